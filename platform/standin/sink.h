@@ -1,0 +1,54 @@
+// Where the stand-in library reports what modules ask of the platform, and
+// where it learns which call to fail. panelhost installs one sink while it
+// runs module code; with none installed every call succeeds unrecorded.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#define STANDIN_EXPORT __attribute__((visibility("default")))
+
+namespace standin {
+
+// One platform call that makes or controls a sound.
+struct SoundCall {
+    std::string api;                 // "PlaySoundA", "DirectSound", "FSSound"
+    std::string op;                  // "play", "create_buffer", "load", ...; empty for PlaySoundA
+    std::string file;                // as the module named it
+    std::optional<std::uint32_t> flags;
+    std::optional<bool> looping;
+    std::optional<double> value;
+    bool failed = false;
+};
+
+struct MessageBoxCall {
+    std::uintptr_t owner;
+    std::string caption;
+    std::string text;
+    std::uint32_t style;
+};
+
+class STANDIN_EXPORT Sink {
+public:
+    virtual ~Sink() = default;
+    // True when a test asked for the next call of `call` to fail; the request is used up.
+    virtual bool take_failure(const char* call) = 0;
+    virtual void sound(const SoundCall& call) = 0;
+    virtual void message_box(const MessageBoxCall& call) = 0;
+    virtual void file_written(const std::string& name) = 0;
+    virtual std::uintptr_t active_window() = 0;
+};
+
+STANDIN_EXPORT void set_sink(Sink* sink);
+STANDIN_EXPORT Sink* sink();
+
+// True (and reported nowhere else) when the installed sink fails this call.
+STANDIN_EXPORT bool fails(const char* call);
+
+// A Windows file name ("sound\Click4.wav", ".\Sound\1000Hz.wav") as a path in
+// the working folder, matching each part case-insensitively as Windows does.
+// Empty when no such file or folder exists.
+STANDIN_EXPORT std::string resolve_windows_path(const char* name);
+
+}  // namespace standin

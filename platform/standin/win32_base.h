@@ -1,0 +1,45 @@
+// Our declarations of the basic Windows calls the modules use, for the
+// native build. Only what the panel needs; values as Windows defines them.
+#pragma once
+
+#include <cstdint>
+
+#define WINAPI
+
+using BOOL = int;
+using UINT = unsigned int;
+using DWORD = std::uint32_t;
+using LONG = std::int32_t;
+using WORD = std::uint16_t;
+using BYTE = std::uint8_t;
+using LPSTR = char*;
+using LPCSTR = const char*;
+using LPVOID = void*;
+struct HWND__;
+using HWND = HWND__*;
+struct HINSTANCE__;
+using HMODULE = HINSTANCE__*;
+
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
+
+// PlaySoundA flags
+constexpr DWORD SND_SYNC = 0x0;
+constexpr DWORD SND_ASYNC = 0x1;
+constexpr DWORD SND_NODEFAULT = 0x2;
+constexpr DWORD SND_LOOP = 0x8;
+constexpr DWORD SND_PURGE = 0x40;
+constexpr DWORD SND_FILENAME = 0x20000;
+
+// MessageBoxA styles and results
+constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_ICONERROR = 0x10;
+constexpr int IDOK = 1;
+
+extern "C" {
+BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags);
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
+HWND WINAPI GetActiveWindow();
+// At most 1024 characters are written, as on Windows; no floating-point formats.
+int wsprintfA(LPSTR buffer, LPCSTR format, ...);
+}

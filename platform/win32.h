@@ -1,0 +1,15 @@
+// What modules call outside the panel system. On Windows these are the real
+// headers; elsewhere our own declarations of the same calls, implemented by
+// the stand-in library in standin/, which reports every call to panelhost.
+#pragma once
+
+#if defined(_WIN32)
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#else
+
+#include "platform/standin/win32_base.h"
+
+#endif
