@@ -1,0 +1,40 @@
+// Named variables: 8-byte cells reachable by name. A module registers its own
+// variable; a name nobody registered (set by a script, or bound by a gauge
+// before its owner exists) gets a cell of the panel's own.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "frame/gauge.h"
+
+namespace panelhost {
+
+class NamedVars {
+public:
+    // What a bound token record reads through; stays at one address while
+    // the panel lives, whoever owns the cell behind it.
+    struct Slot {
+        TokenCell* cell = nullptr;   // the owner's variable, or `own`
+        TokenCell own{};
+        bool registered = false;     // reachable by name now
+    };
+
+    void register_variable(const std::string& name, void* variable);
+    void unregister(const std::string& name);
+    Slot& bind(const std::string& name);   // registers a panel cell if needed
+    void set(const std::string& name, double value);
+    const Slot* find(const std::string& name) const;
+    // Points every slot whose cell `owned` claims back at a panel cell
+    // holding its last value: the owner's module is going away.
+    void forget_owner(const std::function<bool(const void*)>& owned);
+
+private:
+    Slot& slot(const std::string& name);
+    std::map<std::string, std::unique_ptr<Slot>> slots_;
+};
+
+}  // namespace panelhost

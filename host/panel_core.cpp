@@ -1,0 +1,375 @@
+#include "host/panel_core.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "host/host_error.h"
+#include "host/mouse.h"
+
+namespace panelhost {
+
+namespace {
+
+PanelCore* active_core = nullptr;
+
+// Platform calls a test may make fail with fail_next.
+constexpr const char* failable_calls[] = {
+    "PlaySoundA", "mmioOpenA", "mmioDescend", "mmioAscend", "mmioRead", "mmioSeek", "mmioGetInfo",
+    "mmioAdvance", "mmioSetInfo", "acmMetrics", "GlobalAlloc", "GlobalLock", "DirectSoundCreate",
+    "SetCooperativeLevel", "CreateSoundBuffer", "Lock", "Unlock", "SetVolume", "SetPan", "GetCaps",
+    "GetStatus", "Play", "Stop", "SetCurrentPosition", "FSSound_load", "FSSound_play", "FSSound_release",
+};
+
+// The owner window modules get from GetActiveWindow.
+constexpr std::uintptr_t simulator_window = 0x1000;
+
+std::string quoted_list(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "\"" : ", \"") + n + "\"";
+    return out.empty() ? "none" : out;
+}
+
+}  // namespace
+
+PanelCore* PanelCore::active() { return active_core; }
+
+PanelCore::Scope::Scope(PanelCore& core)
+    : previous_(active_core), previous_sink_(standin::sink()), folder_(core.folder_.path()) {
+    active_core = &core;
+    standin::set_sink(&core);
+}
+
+PanelCore::Scope::~Scope() {
+    active_core = previous_;
+    standin::set_sink(previous_sink_);
+}
+
+PanelCore::PanelCore(const PanelOptions& options)
+    : options_(options),
+      folder_(options.folder, options.aircraft_dir.empty() ? default_aircraft_folder() : options.aircraft_dir) {
+    if (options_.gauge_dir.empty()) options_.gauge_dir = default_gauge_folder();
+    if (options_.model) {
+        throw HostError("the aircraft model is not part of this build yet; make the panel with model = false");
+    }
+}
+
+PanelCore::~PanelCore() {
+    // The simulator kills every gauge when it closes: modules save their files here.
+    try {
+        for (auto& gauge : placed) {
+            if (gauge->installed) kill(*gauge);
+        }
+    } catch (...) {
+    }
+    placed.clear();
+    modules_.clear();
+}
+
+LoadedModule& PanelCore::module(const std::string& name) {
+    auto it = modules_.find(name);
+    if (it != modules_.end()) return *it->second;
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
+        throw HostError("\"" + name + "\" is not a module name (a module is named by its file without .gau)");
+    }
+    auto loaded = std::make_unique<LoadedModule>(options_.gauge_dir / (name + ".gau"), panel_services_table());
+    return *modules_.emplace(name, std::move(loaded)).first->second;
+}
+
+void PanelCore::validate(const LoadedModule& module, GaugeDefinition& definition) const {
+    const std::string where = module.file().string() + ": gauge \"" + definition.name + "\"";
+    if (definition.version != header_fs2002 && definition.version != header_fs2000 &&
+        definition.version != header_fs98) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(definition.version));
+        throw HostError(where + " has header version " + text + " (0x320, 0x2BC or 0x262 expected)");
+    }
+    if (definition.elements == nullptr || definition.elements[0] == nullptr) {
+        throw HostError(where + " has no element list");
+    }
+    const std::int32_t root_bitmap = definition.elements[0]->bitmap;
+    if (module.bitmaps().find(root_bitmap) == nullptr) {
+        throw HostError(module.bitmaps().file().string() + ": no size for bitmap " + std::to_string(root_bitmap) +
+                        ", the root of gauge \"" + definition.name + "\" (add a line: id WIDTHxHEIGHT what it shows)");
+    }
+}
+
+Gauge& PanelCore::place(const std::string& module_name, const std::string& gauge_name) {
+    LoadedModule& loaded = module(module_name);
+    GaugeDefinition* definition = loaded.find_gauge(gauge_name);
+    if (definition == nullptr) {
+        throw HostError(loaded.file().string() + ": no gauge named \"" + gauge_name + "\" (the module has " +
+                        quoted_list(loaded.gauge_names()) + ")");
+    }
+    validate(loaded, *definition);
+    auto gauge = std::make_unique<PlacedGauge>();
+    gauge->module = &loaded;
+    gauge->definition = definition;
+    gauge->module_name = module_name;
+    gauge->gauge_name = definition->name;
+    gauge->size = loaded.bitmaps().find(definition->elements[0]->bitmap)->size;
+    gauge->handle.reset(new Gauge(*this, *gauge));
+    PlacedGauge& placed_gauge = *gauge;
+    placed.push_back(std::move(gauge));
+    install(placed_gauge);
+    return *placed_gauge.handle;
+}
+
+std::vector<std::pair<std::string, Gauge*>> PanelCore::open(const std::filesystem::path& panel_cfg) {
+    const PanelConfig config = read_panel_config(panel_cfg);
+    std::vector<std::pair<std::string, Gauge*>> gauges;
+    for (const PanelWindow& window : config.windows) {
+        for (const PanelGaugeEntry& entry : window.gauges) {
+            Gauge* gauge = nullptr;
+            try {
+                gauge = &place(entry.module, entry.gauge);
+            } catch (const HostError& error) {
+                throw HostError(panel_cfg.string() + ":" + std::to_string(entry.line) + ": " + error.what());
+            }
+            gauge->placed_->placement = entry;
+            gauge->placed_->window = window.section;
+            gauges.emplace_back(entry.gauge, gauge);
+        }
+    }
+    return gauges;
+}
+
+void PanelCore::call_service(PlacedGauge& gauge, GaugeService service) {
+    GaugeDefinition* d = gauge.definition;
+    if (d->version != header_fs98 && d->callback != nullptr) d->callback(d, static_cast<std::int32_t>(service), 0);
+}
+
+void PanelCore::install(PlacedGauge& gauge) {
+    if (gauge.module == nullptr) throw HostError("gauge \"" + gauge.gauge_name + "\" was unloaded with its module");
+    if (gauge.installed) return;
+    Scope scope(*this);
+    GaugeDefinition* d = gauge.definition;
+    running_ = &gauge;
+    call_service(gauge, GaugeService::before_query);
+    if (d->query) d->query();
+    call_service(gauge, GaugeService::after_query);
+    call_service(gauge, GaugeService::before_install);
+    if (d->install) d->install(0);
+    if (d->version != header_fs98 && d->mouse_areas != nullptr) {
+        gauge.mouse_areas = d->mouse_areas;
+        gauge.mouse_registered = true;
+    }
+    call_service(gauge, GaugeService::after_install);
+    call_service(gauge, GaugeService::before_initialize);
+    if (d->initialize) d->initialize();
+    call_service(gauge, GaugeService::after_initialize);
+    running_ = nullptr;
+    gauge.installed = true;
+}
+
+void PanelCore::kill(PlacedGauge& gauge) {
+    if (!gauge.installed) return;
+    Scope scope(*this);
+    if (held_ && held_->gauge == &gauge) held_.reset();
+    GaugeDefinition* d = gauge.definition;
+    running_ = &gauge;
+    call_service(gauge, GaugeService::before_kill);
+    if (d->kill) d->kill();
+    call_service(gauge, GaugeService::after_kill);
+    running_ = nullptr;
+    gauge.installed = false;
+    gauge.mouse_registered = false;
+}
+
+void PanelCore::unload(const std::string& module_name) {
+    auto it = modules_.find(module_name);
+    if (it == modules_.end()) throw HostError("module \"" + module_name + "\" is not loaded");
+    LoadedModule& loaded = *it->second;
+    for (auto& gauge : placed) {
+        if (gauge->module == &loaded) kill(*gauge);
+    }
+    for (auto g = placed.begin(); g != placed.end();) {
+        if ((*g)->module == &loaded) {
+            (*g)->module = nullptr;
+            (*g)->mouse_areas = nullptr;
+            unloaded.push_back(std::move(*g));
+            g = placed.erase(g);
+        } else {
+            ++g;
+        }
+    }
+    named.forget_owner([&](const void* cell) { return loaded.owns(cell); });
+    modules_.erase(it);
+}
+
+void PanelCore::step(int count) {
+    for (int i = 0; i < count; ++i) {
+        Scope scope(*this);
+        ++updates;
+        if (!clock_held) clock += 1.0;
+        tokens.set(0x1, clock);
+        if (held_ && (held_->area->event_flags & mouse_repeat) != 0) {
+            call_mouse(held_->area, held_->point, held_->gauge->definition, mouse_repeat);
+        }
+        for (std::size_t g = 0; g < placed.size(); ++g) {
+            if (placed[g]->installed) run_update(*placed[g]);
+        }
+    }
+}
+
+void PanelCore::run_update(PlacedGauge& gauge) {
+    GaugeDefinition* d = gauge.definition;
+    running_ = &gauge;
+    call_service(gauge, GaugeService::before_update);
+    if (d->update) d->update();
+    call_service(gauge, GaugeService::after_update);
+    call_service(gauge, GaugeService::before_generate);
+    if (d->generate) d->generate(0);
+    call_service(gauge, GaugeService::after_generate);
+    call_service(gauge, GaugeService::before_draw);
+    if (d->draw) d->draw();
+    call_service(gauge, GaugeService::after_draw);
+    running_ = nullptr;
+}
+
+FailureAction PanelCore::active_failure(const FailureRecord* list) const {
+    for (const FailureRecord* f = list; f->failure != 0; ++f) {
+        if (failures.contains(f->failure)) return f->action;
+    }
+    return FailureAction::none;
+}
+
+// ---- mouse ---------------------------------------------------------------------
+
+void PanelCore::call_mouse(MouseArea* area, Point relative, GaugeDefinition* definition, std::uint32_t flags) {
+    if (area->function == nullptr) return;
+    ClickContext context{.position = relative, .area = area, .gauge = definition};
+    area->function(&context, flags);
+}
+
+void PanelCore::press(PlacedGauge& gauge, Point point) {
+    if (!gauge.installed) throw HostError("gauge \"" + gauge.gauge_name + "\" is not installed (install it first)");
+    held_.reset();
+    if (!gauge.mouse_registered) return;
+    const auto hit = hit_child_area(gauge.mouse_areas, gauge.size, point);
+    if (!hit) return;
+    const Point relative{point.x - hit->box.x, point.y - hit->box.y};
+    held_ = Held{&gauge, hit->area, hit->box, relative};
+    if ((hit->area->event_flags & mouse_left_press) != 0) {
+        Scope scope(*this);
+        call_mouse(hit->area, relative, gauge.definition, mouse_left_press);
+    }
+}
+
+void PanelCore::drag(PlacedGauge& gauge, Point point) {
+    if (!held_ || held_->gauge != &gauge) return;
+    // Positions outside the pressed area are passed on as they are.
+    held_->point = {point.x - held_->box.x, point.y - held_->box.y};
+    if ((held_->area->event_flags & mouse_left_drag) != 0) {
+        Scope scope(*this);
+        call_mouse(held_->area, held_->point, gauge.definition, mouse_left_drag);
+    }
+}
+
+void PanelCore::release() { held_.reset(); }
+
+std::optional<std::string> PanelCore::tooltip(PlacedGauge& gauge, Point point) {
+    if (!gauge.installed || !gauge.mouse_registered) return std::nullopt;
+    Scope scope(*this);
+    return tooltip_at(gauge.mouse_areas, gauge.size, point, gauge.definition,
+                      [](TokenVar* var) { PanelCore::active()->lookup(var); });
+}
+
+// ---- services ------------------------------------------------------------------
+
+void PanelCore::lookup(TokenVar* var) {
+    var->previous = var->value;
+    if (var->binding != nullptr) {
+        var->value = *static_cast<NamedVars::Slot*>(var->binding)->cell;
+    } else {
+        var->value = tokens.cell(static_cast<std::uint32_t>(var->token));
+    }
+}
+
+void PanelCore::key_event(std::uint32_t event, std::uint32_t value) {
+    recorder.key_event({.id = event, .value = value, .update = updates});
+}
+
+void PanelCore::register_named(void* variable, const char* name) {
+    if (name != nullptr) named.register_variable(name, variable);
+}
+
+void PanelCore::bind_named(TokenVar* var, const char* name) {
+    if (name == nullptr) return;
+    var->binding = &named.bind(name);
+    lookup(var);
+}
+
+void PanelCore::unregister_named(const char* name) {
+    if (name != nullptr) named.unregister(name);
+}
+
+void PanelCore::element_list_install() {
+    if (running_ == nullptr) return;
+    PlacedGauge& gauge = *running_;
+    gauge.elements.build(gauge_root(gauge.definition));
+    gauge.definition->size = gauge.size;
+    for (ElementSlot& slot : gauge.elements.slots()) {
+        ElementHeader* e = slot.element;
+        if (e->gauge == nullptr) e->gauge = gauge.definition;
+        if (e->kind == ElementKind::string) {
+            auto* text = reinterpret_cast<StringElement*>(e);
+            text->text = gauge.module->text_buffer(text, text->text_size);
+        }
+    }
+}
+
+void PanelCore::element_list_update() {
+    if (running_ == nullptr) return;
+    running_->elements.update([this](TokenVar* var) { lookup(var); },
+                              [this](const FailureRecord* list) { return active_failure(list); });
+}
+
+void PanelCore::mouse_list_install(MouseArea* areas) {
+    if (running_ != nullptr) running_->mouse_areas = areas;
+}
+
+void PanelCore::mouse_list_register(bool registered) {
+    if (running_ != nullptr) running_->mouse_registered = registered && running_->mouse_areas != nullptr;
+}
+
+// ---- platform sink ---------------------------------------------------------------
+
+bool PanelCore::take_failure(const char* call) {
+    auto it = pending_failures.find(call);
+    if (it == pending_failures.end()) return false;
+    if (--it->second == 0) pending_failures.erase(it);
+    return true;
+}
+
+void PanelCore::sound(const standin::SoundCall& call) {
+    recorder.sound({.api = call.api,
+                    .op = call.op,
+                    .file = call.file,
+                    .flags = call.flags,
+                    .looping = call.looping,
+                    .value = call.value,
+                    .failed = call.failed,
+                    .update = updates});
+}
+
+void PanelCore::message_box(const standin::MessageBoxCall& call) {
+    recorder.message({.owner = call.owner, .caption = call.caption, .text = call.text, .style = call.style,
+                      .update = updates});
+}
+
+void PanelCore::file_written(const std::string& name) { recorder.file({.name = name, .update = updates}); }
+
+std::uintptr_t PanelCore::active_window() { return simulator_window; }
+
+bool is_failable_call(const std::string& call) {
+    return std::find_if(std::begin(failable_calls), std::end(failable_calls),
+                        [&](const char* name) { return call == name; }) != std::end(failable_calls);
+}
+
+std::string failable_call_list() {
+    std::string out;
+    for (const char* name : failable_calls) out += (out.empty() ? "" : ", ") + std::string(name);
+    return out;
+}
+
+}  // namespace panelhost

@@ -1,0 +1,108 @@
+#include "host/recorder.h"
+
+#include <cstdio>
+
+namespace panelhost {
+
+void Recorder::key_event(const KeyEventRecord& record) {
+    entries_.push_back({Kind::key_event, key_events_.size()});
+    key_events_.push_back(record);
+}
+
+void Recorder::sound(const SoundRecord& record) {
+    entries_.push_back({Kind::sound, sounds_.size()});
+    sounds_.push_back(record);
+}
+
+void Recorder::message(const MessageRecord& record) {
+    entries_.push_back({Kind::message, messages_.size()});
+    messages_.push_back(record);
+}
+
+void Recorder::file(const FileRecord& record) {
+    entries_.push_back({Kind::file, files_.size()});
+    files_.push_back(record);
+}
+
+namespace {
+
+// Module texts are Windows-1252; JSON wants UTF-8.
+std::string json_string(const std::string& text) {
+    std::string out = "\"";
+    for (const unsigned char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                    out += escaped;
+                } else if (c >= 0x80) {
+                    // Latin-1 range of Windows-1252 (the degree sign 0xB0 among it).
+                    out += static_cast<char>(0xC0 | (c >> 6));
+                    out += static_cast<char>(0x80 | (c & 0x3F));
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::string hex(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "\"0x%X\"", value);
+    return text;
+}
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+}  // namespace
+
+void Recorder::write_json_lines(std::ostream& out) const {
+    for (const Entry& entry : entries_) {
+        switch (entry.kind) {
+            case Kind::key_event: {
+                const auto& e = key_events_[entry.index];
+                out << "{\"type\":\"key_event\",\"update\":" << e.update << ",\"id\":" << hex(e.id)
+                    << ",\"value\":" << e.value << "}\n";
+                break;
+            }
+            case Kind::sound: {
+                const auto& s = sounds_[entry.index];
+                out << "{\"type\":\"sound\",\"update\":" << s.update << ",\"api\":" << json_string(s.api);
+                if (!s.op.empty()) out << ",\"op\":" << json_string(s.op);
+                if (!s.file.empty()) out << ",\"file\":" << json_string(s.file);
+                if (s.flags) out << ",\"flags\":" << hex(*s.flags);
+                if (s.looping) out << ",\"looping\":" << (*s.looping ? "true" : "false");
+                if (s.value) out << ",\"value\":" << number(*s.value);
+                if (s.failed) out << ",\"failed\":true";
+                out << "}\n";
+                break;
+            }
+            case Kind::message: {
+                const auto& m = messages_[entry.index];
+                out << "{\"type\":\"message_box\",\"update\":" << m.update << ",\"owner\":" << m.owner
+                    << ",\"caption\":" << json_string(m.caption) << ",\"text\":" << json_string(m.text)
+                    << ",\"style\":" << hex(m.style) << "}\n";
+                break;
+            }
+            case Kind::file: {
+                const auto& f = files_[entry.index];
+                out << "{\"type\":\"file_written\",\"update\":" << f.update << ",\"name\":" << json_string(f.name)
+                    << "}\n";
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace panelhost

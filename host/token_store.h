@@ -1,0 +1,32 @@
+// The simulator's token variables: one 8-byte cell per token number.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+
+#include "frame/gauge.h"
+
+namespace panelhost {
+
+class TokenStore {
+public:
+    // The cell of a token; unknown numbers get a zero cell of their own.
+    TokenCell& cell(std::uint32_t token);
+    const TokenCell& cell(std::uint32_t token) const;
+
+    // Write and read as the token's type: integer tokens keep a 32-bit
+    // integer in the low half (high half zero), all others a double.
+    void set(std::uint32_t token, double value);
+    double get(std::uint32_t token) const;
+
+    static bool is_integer(std::uint32_t token);
+    static bool is_known(std::uint32_t token);
+
+private:
+    static constexpr std::uint32_t direct_cells = 0x400;   // every token the panel uses is below this
+    std::array<TokenCell, direct_cells> cells_{};
+    mutable std::unordered_map<std::uint32_t, TokenCell> other_cells_;
+};
+
+}  // namespace panelhost

@@ -1,0 +1,90 @@
+#include "host/working_folder.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <system_error>
+
+#include "host/host_error.h"
+
+#ifndef PANELHOST_BUILD_BIN_DIR
+#define PANELHOST_BUILD_BIN_DIR ""
+#endif
+
+namespace panelhost {
+
+namespace fs = std::filesystem;
+
+WorkingFolder::WorkingFolder(const fs::path& folder, const fs::path& aircraft) {
+    if (!folder.empty()) {
+        if (!fs::is_directory(folder)) {
+            throw HostError(folder.string() + ": no such working folder (make it, or leave it out for a fresh copy of aircraft/)");
+        }
+        path_ = fs::absolute(folder);
+        return;
+    }
+    if (!fs::is_directory(aircraft)) {
+        throw HostError(aircraft.string() + ": no aircraft folder to copy (build the project, or name one with --aircraft DIR)");
+    }
+    std::string pattern = (fs::temp_directory_path() / "panelhost-folder-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw HostError("cannot make a temporary working folder in " + fs::temp_directory_path().string());
+    path_ = pattern;
+    temporary_ = true;
+    std::error_code error;
+    fs::copy(aircraft, path_, fs::copy_options::recursive, error);
+    if (error) {
+        fs::remove_all(path_, error);
+        throw HostError(aircraft.string() + ": cannot copy it into a working folder (" + error.message() + ")");
+    }
+}
+
+WorkingFolder::~WorkingFolder() {
+    if (!temporary_) return;
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+CurrentFolder::CurrentFolder(const fs::path& folder) {
+    previous_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (::chdir(folder.c_str()) != 0) {
+        if (previous_ >= 0) ::close(previous_);
+        throw HostError(folder.string() + ": cannot enter the working folder");
+    }
+}
+
+CurrentFolder::~CurrentFolder() {
+    if (previous_ < 0) return;
+    [[maybe_unused]] const int ignored = ::fchdir(previous_);
+    ::close(previous_);
+}
+
+fs::path program_folder() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::current_path() : self.parent_path();
+}
+
+namespace {
+bool has_gauges(const fs::path& folder) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".gau") return true;
+    }
+    return false;
+}
+}  // namespace
+
+fs::path default_gauge_folder() {
+    const fs::path own = program_folder();
+    if (has_gauges(own)) return own;
+    return fs::path(PANELHOST_BUILD_BIN_DIR).empty() ? own : fs::path(PANELHOST_BUILD_BIN_DIR);
+}
+
+fs::path default_aircraft_folder() {
+    const fs::path own = program_folder() / "aircraft";
+    if (fs::is_directory(own)) return own;
+    return fs::path(PANELHOST_BUILD_BIN_DIR) / "aircraft";
+}
+
+}  // namespace panelhost

@@ -1,0 +1,46 @@
+// The folder a panel runs in: the simulator's folder, where modules find
+// their sound and data files. By default a fresh temporary copy of
+// aircraft/, removed when the panel goes, so no run changes a tracked file.
+#pragma once
+
+#include <filesystem>
+
+namespace panelhost {
+
+class WorkingFolder {
+public:
+    // Uses `folder` as it is; or, when empty, a fresh copy of `aircraft`.
+    WorkingFolder(const std::filesystem::path& folder, const std::filesystem::path& aircraft);
+    ~WorkingFolder();
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    bool temporary_ = false;
+};
+
+// Makes the working folder the process's current folder while module code
+// runs (modules open their files by relative names), and restores the
+// previous one after.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::filesystem::path& folder);
+    ~CurrentFolder();
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    int previous_ = -1;
+};
+
+// Where panelhost's own files are: the folder of the running program, and
+// the build's folder of .gau files and aircraft/ as a fallback for programs
+// that live elsewhere (the test programs).
+std::filesystem::path program_folder();
+std::filesystem::path default_gauge_folder();
+std::filesystem::path default_aircraft_folder();
+
+}  // namespace panelhost

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for the panel, builds it, and then
+#   ./panel.sh run    plays the panel's story on panelhost
+#   ./panel.sh test   runs every test
+# Run it as root, or as a user who may use sudo (only apt-get needs it).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+what=${1:-}
+if [[ $what != run && $what != test ]]; then
+    echo "usage: ./panel.sh run | test" >&2
+    exit 2
+fi
+
+packages=(g++ cmake ninja-build pkg-config liblua5.4-dev googletest libgtest-dev libgmock-dev binutils python3)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    echo "Installing ${missing[*]}"
+    sudo=()
+    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -UPANEL_MODULE_DIRS -UPANEL_TEST_DIRS >/dev/null
+cmake --build build
+
+case $what in
+    run) build/bin/panelhost script scenarios/stall_warning.lua ;;
+    test) ctest --test-dir build --output-on-failure -j"$(nproc)" ;;
+esac
