@@ -47,6 +47,16 @@ void apply_movement_limit(const Needle& needle, ElementSlot& slot, double target
     slot.needle_angle_valid = true;
 }
 
+// Elements that move along x and y: their value is the y axis value.
+template <class Element>
+void run_axes(ElementSlot& slot, Element* e, const ElementTree::Lookup& lookup) {
+    refresh(lookup, e->x_source);
+    refresh(lookup, e->y_source);
+    slot.x = call_update(e->x_update, e, e->x_source);
+    slot.y = call_update(e->y_update, e, e->y_source);
+    slot.value = slot.y;
+}
+
 // Runs the element's callbacks; fills value, x, y and rotation.
 void run_callbacks(ElementSlot& slot, const ElementTree::Lookup& lookup) {
     ElementHeader* header = slot.element;
@@ -66,37 +76,22 @@ void run_callbacks(ElementSlot& slot, const ElementTree::Lookup& lookup) {
             slot.value = call_update(e->update, e, e->sources[0]);
             break;
         }
-        case ElementKind::slider: {
-            auto* e = reinterpret_cast<Slider*>(header);
-            refresh(lookup, e->x_source);
-            refresh(lookup, e->y_source);
-            slot.x = call_update(e->x_update, e, e->x_source);
-            slot.y = call_update(e->y_update, e, e->y_source);
-            slot.value = slot.y;
+        case ElementKind::slider:
+            run_axes(slot, reinterpret_cast<Slider*>(header), lookup);
             break;
-        }
         case ElementKind::icon: {
             auto* e = reinterpret_cast<Icon*>(header);
             refresh(lookup, e->source);
             slot.value = call_update(e->update, e, e->source);
             break;
         }
-        case ElementKind::moving_image: {
-            auto* e = reinterpret_cast<MovingImage*>(header);
-            refresh(lookup, e->x_source);
-            refresh(lookup, e->y_source);
-            slot.x = call_update(e->x_update, e, e->x_source);
-            slot.y = call_update(e->y_update, e, e->y_source);
-            slot.value = slot.y;
+        case ElementKind::moving_image:
+            run_axes(slot, reinterpret_cast<MovingImage*>(header), lookup);
             break;
-        }
         case ElementKind::sprite: {
             auto* e = reinterpret_cast<Sprite*>(header);
-            refresh(lookup, e->x_source);
-            refresh(lookup, e->y_source);
             refresh(lookup, e->rotation_source);
-            slot.x = call_update(e->x_update, e, e->x_source);
-            slot.y = call_update(e->y_update, e, e->y_source);
+            run_axes(slot, e, lookup);
             slot.rotation = call_update(e->rotation_update, e, e->rotation_source);
             slot.value = slot.y;
             break;
