@@ -34,12 +34,17 @@ std::string quoted_list(const std::vector<std::string>& names) {
 PanelCore* PanelCore::active() { return active_core; }
 
 PanelCore::Scope::Scope(PanelCore& core)
-    : previous_(active_core), previous_sink_(standin::sink()), folder_(core.folder_.path()) {
+    : core_(core), previous_(active_core), previous_sink_(standin::sink()), folder_(core.folder_.path()) {
+    // What was written in the folder before module code runs is not theirs.
+    if (previous_ != &core) core.file_watch_.forget();
     active_core = &core;
     standin::set_sink(&core);
 }
 
 PanelCore::Scope::~Scope() {
+    if (previous_ != &core_) {
+        for (const std::string& name : core_.file_watch_.written()) core_.file_written(name);
+    }
     active_core = previous_;
     standin::set_sink(previous_sink_);
 }

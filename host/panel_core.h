@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/element_tree.h"
+#include "host/file_watch.h"
 #include "host/loaded_module.h"
 #include "host/named_vars.h"
 #include "host/panel.h"
@@ -102,6 +103,7 @@ public:
         Scope& operator=(const Scope&) = delete;
 
     private:
+        PanelCore& core_;
         PanelCore* previous_;
         standin::Sink* previous_sink_;
         CurrentFolder folder_;
@@ -117,6 +119,7 @@ private:
 
     PanelOptions options_;
     WorkingFolder folder_;
+    FileWatch file_watch_{folder_.path()};    // files the modules write, for the recorder
     std::map<std::string, std::unique_ptr<LoadedModule>> modules_;
     PlacedGauge* running_ = nullptr;           // the gauge whose routine is running
 

@@ -73,6 +73,17 @@ TEST_F(ProbeTest, Fs98MouseAreasComeWithInstallAndGoWithKill) {
     EXPECT_EQ(event_ids(0x10401, 0x10402).size(), 1u);
 }
 
+TEST_F(ProbeTest, FilesTheModulesWriteAreRecordedAndTheScriptsOwnAreNot) {
+    Gauge& probe = panel.place("probe98", "Probe98");
+    panel.write_file("mine.txt", "written by the test");
+    probe.click(1, 1);
+    panel.step();
+    const auto& files = panel.recorder().files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].name, "probe98.dat");
+    EXPECT_EQ(panel.read_file("probe98.dat"), "clicked\n");
+}
+
 TEST_F(ProbeTest, TheTickCounterCountsUpdatesUnlessHeldOrSet) {
     panel.place("probe", "Probe");
     panel.step(3);

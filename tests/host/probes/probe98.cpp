@@ -1,6 +1,8 @@
 // An FS98-style test gauge: its own routines, a free-standing token record
 // refreshed after the element list, mouse areas installed by its install
 // routine. Reports through key events 0x104xx.
+#include <cstdio>
+
 #include "frame/module.h"
 
 static TokenVar outside_air = {.token = 0x155};
@@ -23,8 +25,13 @@ static StaticImage probe98_face = {
     .header = {.kind = ElementKind::static_image, .bitmap = 200, .next = element_list<probe98_lamp>},
 };
 
+// Also leaves a file behind, as the gauges that keep state between flights do.
 static int probe98_click(ClickContext*, std::uint32_t) {
     trigger_key_event(0x10401, 0);
+    if (std::FILE* file = std::fopen("probe98.dat", "w")) {
+        std::fputs("clicked\n", file);
+        std::fclose(file);
+    }
     return 0;
 }
 
