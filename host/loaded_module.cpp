@@ -14,26 +14,44 @@ namespace panelhost {
 
 namespace {
 
-// A private copy of the module file: the dynamic loader shares a library
-// opened twice under one name, and every load must start from fresh state.
+// A private copy of the module file, in a folder of its own: the dynamic
+// loader shares a library opened twice under one name, and every load must
+// start from fresh state. The libraries beside the module (the ones its
+// $ORIGIN run path names, such as libFSSound.so) are linked into the folder
+// so that the copy finds them as the original would.
 class PrivateCopy {
 public:
     explicit PrivateCopy(const std::filesystem::path& file) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "panelhost-XXXXXX.gau").string();
-        const int fd = ::mkstemps(pattern.data(), 4);
-        if (fd < 0) throw HostError(file.string() + ": cannot make a private copy to load it from");
-        ::close(fd);
-        path_ = pattern;
+        std::string pattern = (std::filesystem::temp_directory_path() / "panelhost-module-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw HostError(file.string() + ": cannot make a private folder to load it from");
+        }
+        folder_ = pattern;
+        path_ = (folder_ / file.filename()).string();
         std::error_code error;
-        std::filesystem::copy_file(file, path_, std::filesystem::copy_options::overwrite_existing, error);
-        if (error) throw HostError(file.string() + ": cannot copy it to load it (" + error.message() + ")");
+        std::filesystem::copy_file(file, path_, error);
+        if (error) {
+            remove();
+            throw HostError(file.string() + ": cannot copy it to load it (" + error.message() + ")");
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.ends_with(".so") || name.find(".so.") != std::string::npos) {
+                std::filesystem::create_symlink(std::filesystem::absolute(entry.path()), folder_ / name, error);
+            }
+        }
     }
-    ~PrivateCopy() { ::unlink(path_.c_str()); }
+    ~PrivateCopy() { remove(); }
     PrivateCopy(const PrivateCopy&) = delete;
     PrivateCopy& operator=(const PrivateCopy&) = delete;
     const std::string& path() const { return path_; }
 
 private:
+    void remove() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    std::filesystem::path folder_;
     std::string path_;
 };
 

@@ -15,8 +15,9 @@ namespace panelhost {
 
 class NamedVars {
 public:
-    // What a bound token record reads through; stays at one address while
-    // the panel lives, whoever owns the cell behind it.
+    // A name and the cell behind it: the owner's variable, or a cell of the
+    // panel's own (at one address while the panel lives). A token record
+    // bound to the name points at the cell itself, as the simulator's do.
     struct Slot {
         TokenCell* cell = nullptr;   // the owner's variable, or `own`
         TokenCell own{};

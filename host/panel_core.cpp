@@ -284,7 +284,9 @@ std::optional<std::string> PanelCore::tooltip(PlacedGauge& gauge, Point point) {
 void PanelCore::lookup(TokenVar* var) {
     var->previous = var->value;
     if (var->binding != nullptr) {
-        var->value = *static_cast<NamedVars::Slot*>(var->binding)->cell;
+        // Bound to a named variable: the binding is that variable's cell,
+        // which the gauge may also write through.
+        var->value = *static_cast<TokenCell*>(var->binding);
     } else {
         var->value = tokens.cell(static_cast<std::uint32_t>(var->token));
     }
@@ -300,7 +302,7 @@ void PanelCore::register_named(void* variable, const char* name) {
 
 void PanelCore::bind_named(TokenVar* var, const char* name) {
     if (name == nullptr) return;
-    var->binding = &named.bind(name);
+    var->binding = named.bind(name).cell;
     lookup(var);
 }
 

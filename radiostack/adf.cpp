@@ -1,0 +1,529 @@
+// "adf1" and "adf2": the ADF heads, frequencies 0200.0 to 1699.9 kHz. The
+// simulator has one ADF receiver: adf1 alone tunes it directly; once adf2 is
+// on the panel too, each head parks the frequency of its last transfer and
+// the RMI tunes the receiver to one of the two. `unit` 0 is adf1.
+#include <utility>
+
+#include <iterator>
+
+#include "frame/module.h"
+#include "radiostack/presets.h"
+#include "radiostack/radiostack.h"
+#include "radiostack/shared_state.h"
+
+struct AdfTwin {
+    int selector_from;   // the ADF source selector this head moves on...
+    int selector_to;     // ...to this value at every update
+    bool may_send;       // adf1 tunes the simulator until adf2 appears; adf2 only parks
+};
+
+static const AdfTwin adf_twins[2] = {
+    {.selector_from = 0, .selector_to = 1, .may_send = true},
+    {.selector_from = 1, .selector_to = 2, .may_send = false},
+};
+
+struct AdfFrequency {
+    int thousands;   // 0 or 1
+    int hundreds;
+    int tens;
+    int units;
+    int tenths;
+};
+
+struct AdfRadio {
+    AdfFrequency standby;
+    AdfFrequency active;
+    int power;
+    int tenths_flag;    // 1 while the simulator's ADF uses thousands and tenths
+    int active_held;    // 1 from the first transfer: the head shows its own active copy
+    int mode_knob;      // 0 or 1
+    int file_read;
+    PresetState presets;
+    SoundSlot tiny_click;
+    SoundSlot rocker_click;
+};
+
+static AdfRadio adf[2] = {
+    {.presets = preset_state_at_load,
+     .tiny_click = {.file = "Sound\\360tinytog.wav"},
+     .rocker_click = {.file = "Sound\\360smtog.wav"}},
+    {.presets = preset_state_at_load,
+     .tiny_click = {.file = "Sound\\360tinytog.wav"},
+     .rocker_click = {.file = "Sound\\360smtog.wav"}},
+};
+
+static TokenVar adf_word_var = {.token = 0x10};
+static TokenVar adf_tenths_flag_var = {.token = 0x11};
+static TokenVar adf_extension_var = {.token = 0x12};
+
+constexpr std::uint32_t event_adf_frequency = 0x100B2;
+constexpr std::uint32_t event_adf_extension = 0x101FF;
+constexpr std::uint32_t event_adf_mode_1 = 0x10131;
+constexpr std::uint32_t event_adf_mode_0 = 0x1012C;
+
+constexpr int adf_last_standby_key = 11;
+constexpr int adf_last_standby_extension_key = 110;
+
+// The records the aircraft ships in twinadf1.dat and twinadf2.dat: the
+// digits record (hundreds, tens, units) and the extension word record
+// (256 x thousands + tenths) of the last standby and of channels 1 to 4.
+static const PresetRecord adf1_defaults[] = {
+    {.key = 11, .count = 3, .values = {3, 7, 9}},
+    {.key = 110, .count = 1, .values = {0}},
+    {.key = 10, .count = 3, .values = {2, 4, 5}},
+    {.key = 100, .count = 1, .values = {0}},
+    {.key = 20, .count = 3, .values = {3, 5, 0}},
+    {.key = 200, .count = 1, .values = {0}},
+    {.key = 30, .count = 3, .values = {5, 2, 0}},
+    {.key = 300, .count = 1, .values = {0}},
+    {.key = 40, .count = 3, .values = {0, 2, 0}},
+    {.key = 400, .count = 1, .values = {261}},
+};
+
+static const PresetRecord adf2_defaults[] = {
+    {.key = 11, .count = 3, .values = {4, 1, 5}},
+    {.key = 110, .count = 1, .values = {0}},
+    {.key = 10, .count = 3, .values = {2, 8, 0}},
+    {.key = 100, .count = 1, .values = {0}},
+    {.key = 20, .count = 3, .values = {3, 9, 5}},
+    {.key = 200, .count = 1, .values = {5}},
+    {.key = 30, .count = 3, .values = {6, 0, 3}},
+    {.key = 300, .count = 1, .values = {0}},
+    {.key = 40, .count = 3, .values = {1, 5, 0}},
+    {.key = 400, .count = 1, .values = {256}},
+};
+
+static_assert(std::size(adf1_defaults) <= preset_most_records && std::size(adf2_defaults) <= preset_most_records);
+
+static void adf_load_channel(int unit, int channel);
+static void adf_store_channel(int unit, int channel);
+static void adf_transfer(int unit);
+static void adf_save_standby(int unit);
+
+static const PresetGauge adf_presets[2] = {
+    {.file = {.name = "twinadf1.dat", .defaults = adf1_defaults, .default_count = std::size(adf1_defaults)},
+     .channel_count = 4,
+     .has_save_deadline = false,
+     .state = &adf[0].presets,
+     .tiny_click = &adf[0].tiny_click,
+     .rocker_click = &adf[0].rocker_click,
+     .gauge = &adf1_gauge,
+     .store_image = 12,
+     .channel_image = 13,
+     .transfer_image = 14,
+     .unit = 0,
+     .load_channel = adf_load_channel,
+     .store_channel = adf_store_channel,
+     .transfer = adf_transfer,
+     .save_standby = adf_save_standby},
+    {.file = {.name = "twinadf2.dat", .defaults = adf2_defaults, .default_count = std::size(adf2_defaults)},
+     .channel_count = 4,
+     .has_save_deadline = false,
+     .state = &adf[1].presets,
+     .tiny_click = &adf[1].tiny_click,
+     .rocker_click = &adf[1].rocker_click,
+     .gauge = &adf2_gauge,
+     .store_image = 12,
+     .channel_image = 13,
+     .transfer_image = 14,
+     .unit = 1,
+     .load_channel = adf_load_channel,
+     .store_channel = adf_store_channel,
+     .transfer = adf_transfer,
+     .save_standby = adf_save_standby},
+};
+
+// ---- frequency words -------------------------------------------------------------
+
+static int adf_frequency_word(const AdfFrequency& f) { return 256 * f.hundreds + 16 * f.tens + f.units; }
+static int adf_extension_word(const AdfFrequency& f) { return 256 * f.thousands + f.tenths; }
+
+static void adf_take_extension(AdfFrequency& f, int word) {
+    f.thousands = word >= 256 ? 1 : 0;
+    f.tenths = word >= 256 ? word - 256 : word;
+}
+
+// ---- preset records ----------------------------------------------------------------
+
+static void adf_scan(int unit, int digits_key, int extension_key) {
+    AdfRadio& r = adf[unit];
+    int digits[3] = {r.standby.hundreds, r.standby.tens, r.standby.units};
+    int extension = adf_extension_word(r.standby);
+    preset_scan(adf_presets[unit].file.name,
+                {.key = digits_key, .count = 3, .adf = true, .extension_key = r.tenths_flag == 1 ? extension_key : 0},
+                digits, &extension);
+    r.standby.hundreds = digits[0];
+    r.standby.tens = digits[1];
+    r.standby.units = digits[2];
+    if (r.tenths_flag == 1) adf_take_extension(r.standby, extension);
+}
+
+// The extension record is written only while the tenths are in use;
+// otherwise the file keeps the one it has.
+static void adf_write_standby(int unit, int digits_key, int extension_key) {
+    const AdfFrequency& f = adf[unit].standby;
+    const PresetRecord records[2] = {
+        {.key = digits_key, .count = 3, .values = {f.hundreds, f.tens, f.units}},
+        {.key = extension_key, .count = 1, .values = {adf_extension_word(f)}},
+    };
+    preset_rewrite(adf_presets[unit].file, records, adf[unit].tenths_flag == 1 ? 2 : 1);
+}
+
+static void adf_load_channel(int unit, int channel) { adf_scan(unit, 10 * channel, 100 * channel); }
+static void adf_store_channel(int unit, int channel) { adf_write_standby(unit, 10 * channel, 100 * channel); }
+static void adf_save_standby(int unit) {
+    adf_write_standby(unit, adf_last_standby_key, adf_last_standby_extension_key);
+}
+
+// ---- transfer ------------------------------------------------------------------------
+
+// adf1 alone tunes the simulator; with adf2 on the panel the RMI does, from
+// the parked words.
+static void adf_output(int unit, std::uint32_t event, int word, int* parked) {
+    if (adf_twins[unit].may_send && adf_source_selector != 2) {
+        trigger_key_event(event, static_cast<std::uint32_t>(word));
+    } else {
+        *parked = word;
+    }
+}
+
+static void adf_transfer(int unit) {
+    AdfRadio& r = adf[unit];
+    r.active_held = 1;
+    std::swap(r.standby.hundreds, r.active.hundreds);
+    std::swap(r.standby.tens, r.active.tens);
+    std::swap(r.standby.units, r.active.units);
+    adf_output(unit, event_adf_frequency, adf_frequency_word(r.active), &adf_parked[unit].word);
+    if (r.tenths_flag != 1) return;   // thousands and tenths stay where they are
+    std::swap(r.standby.thousands, r.active.thousands);
+    std::swap(r.standby.tenths, r.active.tenths);
+    adf_output(unit, event_adf_extension, adf_extension_word(r.active), &adf_parked[unit].extension);
+}
+
+// ---- gauge callback --------------------------------------------------------------------
+
+static ElementHeader* adf_root(int unit) { return gauge_root(adf_presets[unit].gauge); }
+
+static void adf_update(int unit) {
+    AdfRadio& r = adf[unit];
+    const PresetGauge& head = adf_presets[unit];
+    r.power = read_radio_power();
+    if (adf_source_selector == adf_twins[unit].selector_from) adf_source_selector = adf_twins[unit].selector_to;
+    lookup_var(&adf_tenths_flag_var);
+    r.tenths_flag = adf_tenths_flag_var.value.integer;
+    if (r.presets.redraw == 1) {
+        if (r.mode_knob == 1) {
+            show_element_at(adf_root(unit), 1);
+        } else {
+            hide_element_at(adf_root(unit), 1);
+        }
+    }
+    preset_show_pressed_images(head);
+    if (r.file_read == 0) {
+        r.file_read = 1;
+        adf_scan(unit, adf_last_standby_key, adf_last_standby_extension_key);
+    }
+    if (r.active_held == 0) {
+        lookup_var(&adf_word_var);
+        const std::uint32_t word = static_cast<std::uint32_t>(adf_word_var.value.integer);
+        r.active.hundreds = (word >> 8) & 0xF;
+        r.active.tens = (word >> 4) & 0xF;
+        r.active.units = word & 0xF;
+        if (r.tenths_flag == 1) {
+            lookup_var(&adf_extension_var);
+            adf_take_extension(r.active, adf_extension_var.value.integer);
+        }
+    }
+    preset_run_deadlines(head);
+    r.presets.redraw = 0;
+}
+
+static void adf_service(int unit, std::int32_t service) {
+    AdfRadio& r = adf[unit];
+    switch (static_cast<GaugeService>(service)) {
+    case GaugeService::before_install:
+        sound_slot_load(&r.tiny_click);
+        sound_slot_load(&r.rocker_click);
+        break;
+    case GaugeService::before_update:
+        adf_update(unit);
+        break;
+    case GaugeService::before_kill:
+        sound_slot_release(&r.tiny_click);
+        sound_slot_release(&r.rocker_click);
+        break;
+    default:
+        break;
+    }
+}
+
+template <int unit>
+static void adf_callback(GaugeDefinition*, std::int32_t service, std::uintptr_t) {
+    adf_service(unit, service);
+}
+
+// ---- knobs ---------------------------------------------------------------------------------
+
+// The hundreds group runs 02 to 16 through the thousands digit.
+static int adf_hundreds_group(int unit, bool up) {
+    AdfFrequency& f = adf[unit].standby;
+    sound_slot_play(&adf[unit].tiny_click);
+    const int group = knob_step(10 * f.thousands + f.hundreds, 2, 16, 1, up);
+    f.thousands = group >= 10 ? 1 : 0;
+    f.hundreds = group >= 10 ? group - 10 : group;
+    return 0;
+}
+
+static int adf_digit(int unit, int* digit, bool up) {
+    sound_slot_play(&adf[unit].tiny_click);
+    *digit = knob_step(*digit, 0, 9, 1, up);
+    return 0;
+}
+
+// Without the tenths in use the tenths knob is dead, and silent.
+static int adf_tenths(int unit, bool up) {
+    if (adf[unit].tenths_flag != 1) return 0;
+    return adf_digit(unit, &adf[unit].standby.tenths, up);
+}
+
+static int adf_mode_knob(int unit) {
+    AdfRadio& r = adf[unit];
+    sound_slot_play(&r.tiny_click);
+    r.presets.redraw = 1;
+    if (r.power == 1 && r.mode_knob == 0) {
+        r.mode_knob = 1;
+        trigger_key_event(event_adf_mode_1, 0);
+    } else {
+        r.mode_knob = 1 - r.mode_knob;
+        trigger_key_event(event_adf_mode_0, 0);
+    }
+    return 0;
+}
+
+template <int unit>
+static int adf_transfer_rocker(ClickContext*, std::uint32_t) {
+    return preset_transfer_rocker(adf_presets[unit]);
+}
+template <int unit>
+static int adf_channel_rocker(ClickContext*, std::uint32_t) {
+    return preset_channel_rocker(adf_presets[unit]);
+}
+template <int unit>
+static int adf_store_button(ClickContext*, std::uint32_t) {
+    return preset_store_button(adf_presets[unit]);
+}
+template <int unit, bool up>
+static int adf_hundreds_knob(ClickContext*, std::uint32_t) {
+    return adf_hundreds_group(unit, up);
+}
+template <int unit, bool up>
+static int adf_tens_knob(ClickContext*, std::uint32_t) {
+    return adf_digit(unit, &adf[unit].standby.tens, up);
+}
+template <int unit, bool up>
+static int adf_units_knob(ClickContext*, std::uint32_t) {
+    return adf_digit(unit, &adf[unit].standby.units, up);
+}
+template <int unit, bool up>
+static int adf_tenths_knob(ClickContext*, std::uint32_t) {
+    return adf_tenths(unit, up);
+}
+template <int unit>
+static int adf_mode_knob_click(ClickContext*, std::uint32_t) {
+    return adf_mode_knob(unit);
+}
+
+// ---- displays ----------------------------------------------------------------------------
+
+static bool adf_channel_shown(int unit) { return adf[unit].presets.channel_display == 1; }
+
+static void adf_standby_tenths_text(int unit, StringElement* e) {
+    const AdfRadio& r = adf[unit];
+    if (r.power == 0) {
+        write_element_text(e, "%1s", "");
+    } else if (r.tenths_flag == 1) {
+        write_element_text(e, "%1c%1d", '.', r.standby.tenths);
+    } else {
+        write_element_text(e, "%2s", ".0");
+    }
+}
+
+static void adf_active_tenths_text(int unit, StringElement* e) {
+    const AdfRadio& r = adf[unit];
+    if (r.power == 0 || adf_channel_shown(unit)) {
+        write_element_text(e, "%1s", "");
+    } else if (r.tenths_flag == 1) {
+        write_element_text(e, "%1c%1d", '.', r.active.tenths);
+    } else {
+        write_element_text(e, "%1c%1c", '.', '0');
+    }
+}
+
+template <int AdfFrequency::*digit>
+static void adf_standby_digit_text(int unit, StringElement* e) {
+    if (adf[unit].power == 0) {
+        write_element_text(e, "%1s", "");
+    } else {
+        write_element_text(e, "%1d", adf[unit].standby.*digit);
+    }
+}
+
+// The upper row reads " C", "h" and the channel number while a channel is shown.
+static void adf_active_units_text(int unit, StringElement* e) {
+    const AdfRadio& r = adf[unit];
+    if (r.power == 0) {
+        write_element_text(e, "%1s", "");
+    } else if (adf_channel_shown(unit)) {
+        write_element_text(e, "%1d", r.presets.channel);
+    } else {
+        write_element_text(e, "%1d", r.active.units);
+    }
+}
+
+static void adf_active_tens_text(int unit, StringElement* e) {
+    const AdfRadio& r = adf[unit];
+    if (r.power == 0) {
+        write_element_text(e, "%1s", "");
+    } else if (adf_channel_shown(unit)) {
+        write_element_text(e, "%1s", "h");
+    } else {
+        write_element_text(e, "%1d", r.active.tens);
+    }
+}
+
+static void adf_active_group_text(int unit, StringElement* e) {
+    const AdfRadio& r = adf[unit];
+    if (r.power == 0) {
+        write_element_text(e, "%2s", "");
+    } else if (adf_channel_shown(unit)) {
+        write_element_text(e, "%2s", " C");
+    } else {
+        write_element_text(e, "%1d%1d", r.active.thousands, r.active.hundreds);
+    }
+}
+
+template <int unit, void (*show)(int, StringElement*)>
+static double adf_text(StringElement* e) {
+    show(unit, e);
+    return 1.0;
+}
+
+// ---- element trees (one per twin) ------------------------------------------------------
+
+static const FailureRecord adf_digit_failures[] = {
+    {.failure = 20, .action = FailureAction::zero},
+    {.failure = 5, .action = FailureAction::no_draw},
+    {},
+};
+
+template <int unit>
+static Icon adf_transfer_image = radio_picture(5120, {164, 23}, pressed_image_flags, nullptr);
+
+template <int unit>
+static Icon adf_channel_image =
+    radio_picture(5376, {164, 21}, pressed_image_flags, element_list<adf_transfer_image<unit>>);
+
+template <int unit>
+static Icon adf_store_image = radio_picture(5888, {87, 131}, pressed_image_flags, element_list<adf_channel_image<unit>>);
+
+template <int unit>
+static StringElement adf_active_group = radio_digits({28, 19}, 45, 2, radio_highlight_adf_comm, adf_digit_failures,
+                                                     element_list<adf_store_image<unit>>,
+                                                     adf_text<unit, adf_active_group_text>);
+
+template <int unit>
+static StringElement adf_active_tens = radio_digits({68, 19}, 30, 1, radio_highlight_adf_comm, adf_digit_failures,
+                                                    element_list<adf_active_group<unit>>,
+                                                    adf_text<unit, adf_active_tens_text>);
+
+template <int unit>
+static StringElement adf_active_units = radio_digits({88, 19}, 30, 1, radio_highlight_adf_comm, adf_digit_failures,
+                                                     element_list<adf_active_tens<unit>>,
+                                                     adf_text<unit, adf_active_units_text>);
+
+template <int unit>
+static StringElement adf_standby_thousands =
+    radio_digits({28, 59}, 30, 1, radio_highlight_adf_comm, adf_digit_failures, element_list<adf_active_units<unit>>,
+                 adf_text<unit, adf_standby_digit_text<&AdfFrequency::thousands>>);
+
+template <int unit>
+static StringElement adf_standby_hundreds =
+    radio_digits({48, 59}, 30, 1, radio_highlight_adf_comm, adf_digit_failures,
+                 element_list<adf_standby_thousands<unit>>,
+                 adf_text<unit, adf_standby_digit_text<&AdfFrequency::hundreds>>);
+
+template <int unit>
+static StringElement adf_standby_tens =
+    radio_digits({68, 59}, 30, 1, radio_highlight_adf_comm, adf_digit_failures, element_list<adf_standby_hundreds<unit>>,
+                 adf_text<unit, adf_standby_digit_text<&AdfFrequency::tens>>);
+
+template <int unit>
+static StringElement adf_standby_units =
+    radio_digits({88, 59}, 30, 1, radio_highlight_adf_comm, adf_digit_failures, element_list<adf_standby_tens<unit>>,
+                 adf_text<unit, adf_standby_digit_text<&AdfFrequency::units>>);
+
+template <int unit>
+static StringElement adf_active_tenths = radio_digits({108, 19}, 45, 2, radio_highlight_adf_comm, adf_digit_failures,
+                                                      element_list<adf_standby_units<unit>>,
+                                                      adf_text<unit, adf_active_tenths_text>);
+
+template <int unit>
+static StringElement adf_standby_tenths = radio_digits({108, 59}, 45, 2, radio_highlight_adf_comm, adf_digit_failures,
+                                                       element_list<adf_active_tenths<unit>>,
+                                                       adf_text<unit, adf_standby_tenths_text>);
+
+template <int unit>
+static Icon adf_display_overlay =
+    radio_picture(5632, {90, 20}, image_transparent | image_erase, element_list<adf_standby_tenths<unit>>);
+
+template <int unit>
+static Icon adf_mode_knob_image =
+    radio_picture(6144, {28, 136}, image_transparent | image_erase | image_hidden, element_list<adf_display_overlay<unit>>);
+
+template <int unit>
+static StaticImage adf_face = {
+    .header = {.kind = ElementKind::static_image,
+               .bitmap = 6400,
+               .position = {0, 0},
+               .next = element_list<adf_mode_knob_image<unit>>,
+               .image_flags = image_transparent},
+};
+
+template <int unit>
+static MouseArea adf_mouse[] = {
+    mouse_parent({0, 0, 0, 0}),
+    mouse_child({158, 5, 27, 42}, cursor_hand, mouse_left_press, adf_transfer_rocker<unit>),
+    mouse_child({158, 47, 27, 42}, cursor_hand, mouse_left_press, adf_channel_rocker<unit>),
+    mouse_child({84, 118, 26, 36}, cursor_hand, mouse_left_press, adf_store_button<unit>),
+    mouse_child({118, 98, 36, 29}, cursor_down_arrow, mouse_left_press, adf_hundreds_knob<unit, false>),
+    mouse_child({154, 98, 36, 29}, cursor_up_arrow, mouse_left_press, adf_hundreds_knob<unit, true>),
+    mouse_child({118, 127, 36, 29}, cursor_down_arrow, mouse_left_press, adf_tens_knob<unit, false>),
+    mouse_child({154, 127, 36, 29}, cursor_up_arrow, mouse_left_press, adf_tens_knob<unit, true>),
+    mouse_child({118, 156, 36, 29}, cursor_down_arrow, mouse_left_press, adf_units_knob<unit, false>),
+    mouse_child({154, 156, 36, 29}, cursor_up_arrow, mouse_left_press, adf_units_knob<unit, true>),
+    mouse_child({118, 185, 36, 29}, cursor_down_arrow, mouse_left_press, adf_tenths_knob<unit, false>),
+    mouse_child({154, 185, 36, 29}, cursor_up_arrow, mouse_left_press, adf_tenths_knob<unit, true>),
+    mouse_child({27, 140, 44, 44}, cursor_hand, mouse_left_press, adf_mode_knob_click<unit>),
+    mouse_end_parent(),
+    mouse_end(),
+};
+
+GaugeDefinition adf1_gauge = {
+    .version = header_fs2000,
+    .name = "adf1",
+    .elements = element_list<adf_face<0>>,
+    SHARED_GAUGE_ROUTINES,
+    .default_width = 38,
+    .mouse_areas = adf_mouse<0>,
+    .callback = adf_callback<0>,
+};
+
+GaugeDefinition adf2_gauge = {
+    .version = header_fs2000,
+    .name = "adf2",
+    .elements = element_list<adf_face<1>>,
+    SHARED_GAUGE_ROUTINES,
+    .default_width = 38,
+    .mouse_areas = adf_mouse<1>,
+    .callback = adf_callback<1>,
+};
