@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "host/host_error.h"
 #include "host/panel_config.h"
@@ -18,7 +21,9 @@ protected:
         return file_;
     }
     ~PanelConfigTest() override { std::filesystem::remove(file_); }
-    std::filesystem::path file_ = std::filesystem::temp_directory_path() / "panel_config_test.cfg";
+    // One file per test process: ctest runs the tests side by side.
+    std::filesystem::path file_ =
+        std::filesystem::temp_directory_path() / ("panel_config_test." + std::to_string(::getpid()) + ".cfg");
 };
 
 TEST_F(PanelConfigTest, ReadsWindowsAndGaugesInOrder) {
