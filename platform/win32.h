@@ -7,9 +7,12 @@
 
 #include <windows.h>
 #include <mmsystem.h>
+#include <dsound.h>
 
 #else
 
 #include "platform/standin/win32_base.h"
+#include "platform/standin/win32_multimedia.h"
+#include "platform/standin/win32_dsound.h"
 
 #endif

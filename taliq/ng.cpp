@@ -1,0 +1,746 @@
+// The gas-generator speed indicators "Taliq L-NG" / "Taliq R-NG": the
+// module's engine model. The needle shows a modelled Ng in tenths of a
+// percent: power-up pause, dry motoring on the starter, light-off and
+// acceleration to an altitude-dependent idle, a rate-limited response to the
+// power lever, spool-down and windmilling. Every start is evaluated: light-off
+// at too low an Ng, or the power lever advanced before idle, raises the start
+// peak the ITT climbs to; a peak above 700 C damages the engine, and a second
+// damaging start or one hot start destroys it. The gauge callback holds the
+// condition lever at its resting places and fails a destroyed engine.
+#include <cstdint>
+
+#include "engine_twins.h"
+#include "frame/module.h"
+#include "gauges.h"
+#include "shared_state.h"
+
+// ---- what differs between the engines ------------------------------------------
+
+struct NgTwin {
+    TokenVar power_lever;        // full forward 16384, negative in reverse
+    TokenVar condition_lever;    // 0 cut-off .. 16384
+    TokenVar start_switch;       // integer: 0 off, 1 and 2 unused, 3 on, 4 start
+    TokenVar running;            // 1.0 while the engine burns fuel
+    TokenVar airspeed;           // knots
+    TokenVar altitude;           // metres
+    TokenVar engine_state;       // a destroyed engine is failed while nonzero
+    std::uint32_t manual_ignition_event;   // switch resting at 1 or 2 with the lever in run
+    std::uint32_t switch_off_event;
+    std::uint32_t cut_off_event;           // condition lever to cut-off
+    std::uint32_t lever_setting_event;     // condition lever to the value
+    std::uint32_t lever_full_event;        // condition lever to 16384
+    std::uint32_t engine_failure_event;
+    bool sends_pre_initialize;             // the left gauge speaks for the module
+};
+
+static NgTwin ng_twins[2] = {
+    {.power_lever = {.token = 0x80},
+     .condition_lever = {.token = 0x82},
+     .start_switch = {.token = 0x84},
+     .running = {.token = 0x196},
+     .airspeed = {.token = 0x3D},
+     .altitude = {.token = 0x49},
+     .engine_state = {.token = 0x234},
+     .manual_ignition_event = 0x1018A,
+     .switch_off_event = 0x10187,
+     .cut_off_event = 0x101C3,
+     .lever_setting_event = 0x1017F,
+     .lever_full_event = 0x101BF,
+     .engine_failure_event = 0x10309,
+     .sends_pre_initialize = true},
+    {.power_lever = {.token = 0xA3},
+     .condition_lever = {.token = 0xA5},
+     .start_switch = {.token = 0xA7},
+     .running = {.token = 0x1BD},
+     .airspeed = {.token = 0x3D},
+     .altitude = {.token = 0x49},
+     .engine_state = {.token = 0x23E},
+     .manual_ignition_event = 0x10190,
+     .switch_off_event = 0x1018D,
+     .cut_off_event = 0x101C8,
+     .lever_setting_event = 0x10180,
+     .lever_full_event = 0x101C4,
+     .engine_failure_event = 0x1030A,
+     .sends_pre_initialize = false},
+};
+
+constexpr std::uint32_t pre_initialize_event = 0x100AA;
+constexpr std::uint32_t pre_initialize_value = 1500;
+
+// ---- state -----------------------------------------------------------------------
+
+enum NeedleMode : std::uint8_t {
+    needle_power_up = 0,
+    needle_normal = 1,
+    needle_hold_first = 2,   // 2 .. 50: holding after the tick counter read 0
+    needle_hold_last = 50,
+};
+
+// 0 sound; 1 warm-start evaluation pending; 2 damaged once; 3 warm-start
+// evaluation pending after damage; 4 hot-start evaluation pending; 5 hot-start
+// evaluation pending after damage; 6 destroyed.
+enum StartRecord : std::uint8_t {
+    start_sound = 0,
+    start_warm_pending = 1,
+    start_damaged = 2,
+    start_warm_pending_damaged = 3,
+    start_hot_pending = 4,
+    start_hot_pending_damaged = 5,
+    start_destroyed = 6,
+};
+
+enum EvaluationStep : std::uint8_t {
+    evaluation_none = 0,
+    evaluation_light_off = 1,
+    evaluation_lever_advance = 2,
+    evaluation_peak_reached = 3,
+};
+
+enum SpoolMode : std::uint8_t {
+    spool_none = 0,
+    spool_fall_to_windmill = 1,
+    spool_rise_to_windmill = 2,
+    spool_down = 3,
+    spool_starter = 4,
+};
+
+constexpr double idle_ng_sea_level = 515.0;
+constexpr double idle_ng_limit = 650.0;
+constexpr double ng_full_power = 1026.0;
+constexpr double ng_max = 1100.0;
+constexpr double ng_min = -20.0;
+constexpr double lever_full = 16384.0;
+constexpr double condition_run = 6300.0;
+constexpr std::uint32_t normal_start_peak = 605;
+constexpr std::uint32_t hot_start_peak = 1200;
+constexpr double damaging_peak = 700.0;
+
+struct NgState {
+    double shown;                  // V, tenths of a percent
+    std::uint8_t needle_mode;
+    double ramp;                   // power-up counter, then the simulated start peak
+    double idle;                   // I
+    double lever_scale;            // K
+    double lagged_lever;           // L
+    std::int32_t started;
+    std::uint32_t light_off_peak;
+    std::uint32_t lever_peak;
+    double light_off_ng;           // 0: not captured
+    double lever_advance_ng;       // 0: not captured
+    std::uint8_t start_record;
+    std::uint8_t evaluation;
+    std::uint8_t spool;
+    double drop;                   // the needle while the tick counter reads 0
+};
+
+constexpr NgState ng_state_at_load = {
+    .shown = 0.0,
+    .needle_mode = needle_power_up,
+    .ramp = 1.0,
+    .idle = idle_ng_sea_level,
+    .lever_scale = (ng_full_power - idle_ng_sea_level) / lever_full,
+    .lagged_lever = 0.0,
+    .started = 0,
+    .light_off_peak = normal_start_peak,
+    .lever_peak = normal_start_peak,
+    .light_off_ng = 0.0,
+    .lever_advance_ng = 0.0,
+    .start_record = start_sound,
+    .evaluation = evaluation_none,
+    .spool = spool_none,
+    .drop = 0.0,
+};
+
+static NgState ng_states[2] = {ng_state_at_load, ng_state_at_load};
+static std::int32_t pre_initialize_sent = 0;
+
+// ---- small helpers ---------------------------------------------------------------
+
+static std::int32_t looked_up_integer(TokenVar& var) {
+    lookup_var(&var);
+    return var.value.integer;
+}
+
+static bool is_pending(std::uint8_t record) {
+    return record == start_warm_pending || record == start_warm_pending_damaged ||
+           record == start_hot_pending || record == start_hot_pending_damaged;
+}
+
+// A cancelled evaluation leaves the engine as it was before the start.
+static std::uint8_t record_without_pending(std::uint8_t record) {
+    if (record == start_warm_pending || record == start_hot_pending) return start_sound;
+    if (record == start_warm_pending_damaged || record == start_hot_pending_damaged) return start_damaged;
+    return record;
+}
+
+static std::uint8_t record_with_warm_start(std::uint8_t record) {
+    return record == start_sound ? start_warm_pending : start_warm_pending_damaged;
+}
+
+static std::uint8_t record_with_hot_start(std::uint8_t record) {
+    return record == start_sound ? start_hot_pending : start_hot_pending_damaged;
+}
+
+static double windmill_target(double airspeed) { return (airspeed - 100.0) * 6.2; }
+
+// Start peaks in whole degrees; the lever formula runs away as the captured
+// Ng nears 12 %, so it is kept inside what the peak can hold.
+static std::uint32_t whole_peak(double peak) {
+    if (!(peak > 0.0)) return 0;
+    if (peak >= 4294967295.0) return 4294967295u;
+    return static_cast<std::uint32_t>(peak);
+}
+
+static void set_idle_from_altitude(NgState& s, double altitude) {
+    s.idle = altitude >= 2057.4 ? idle_ng_limit : idle_ng_sea_level + 20.0 * altitude / 304.8;
+    s.lever_scale = (ng_full_power - s.idle) / lever_full;
+}
+
+// Engine not burning: spool down when too slow to windmill, else toward the
+// windmill target.
+static void request_spool_for_airspeed(int engine, NgState& s) {
+    const double airspeed = looked_up(ng_twins[engine].airspeed);
+    if (airspeed <= 100.0) {
+        s.spool = spool_down;
+    } else if (windmill_target(airspeed) < s.shown) {
+        s.spool = spool_fall_to_windmill;
+    } else {
+        s.spool = spool_rise_to_windmill;
+    }
+}
+
+// On the starter with the engine not (yet) burning: windmilling above 100 kt
+// decides, below it the starter holds the Ng at 17 %. With the fuel off (dry
+// motoring) a windmilling engine at or below 17 % stays on the starter and a
+// faster one sinks more gently toward it.
+static void request_spool_on_starter(int engine, NgState& s, bool fuel_off) {
+    const double airspeed = looked_up(ng_twins[engine].airspeed);
+    const double w = windmill_target(airspeed);
+    if (airspeed > 100.0) {
+        if (w < s.shown) {
+            if (s.shown > 170.0) {
+                s.spool = spool_fall_to_windmill;
+            } else if (fuel_off) {
+                s.spool = spool_starter;
+            } else {
+                s.shown += 1.9;
+                s.lagged_lever = 0.0;
+            }
+        } else {
+            s.spool = w > 170.0 ? spool_rise_to_windmill : spool_starter;
+        }
+        return;
+    }
+    if (s.shown > 170.0) {
+        double fall = 4.0;
+        if (fuel_off) fall = s.shown > 340.0 ? 4.0 : s.shown > 255.0 ? 2.0 : 1.2;
+        s.shown -= fall;
+        if (s.shown < 170.0) s.shown = 170.0;
+        s.lagged_lever = 0.0;
+    } else {
+        s.spool = spool_starter;
+    }
+}
+
+// Drops a pending evaluation: the candidate peaks and the ITT's start peak
+// go back to normal.
+static void cancel_pending_evaluation(int engine, NgState& s) {
+    s.light_off_peak = normal_start_peak;
+    s.lever_peak = normal_start_peak;
+    start_peak_temperature[engine] = normal_start_peak;
+    s.light_off_ng = 0.0;
+    s.lever_advance_ng = 0.0;
+    s.evaluation = evaluation_none;
+    s.start_record = record_without_pending(s.start_record);
+}
+
+// ---- power-up pause ----------------------------------------------------------------
+
+static void ng_power_up_step(int engine, NgState& s) {
+    NgTwin& twin = ng_twins[engine];
+    const double lever = looked_up(twin.power_lever);
+    const double altitude = looked_up(twin.altitude);
+    s.idle = idle_ng_sea_level + 20.0 * altitude / 304.8;
+    if (s.idle > idle_ng_limit) s.idle = idle_ng_limit;
+    s.lever_scale = (ng_full_power - s.idle) / lever_full;
+
+    if (s.ramp > 0.0 && s.ramp < 36.0) {
+        s.ramp += 1.0;
+    } else if (s.ramp < 36.0) {
+        s.needle_mode = needle_normal;
+    } else if (looked_up(twin.running) == 1.0) {
+        s.started = 1;
+        const double running_ng = lever * s.lever_scale + s.idle;
+        if (s.shown == running_ng) {
+            s.ramp = 0.0;
+        } else {
+            s.shown = running_ng;
+        }
+    } else if (s.shown == ng_min) {
+        s.ramp = 0.0;
+    } else {
+        s.shown = ng_min;
+    }
+}
+
+// ---- running engine ------------------------------------------------------------------
+
+// Below idle: accelerate, capturing the light-off Ng or an early lever advance.
+static void ng_acceleration(int engine, NgState& s, double lever) {
+    if (lever < 100.0) {
+        if (s.shown < 120.0 && s.light_off_ng == 0.0) {
+            s.light_off_ng = s.shown;
+            s.evaluation = evaluation_light_off;
+        }
+        if (s.shown < 0.8 * s.idle) {
+            s.shown += 5.8;
+        } else if (s.shown < 0.9 * s.idle) {
+            s.shown += 2.5;
+        } else {
+            s.shown += 1.0;
+        }
+        if (s.evaluation == evaluation_lever_advance) {
+            // The lever went back to idle: the advance is forgiven. A low
+            // light-off before it is still judged: its evaluation goes on
+            // instead of stopping half-way and leaving the start unjudged.
+            s.evaluation = evaluation_none;
+            if (is_pending(s.start_record)) {
+                s.lever_peak = normal_start_peak;
+                if (s.light_off_peak == normal_start_peak) {
+                    start_peak_temperature[engine] = normal_start_peak;
+                    s.start_record = record_without_pending(s.start_record);
+                    s.light_off_ng = 0.0;
+                    s.lever_advance_ng = 0.0;
+                } else {
+                    s.evaluation = evaluation_light_off;
+                }
+            }
+        }
+        return;
+    }
+
+    // 5.3 per update at 100 rising linearly to 20.0 at full forward.
+    s.shown += 0.053 * lever - 0.0520972733971997 * (lever - 100.0);
+    if (s.lever_advance_ng == 0.0) {
+        s.lever_advance_ng = s.shown;
+        s.evaluation = evaluation_lever_advance;
+    } else if (s.lever_advance_ng <= 120.0) {
+        s.lever_peak = hot_start_peak;
+    } else {
+        if (s.lever_peak >= hot_start_peak) {
+            s.lever_peak = hot_start_peak;
+        } else {
+            const double n = s.lever_advance_ng;
+            const double advance = lever - 100.0;
+            s.lever_peak = whole_peak(605.0 + 423.0 * (394.0 / (n - 120.0)) * advance / 16283.0 -
+                                      422.0 * ((n - 121.0) / 394.0) * advance / 16284.0);
+        }
+        start_peak_temperature[engine] = s.lever_peak;
+    }
+}
+
+// At or above idle the Ng follows the lagged lever, which closes on the
+// lever in limited steps.
+static void ng_follow_lever(NgState& s, double lever) {
+    double& lagged = s.lagged_lever;
+    if (lever >= lagged - 100.0 && lever <= lagged + 100.0) {
+        s.shown = lever * s.lever_scale + s.idle;
+        return;
+    }
+    if (lever > lagged + 100.0) {
+        const double gap = lever - lagged;
+        lagged += gap >= 3000.0 ? 500.0 : gap >= 1000.0 ? 150.0 : 50.0;
+    } else {
+        const double gap = lagged - lever;
+        lagged -= gap >= 4000.0 ? 500.0 : gap >= 1500.0 ? 200.0 : 100.0;
+    }
+    s.shown = lagged * s.lever_scale + s.idle;
+}
+
+static void ng_branch_run(int engine, NgState& s) {
+    NgTwin& twin = ng_twins[engine];
+    if (looked_up(twin.running) != 1.0) {
+        s.started = 0;
+        request_spool_for_airspeed(engine, s);
+        return;
+    }
+    double lever = looked_up(twin.power_lever);
+    if (lever < 0.0) lever *= -2.5;   // reverse asks for power too
+    if (s.shown < s.idle) {
+        ng_acceleration(engine, s, lever);
+    } else {
+        ng_follow_lever(s, lever);
+    }
+}
+
+static void ng_branch_start(int engine, NgState& s) {
+    if (looked_up(ng_twins[engine].running) == 1.0) {
+        s.started = 1;   // light-off: the next update runs the engine
+        return;
+    }
+    request_spool_on_starter(engine, s, false);
+}
+
+static void ng_branch_switch_off(int engine, NgState& s) {
+    s.started = 0;
+    request_spool_for_airspeed(engine, s);
+}
+
+static void ng_branch_lever_low(int engine, NgState& s, double condition) {
+    NgTwin& twin = ng_twins[engine];
+    s.started = 0;
+    const std::int32_t last_switch = twin.start_switch.value.integer;
+    if (condition == 0.0 && last_switch > 0 && last_switch < 4) {
+        trigger_key_event(twin.switch_off_event, 0);
+    } else if (condition > 0.0) {
+        trigger_key_event(twin.cut_off_event, 0);
+    }
+    if (is_pending(s.start_record)) cancel_pending_evaluation(engine, s);
+
+    if (looked_up_integer(twin.start_switch) <= 3) {
+        request_spool_for_airspeed(engine, s);
+    } else {
+        request_spool_on_starter(engine, s, true);   // dry motoring with the fuel off
+    }
+}
+
+static void ng_main_step(int engine, NgState& s) {
+    NgTwin& twin = ng_twins[engine];
+    const double condition = twin.condition_lever.value.number;   // looked up by the gauge callback
+    if (condition < condition_run) {
+        ng_branch_lever_low(engine, s, condition);
+        return;
+    }
+    const std::int32_t position = looked_up_integer(twin.start_switch);
+    if (position <= 0) {
+        ng_branch_switch_off(engine, s);
+    } else if (position == 1 || position == 2) {
+        trigger_key_event(twin.manual_ignition_event, 0);
+    } else if (position == 3 || s.started == 1) {
+        ng_branch_run(engine, s);
+    } else {
+        ng_branch_start(engine, s);
+    }
+}
+
+// ---- start evaluation --------------------------------------------------------------
+
+static void ng_evaluate_light_off(int engine, NgState& s) {
+    const double n = s.light_off_ng;
+    s.ramp = 0.0;
+    if (n < 40.0) {
+        s.light_off_peak = n <= 24.0 ? hot_start_peak : whole_peak(1085.0 - 6.0 * (n - 40.0));
+        start_peak_temperature[engine] = s.light_off_peak;
+        s.start_record = record_with_hot_start(s.start_record);
+    } else if (n <= 120.0) {
+        s.light_off_peak = whole_peak(1085.0 - 6.0 * (n - 40.0));
+        start_peak_temperature[engine] = s.light_off_peak;
+        s.start_record = record_with_warm_start(s.start_record);
+    }
+}
+
+static void ng_evaluate_lever_advance(int engine, NgState& s) {
+    s.ramp = 0.0;
+    if (s.lever_advance_ng < 120.0) {
+        s.lever_peak = hot_start_peak;
+        start_peak_temperature[engine] = hot_start_peak;
+        s.start_record = record_with_hot_start(s.start_record);
+    } else if (s.lever_peak >= hot_start_peak) {
+        s.start_record = record_with_hot_start(s.start_record);
+    } else {
+        s.start_record = record_with_warm_start(s.start_record);
+    }
+}
+
+static void ng_give_verdict(NgState& s) {
+    const bool damaging = s.ramp > damaging_peak;
+    if (s.start_record == start_warm_pending) {
+        s.start_record = damaging ? start_damaged : start_sound;
+    } else if (s.start_record == start_warm_pending_damaged || s.start_record == start_hot_pending ||
+               s.start_record == start_hot_pending_damaged) {
+        s.start_record = damaging ? start_destroyed : start_damaged;
+    }
+    s.light_off_ng = 0.0;
+    s.lever_advance_ng = 0.0;
+    // The candidate peaks belong to this start: a later start must not be
+    // judged on them.
+    s.light_off_peak = normal_start_peak;
+    s.lever_peak = normal_start_peak;
+    s.evaluation = evaluation_none;
+}
+
+// The simulated peak rises toward the higher candidate in about six seconds;
+// the verdict follows on the update after it arrives.
+static void ng_start_evaluation(int engine, NgState& s) {
+    if (s.evaluation == evaluation_none) return;
+    const bool unjudged = s.start_record == start_sound || s.start_record == start_damaged;
+    if (s.evaluation == evaluation_light_off && unjudged) {
+        ng_evaluate_light_off(engine, s);
+    } else if (s.evaluation == evaluation_lever_advance && unjudged) {
+        ng_evaluate_lever_advance(engine, s);
+    } else if (s.evaluation == evaluation_peak_reached) {
+        ng_give_verdict(s);
+    }
+    if (is_pending(s.start_record)) {
+        const double peak = s.lever_peak > s.light_off_peak ? s.lever_peak : s.light_off_peak;
+        if (peak > s.ramp) {
+            s.ramp += peak * 0.009570354;
+        } else {
+            s.ramp = peak;
+            s.evaluation = evaluation_peak_reached;
+        }
+    }
+}
+
+// ---- spooling ------------------------------------------------------------------------
+
+static void ng_spool_step(int engine, NgState& s) {
+    const double a = ng_twins[engine].airspeed.value.number;   // as the main step looked it up
+    const double w = windmill_target(a);
+    double& v = s.shown;
+    switch (s.spool) {
+    case spool_fall_to_windmill:
+        if (v > 12.4 * (a - 100.0)) {
+            v -= 4.0;
+        } else if (v > 9.3 * (a - 100.0)) {
+            v -= 2.0;
+        } else if (v > w) {
+            v -= 1.2;
+        } else {
+            v = w;
+        }
+        if (v > ng_max) v = ng_max;
+        break;
+    case spool_rise_to_windmill:
+        // The fall's bands at 2 and 1.5 times the target, mirrored below it:
+        // half and two thirds of the target. The last step lands on the
+        // target itself; overshooting it would have the fall and the rise
+        // take turns around it for ever.
+        if (v < 0.5 * w) {
+            v += 1.9;
+        } else if (v < w / 1.5) {
+            v += 0.95;
+        } else if (v < w - 0.57) {
+            v += 0.57;
+        } else {
+            v = w;
+        }
+        if (v > ng_max) v = ng_max;
+        break;
+    case spool_down:
+        if (v > 600.0) {
+            v -= 12.0;
+        } else if (v > 400.0) {
+            v -= 6.0;
+        } else if (v > 200.0) {
+            v -= 3.0;
+        } else if (v > 100.0) {
+            v -= 2.4;
+        } else if (v > 60.0) {
+            v -= 1.2;
+        } else if (v > 40.0) {
+            v -= 0.8;
+        } else if (v > ng_min) {
+            v -= 0.4;
+        } else {
+            v = ng_min;
+        }
+        break;
+    case spool_starter:
+        if (v < 80.0) {
+            v += 1.9;
+        } else if (v < 120.0) {
+            v += 1.9 * 0.7;
+        } else if (v < 170.0) {
+            v += 0.57;
+        } else {
+            v = 170.0;
+        }
+        break;
+    default:
+        return;
+    }
+    s.spool = spool_none;
+    s.lagged_lever = 0.0;
+}
+
+// ---- the needle ------------------------------------------------------------------------
+
+// While the tick counter reads 0 the needle drops to its stop; afterwards
+// the Ng holds for 49 updates before the model resumes.
+static double ng_needle_value(NgState& s, double tick) {
+    if (tick == 0.0) {
+        s.needle_mode = needle_hold_first;
+        if (s.drop > s.shown) {
+            s.drop = s.shown;
+        } else if (s.drop > 180.0) {
+            s.drop -= 200.0;
+        } else {
+            s.drop = ng_min;
+        }
+        return s.drop;
+    }
+    s.drop = ng_max;
+    if (s.needle_mode >= needle_hold_first && s.needle_mode < needle_hold_last) {
+        s.needle_mode += 1;
+    } else if (s.needle_mode == needle_hold_last) {
+        s.needle_mode = needle_normal;
+    }
+    return s.shown;
+}
+
+static double ng_model_step(int engine, double tick) {
+    NgState& s = ng_states[engine];
+    if (s.needle_mode == needle_power_up) ng_power_up_step(engine, s);
+    if (s.needle_mode == needle_normal) ng_main_step(engine, s);
+
+    set_idle_from_altitude(s, looked_up(ng_twins[engine].altitude));
+    ng_start_evaluation(engine, s);
+    ng_spool_step(engine, s);
+    if (s.shown > ng_max) s.shown = ng_max;
+    if (s.shown < ng_min) s.shown = ng_min;
+    return ng_needle_value(s, tick);
+}
+
+template <int engine>
+static double ng_update(Needle* needle) {
+    return ng_model_step(engine, needle->source.value.number);
+}
+
+template <int engine>
+static double ng_tooltip_value(double, std::int32_t, const char*, TokenVar*, GaugeDefinition*) {
+    return ng_states[engine].shown / 10.0;
+}
+
+// ---- gauge callback ----------------------------------------------------------------------
+
+// In run the condition lever rests at full up to 500 m, at an altitude
+// setting up to 4500 m and at 6300 above.
+static void hold_condition_lever(NgTwin& twin, double condition) {
+    const double altitude = twin.altitude.value.number;   // the Ng update's last lookup
+    if (altitude <= 500.0) {
+        if (condition != lever_full) trigger_key_event(twin.lever_full_event, 0);
+        return;
+    }
+    if (altitude >= 4500.0) {
+        if (condition != condition_run) trigger_key_event(twin.lever_setting_event, 6300);
+        return;
+    }
+    // Compared as the whole lever units the event sets, so that a lever
+    // already at its setting is left alone.
+    const double target = (1.0 - (altitude - 500.0) * 0.000152923) * lever_full;
+    const auto setting = static_cast<std::int32_t>(target);
+    if (static_cast<double>(setting) != condition) {
+        trigger_key_event(twin.lever_setting_event, static_cast<std::uint32_t>(setting));
+    }
+}
+
+static void ng_before_update(int engine) {
+    NgTwin& twin = ng_twins[engine];
+    const double condition = looked_up(twin.condition_lever);
+    if (condition >= condition_run) {
+        hold_condition_lever(twin, condition);
+    } else if (condition > 0.0) {
+        const std::int32_t position = looked_up_integer(twin.start_switch);
+        if (position > 0 && position < 4) trigger_key_event(twin.switch_off_event, 0);
+        trigger_key_event(twin.cut_off_event, 0);
+    }
+    if (ng_states[engine].start_record == start_destroyed) {
+        fire_flag[engine] = 1;
+        if (looked_up(twin.engine_state) != 0.0) trigger_key_event(twin.engine_failure_event, 0);
+    }
+}
+
+template <int engine>
+static void ng_gauge_callback(GaugeDefinition*, std::int32_t service, std::uintptr_t) {
+    if (service == static_cast<std::int32_t>(GaugeService::before_initialize)) {
+        if (ng_twins[engine].sends_pre_initialize && pre_initialize_sent == 0) {
+            trigger_key_event(pre_initialize_event, pre_initialize_value);
+            pre_initialize_sent = 1;
+        }
+    } else if (service == static_cast<std::int32_t>(GaugeService::before_update)) {
+        ng_before_update(engine);
+    }
+}
+
+// ---- element data ------------------------------------------------------------------------
+
+static const NonlinearityEntry ng_dial_table[] = {
+    {.point = {31, 207}, .value = -20},  {.point = {28, 195}, .value = 0},
+    {.point = {7, 149}, .value = 100},   {.point = {50, 65}, .value = 300},
+    {.point = {128, 20}, .value = 500},  {.point = {216, 35}, .value = 700},
+    {.point = {275, 105}, .value = 900}, {.point = {277, 196}, .value = 1100},
+};
+
+// The needle's source is the tick counter, read only to see it stand at 0.
+static Needle l_ng_needle = {
+    .header = {.kind = ElementKind::needle, .bitmap = 9000, .position = {150, 150}, .offset = {7, 7},
+               .failures = engine_needle_failures, .image_flags = engine_needle_flags},
+    .source = {.token = 0x1},
+    .table = ng_dial_table,
+    .table_size = 8,
+    .update = ng_update<left_engine>,
+};
+
+static StaticImage l_ng_dial = {
+    .header = {.kind = ElementKind::static_image, .bitmap = 1084, .position = {0, 0},
+               .next = element_list<l_ng_needle>, .image_flags = engine_dial_flags},
+};
+
+static TooltipArg l_ng_tooltip_args[] = {
+    {.source = {.token = 0}, .value = ng_tooltip_value<left_engine>},
+    {},
+};
+
+static MouseArea l_ng_mouse[] = {
+    mouse_parent({0, 0, 0, 0}),
+    mouse_tooltip("Left Ng Indicator (%1!d! percent RPM)", l_ng_tooltip_args),
+    mouse_end_parent(),
+    mouse_end(),
+};
+
+GaugeDefinition l_ng_gauge = {
+    .version = header_fs2002,
+    .name = "Taliq L-NG",
+    .elements = element_list<l_ng_dial>,
+    SHARED_GAUGE_ROUTINES,
+    .default_width = 57,
+    .mouse_areas = l_ng_mouse,
+    .callback = ng_gauge_callback<left_engine>,
+};
+
+static Needle r_ng_needle = {
+    .header = {.kind = ElementKind::needle, .bitmap = 9000, .position = {150, 150}, .offset = {7, 7},
+               .failures = engine_needle_failures, .image_flags = engine_needle_flags},
+    .source = {.token = 0x1},
+    .table = ng_dial_table,
+    .table_size = 8,
+    .update = ng_update<right_engine>,
+};
+
+static StaticImage r_ng_dial = {
+    .header = {.kind = ElementKind::static_image, .bitmap = 1084, .position = {0, 0},
+               .next = element_list<r_ng_needle>, .image_flags = engine_dial_flags},
+};
+
+static TooltipArg r_ng_tooltip_args[] = {
+    {.source = {.token = 0}, .value = ng_tooltip_value<right_engine>},
+    {},
+};
+
+static MouseArea r_ng_mouse[] = {
+    mouse_parent({0, 0, 0, 0}),
+    mouse_tooltip("Right Ng Indicator (%1!d! percent RPM)", r_ng_tooltip_args),
+    mouse_end_parent(),
+    mouse_end(),
+};
+
+GaugeDefinition r_ng_gauge = {
+    .version = header_fs2002,
+    .name = "Taliq R-NG",
+    .elements = element_list<r_ng_dial>,
+    SHARED_GAUGE_ROUTINES,
+    .default_width = 57,
+    .mouse_areas = r_ng_mouse,
+    .callback = ng_gauge_callback<right_engine>,
+};

@@ -1,0 +1,214 @@
+// "Taliq Starter Panel": the two engine start switches, each a three-position
+// lever (up START, centre neutral, down MAN. IGNITION) under a hinged guard.
+// While a lever is away from the centre its engine's event is sent in every
+// update; MAN. IGNITION also raises the ignition flag for the IGN START lamp.
+#include <cstdint>
+
+#include "frame/module.h"
+#include "gauges.h"
+#include "shared_state.h"
+
+static const char* const guard_sound = "sound\\Click3.wav";
+static const char* const lever_sound = "sound\\Click4.wav";
+
+enum StartSwitch : std::uint8_t {
+    switch_centre = 0,
+    switch_start = 1,
+    switch_manual_ignition = 2,
+};
+
+// What differs between the left (0) and the right (1) switch.
+struct StarterSide {
+    std::uint32_t start_event;
+    std::uint32_t ignition_event;
+    int lever_up_index;
+    int lever_down_index;
+    int guard_index;
+    int centre_click_result;   // what the centre area's function returns
+};
+
+static const StarterSide starter_sides[2] = {
+    {.start_event = 0x1018B, .ignition_event = 0x1018A, .lever_up_index = 5, .lever_down_index = 4,
+     .guard_index = 6, .centre_click_result = 1},
+    {.start_event = 0x10191, .ignition_event = 0x10190, .lever_up_index = 2, .lever_down_index = 1,
+     .guard_index = 3, .centre_click_result = 0},
+};
+
+static std::int32_t start_guard_open[2] = {0, 0};
+static std::uint8_t start_switch[2] = {switch_centre, switch_centre};
+static std::int32_t panel_gate = 0;   // 1 while the tick counter reads 0 or below
+
+// The gate is decided in the update callbacks, so it takes effect in the
+// next update's gauge callback.
+static double panel_gate_update(Icon* guard) {
+    panel_gate = guard->source.value.number <= 0.0 ? 1 : 0;
+    return 0.0;
+}
+
+// ---- element tree (leaf first) ---------------------------------------------------------
+
+constexpr std::uint32_t starter_flags = image_transparent | image_erase | image_luminous;
+
+static const FailureRecord lever_failures[] = {
+    {.failure = 20, .action = FailureAction::zero},
+    {.failure = 2, .action = FailureAction::zero},
+    {},
+};
+
+static Icon left_guard_closed = {
+    .header = {.kind = ElementKind::icon, .bitmap = 2092, .position = {34, 36}, .image_flags = starter_flags},
+    .source = {.token = 0x1},
+    .update = panel_gate_update,
+    .frame_count = 4,
+};
+
+static Icon left_lever_up = {
+    .header = {.kind = ElementKind::icon, .bitmap = 9012, .position = {45, 43},
+               .next = element_list<left_guard_closed>, .failures = lever_failures, .image_flags = starter_flags},
+    .frame_count = 4,
+};
+
+static Icon left_lever_down = {
+    .header = {.kind = ElementKind::icon, .bitmap = 9006, .position = {45, 43},
+               .next = element_list<left_lever_up>, .failures = lever_failures,
+               .image_flags = starter_flags | image_hidden},
+    .frame_count = 4,
+};
+
+static Icon right_guard_closed = {
+    .header = {.kind = ElementKind::icon, .bitmap = 2092, .position = {159, 36},
+               .next = element_list<left_lever_down>, .image_flags = starter_flags},
+    .frame_count = 4,
+};
+
+static Icon right_lever_up = {
+    .header = {.kind = ElementKind::icon, .bitmap = 9012, .position = {170, 43},
+               .next = element_list<right_guard_closed>, .failures = lever_failures, .image_flags = starter_flags},
+    .frame_count = 4,
+};
+
+static Icon right_lever_down = {
+    .header = {.kind = ElementKind::icon, .bitmap = 9006, .position = {170, 43},
+               .next = element_list<right_lever_up>, .failures = lever_failures,
+               .image_flags = starter_flags | image_hidden},
+    .frame_count = 4,
+};
+
+static StaticImage starter_panel = {
+    .header = {.kind = ElementKind::static_image, .bitmap = 2086, .position = {0, 0},
+               .next = element_list<right_lever_down>, .image_flags = starter_flags},
+};
+
+// ---- mouse functions --------------------------------------------------------------------
+
+// The guard closes only over a centred lever.
+static int start_guard_click(int side) {
+    if (start_guard_open[side] == 0) {
+        play_click_sound(guard_sound);
+        start_guard_open[side] = 1;
+    } else if (start_switch[side] == switch_centre) {
+        play_click_sound(guard_sound);
+        start_guard_open[side] = 0;
+    }
+    return 0;
+}
+
+// From MAN. IGNITION straight to START the ignition flag stays up until the
+// lever comes back to the centre.
+static int start_lever_up_click(int side) {
+    if (start_guard_open[side] != 0 && start_switch[side] != switch_start) {
+        play_click_sound(lever_sound);
+        start_switch[side] = switch_start;
+    }
+    return 1;
+}
+
+static int start_lever_centre_click(int side) {
+    if (start_guard_open[side] != 0 && start_switch[side] != switch_centre) {
+        play_click_sound(lever_sound);
+        ignition_flag[side] = 0;
+        start_switch[side] = switch_centre;
+    }
+    return starter_sides[side].centre_click_result;
+}
+
+static int start_lever_down_click(int side) {
+    if (start_guard_open[side] != 0 && start_switch[side] != switch_manual_ignition) {
+        play_click_sound(lever_sound);
+        ignition_flag[side] = 1;
+        start_switch[side] = switch_manual_ignition;
+    }
+    return 1;
+}
+
+static int left_guard_click(ClickContext*, std::uint32_t) { return start_guard_click(0); }
+static int left_lever_up_click(ClickContext*, std::uint32_t) { return start_lever_up_click(0); }
+static int left_lever_centre_click(ClickContext*, std::uint32_t) { return start_lever_centre_click(0); }
+static int left_lever_down_click(ClickContext*, std::uint32_t) { return start_lever_down_click(0); }
+static int right_guard_click(ClickContext*, std::uint32_t) { return start_guard_click(1); }
+static int right_lever_up_click(ClickContext*, std::uint32_t) { return start_lever_up_click(1); }
+static int right_lever_centre_click(ClickContext*, std::uint32_t) { return start_lever_centre_click(1); }
+static int right_lever_down_click(ClickContext*, std::uint32_t) { return start_lever_down_click(1); }
+
+static MouseArea starter_mouse_areas[] = {
+    mouse_parent({0, 0, 0, 0}),
+        mouse_parent({0, 0, 115, 124}, 0xAB63),
+            mouse_child({0, 0, 24, 123}, cursor_hand, mouse_left_press, left_guard_click),
+            mouse_child({25, 0, 67, 55}, cursor_up_arrow, mouse_left_press, left_lever_up_click),
+            mouse_child({25, 56, 67, 34}, cursor_hand, mouse_left_press, left_lever_centre_click),
+            mouse_child({25, 91, 67, 55}, cursor_down_arrow, mouse_left_press, left_lever_down_click),
+        mouse_end_parent(),
+        mouse_parent({116, 0, 115, 124}, 0xAB64),
+            mouse_child({91, 0, 24, 123}, cursor_hand, mouse_left_press, right_guard_click),
+            mouse_child({11, 0, 67, 55}, cursor_up_arrow, mouse_left_press, right_lever_up_click),
+            mouse_child({11, 56, 67, 34}, cursor_hand, mouse_left_press, right_lever_centre_click),
+            mouse_child({11, 91, 67, 55}, cursor_down_arrow, mouse_left_press, right_lever_down_click),
+        mouse_end_parent(),
+    mouse_end_parent(),
+    mouse_end(),
+};
+
+// ---- once per update ---------------------------------------------------------------------
+
+static void start_switch_step(int side) {
+    ElementHeader* root = &starter_panel.header;
+    const StarterSide& s = starter_sides[side];
+    switch (start_switch[side]) {
+    case switch_start:
+        show_element_at(root, s.lever_up_index);
+        hide_element_at(root, s.lever_down_index);
+        trigger_key_event(s.start_event, 0);
+        break;
+    case switch_manual_ignition:
+        hide_element_at(root, s.lever_up_index);
+        show_element_at(root, s.lever_down_index);
+        trigger_key_event(s.ignition_event, 0);
+        break;
+    default:
+        hide_element_at(root, s.lever_up_index);
+        hide_element_at(root, s.lever_down_index);
+        break;
+    }
+    if (start_guard_open[side] == 0) {
+        show_element_at(root, s.guard_index);
+    } else {
+        hide_element_at(root, s.guard_index);
+    }
+}
+
+static void starter_panel_callback(GaugeDefinition*, std::int32_t service, std::uintptr_t) {
+    if (service != static_cast<std::int32_t>(GaugeService::before_update)) return;
+    if (panel_gate == 1) return;
+    start_switch_step(0);
+    start_switch_step(1);
+}
+
+GaugeDefinition starter_panel_gauge = {
+    .version = header_fs2002,
+    .name = "Taliq Starter Panel",
+    .elements = element_list<starter_panel>,
+    SHARED_GAUGE_ROUTINES,
+    .default_width = 74,
+    .mouse_areas = starter_mouse_areas,
+    .callback = starter_panel_callback,
+};

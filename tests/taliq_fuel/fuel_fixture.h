@@ -1,0 +1,106 @@
+// The fuel panel placed on a fresh panel, with both sides described by one
+// table so that every behaviour is checked on the left and the right alike.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/panel_fixture.h"
+
+namespace fuel_test {
+
+using panelhost::testing::click_files;
+using panelhost::testing::id_values;
+using Events = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+using Files = std::vector<std::string>;
+
+struct Spot {
+    int x, y;
+};
+
+struct FuelSide {
+    const char* name;
+    // tokens
+    std::uint32_t selector, main_quantity, external_quantity, engine_state, cock, pump2_state;
+    // key events
+    std::uint32_t cock_toggle, engine_state_off, pump2_toggle;
+    // where to click (gauge pixels)
+    Spot guard, cock_switch, pump1, pump2, transfer, test, press_to_test;
+    // pictures by list index
+    int cock_down, cock_up, guard_picture, light, light_pressed, switch_test, switch_off, switch_pump_on,
+        pump1_off, pump1_on, pump2_off, pump2_on;
+    const char* guard_open_sound;
+    double full_level;
+    int flash_period;
+};
+
+inline const FuelSide left_side = {
+    .name = "left",
+    .selector = 0x133, .main_quantity = 0x123, .external_quantity = 0x121, .engine_state = 0x83,
+    .cock = 0x37F, .pump2_state = 0x37B,
+    .cock_toggle = 0x103BE, .engine_state_off = 0x10187, .pump2_toggle = 0x10324,
+    .guard = {150, 90}, .cock_switch = {150, 10}, .pump1 = {85, 60}, .pump2 = {30, 60},
+    .transfer = {140, 230}, .test = {140, 280}, .press_to_test = {100, 260},
+    .cock_down = 4, .cock_up = 5, .guard_picture = 6, .light = 12, .light_pressed = 13,
+    .switch_test = 14, .switch_off = 15, .switch_pump_on = 16,
+    .pump1_off = 21, .pump1_on = 22, .pump2_off = 23, .pump2_on = 24,
+    .guard_open_sound = "Sound\\Click3.wav",
+    .full_level = 20972.0, .flash_period = 5,
+};
+
+inline const FuelSide right_side = {
+    .name = "right",
+    .selector = 0x38A, .main_quantity = 0x129, .external_quantity = 0x17F, .engine_state = 0xA6,
+    .cock = 0x380, .pump2_state = 0x37C,
+    .cock_toggle = 0x103BF, .engine_state_off = 0x1018D, .pump2_toggle = 0x10325,
+    .guard = {230, 90}, .cock_switch = {230, 10}, .pump1 = {290, 60}, .pump2 = {350, 60},
+    .transfer = {225, 230}, .test = {225, 280}, .press_to_test = {305, 260},
+    .cock_down = 1, .cock_up = 2, .guard_picture = 3, .light = 7, .light_pressed = 8,
+    .switch_test = 9, .switch_off = 10, .switch_pump_on = 11,
+    .pump1_off = 19, .pump1_on = 20, .pump2_off = 17, .pump2_on = 18,
+    .guard_open_sound = "sound\\Click3.wav",
+    .full_level = 23070.0, .flash_period = 7,
+};
+
+inline const FuelSide* const both_sides[] = {&left_side, &right_side};
+
+// Test names and messages show the side by name.
+inline void PrintTo(const FuelSide* side, std::ostream* out) { *out << side->name; }
+
+inline const FuelSide& other(const FuelSide& side) { return &side == &left_side ? right_side : left_side; }
+
+constexpr Spot crossfeed_knob = {200, 190};
+constexpr int crossfeed_knob_open = 25;
+constexpr int crossfeed_flag_off = 26;
+constexpr int crossfeed_flag_on = 27;
+
+class FuelPanelTest : public panelhost::testing::PanelFixture {
+protected:
+    void SetUp() override {
+        gauge_ = &place("taliq", "Taliq Fuel Panel");
+        // With the model off every token starts at 0: open both LP cocks as at load.
+        set(left_side.cock, 1.0);
+        set(right_side.cock, 1.0);
+        step();
+        drain();
+    }
+
+    panelhost::Gauge& gauge() { return *gauge_; }
+    void click(Spot spot) { gauge_->click(spot.x, spot.y); }
+    bool hidden(int index) const { return gauge_->element(index).hidden; }
+    bool shown(int index) const { return !gauge_->element(index).hidden; }
+    void drain() {
+        events();
+        sounds();
+    }
+    Events sent() { return id_values(events()); }
+    Files clicks() { return click_files(sounds()); }
+
+private:
+    panelhost::Gauge* gauge_ = nullptr;
+};
+
+}  // namespace fuel_test
