@@ -53,9 +53,7 @@ PanelCore::PanelCore(const PanelOptions& options)
     : options_(options),
       folder_(options.folder, options.aircraft_dir.empty() ? default_aircraft_folder() : options.aircraft_dir) {
     if (options_.gauge_dir.empty()) options_.gauge_dir = default_gauge_folder();
-    if (options_.model) {
-        throw HostError("the aircraft model is not part of this build yet; make the panel with model = false");
-    }
+    if (options_.model) model_ = std::make_unique<AircraftModel>(tokens, named);
 }
 
 PanelCore::~PanelCore() {
@@ -207,6 +205,7 @@ void PanelCore::step(int count) {
         ++updates;
         if (!clock_held) clock += 1.0;
         tokens.set(0x1, clock);
+        if (model_) model_->step();
         if (held_ && (held_->area->event_flags & mouse_repeat) != 0) {
             call_mouse(held_->area, held_->point, held_->gauge->definition, mouse_repeat);
         }
@@ -294,6 +293,7 @@ void PanelCore::lookup(TokenVar* var) {
 
 void PanelCore::key_event(std::uint32_t event, std::uint32_t value) {
     recorder.key_event({.id = event, .value = value, .update = updates});
+    if (model_) model_->key_event(event, value);
 }
 
 void PanelCore::register_named(void* variable, const char* name) {

@@ -13,6 +13,7 @@
 #include "host/element_tree.h"
 #include "host/file_watch.h"
 #include "host/loaded_module.h"
+#include "host/model/aircraft_model.h"
 #include "host/named_vars.h"
 #include "host/panel.h"
 #include "host/panel_config.h"
@@ -118,6 +119,7 @@ private:
     FailureAction active_failure(const FailureRecord* list) const;
 
     PanelOptions options_;
+    std::unique_ptr<AircraftModel> model_;     // the simulator's answers; none with the model off
     WorkingFolder folder_;
     FileWatch file_watch_{folder_.path()};    // files the modules write, for the recorder
     std::map<std::string, std::unique_ptr<LoadedModule>> modules_;

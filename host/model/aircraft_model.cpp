@@ -1,0 +1,40 @@
+#include "host/model/aircraft_model.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace panelhost {
+
+AircraftModel::AircraftModel(TokenStore& tokens, NamedVars& named) : tokens_(tokens), named_(named) {
+    for (model::Part* part : order_) {
+        part->attach(tokens_);
+        for (const model::EventUse& use : part->event_uses()) {
+            if (!routes_.emplace(use.event, Route{part, &use}).second) {
+                char text[96];
+                std::snprintf(text, sizeof text, "key event 0x%X is answered by two parts of the aircraft model",
+                              static_cast<unsigned>(use.event));
+                throw std::logic_error(text);
+            }
+        }
+    }
+}
+
+void AircraftModel::key_event(std::uint32_t id, std::uint32_t value) { queue_.emplace_back(id, value); }
+
+void AircraftModel::step() {
+    // Events sent while applying are none (parts send nothing), but take the
+    // queue first so that the step works on a fixed list.
+    auto queued = std::move(queue_);
+    queue_.clear();
+    for (const auto& [id, value] : queued) {
+        const auto route = routes_.find(id);
+        if (route == routes_.end()) {
+            unanswered_.push_back(id);
+            continue;
+        }
+        route->second.part->apply(*route->second.use, static_cast<std::int32_t>(value));
+    }
+    for (model::Part* part : order_) part->advance();
+}
+
+}  // namespace panelhost

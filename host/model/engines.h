@@ -1,0 +1,60 @@
+// The two turboprop engines with their levers, starters, ignition and
+// propeller governors. Left and right run the same algorithm; the token and
+// event tables say what differs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "host/model/model_part.h"
+
+namespace panelhost::model {
+
+class Engines final : public Part {
+public:
+    enum Role : std::uint8_t {
+        power_lever, prop_lever, condition_lever, combustion, ignition_switch, torque, temperature,
+        oil_pressure, starter_state, running, fuel_flow, prop_driven, serviceable, generator, prop_rpm,
+        fuel_pressure, airspeed, altitude, oat, instrument_power, beta_value,
+    };
+    enum Action : std::uint8_t {
+        power_both, power_one, prop_both, prop_one, condition_set, condition_full, condition_cutoff,
+        ignition_off, manual_ignition, starter, engine_failure, beta_set, ground_range_exit, ng_preset,
+    };
+
+    // Hidden state of one engine (what no token shows directly).
+    struct Engine {
+        double ng = 0.0;              // gas-generator speed, percent
+        double temperature = 8.0;     // the engine temperature token's value (16384 full scale); 15 °C cold
+        double oil = 0.0;             // oil pressure token value
+        double rpm = 0.0;             // propeller speed
+        bool running = false;
+        bool starter_held = false;    // a start event arrived for this update
+        bool ignition_held = false;   // a manual ignition event arrived for this update
+    };
+
+    const char* name() const override { return "engines"; }
+    std::span<const TokenUse> token_uses() const override;
+    std::span<const EventUse> event_uses() const override;
+    void apply(const EventUse& use, std::int32_t value) override;
+    void advance() override;
+
+    const Engine& engine(std::uint8_t side) const { return engines_[side]; }
+    // The value of the last 0x100AA event (the left Ng gauge's start-up request), 0 before one.
+    std::int32_t ng_preset_value() const { return ng_preset_; }
+
+    // Engine constants a test or the README refers to.
+    static constexpr double light_off_ng = 15.0;      // percent Ng the igniters need
+    static constexpr double starter_ng = 17.0;        // what the starter motors the gas generator to
+    static constexpr double max_ng = 102.6;           // full forward power lever
+    static constexpr double idle_gate = 6300.0;       // condition lever: fuel on from here up
+    static double idle_ng(double altitude_m);         // 51.5 % at sea level, +2 % per 1000 ft, at most 65 %
+
+private:
+    void advance_engine(std::uint8_t side);
+    void set_lever(Role role, std::uint8_t side, double value, double low, double high);
+    std::array<Engine, 2> engines_{};
+    std::int32_t ng_preset_ = 0;
+};
+
+}  // namespace panelhost::model

@@ -1,0 +1,39 @@
+#include "host/model/model_part.h"
+
+#include <cstdio>
+
+namespace panelhost::model {
+
+void Part::attach(TokenStore& tokens) {
+    tokens_ = &tokens;
+    for (const TokenUse& u : token_uses()) {
+        if (u.access != Access::reads) tokens.set(u.token, u.initial);
+    }
+}
+
+const TokenUse& Part::use(std::uint8_t role, std::uint8_t side) const {
+    for (const TokenUse& u : token_uses()) {
+        if (u.role == role && (u.side == side || u.side == any)) return u;
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "aircraft model part %s has no token for role %u, side %u", name(),
+                  static_cast<unsigned>(role), static_cast<unsigned>(side));
+    throw std::logic_error(text);
+}
+
+std::uint32_t Part::token(std::uint8_t role, std::uint8_t side) const { return use(role, side).token; }
+
+double Part::get(std::uint8_t role, std::uint8_t side) const { return tokens_->get(use(role, side).token); }
+
+void Part::set(std::uint8_t role, std::uint8_t side, double value) {
+    const TokenUse& u = use(role, side);
+    if (u.access == Access::reads) {
+        char text[96];
+        std::snprintf(text, sizeof text, "aircraft model part %s may not write token 0x%X", name(),
+                      static_cast<unsigned>(u.token));
+        throw std::logic_error(text);
+    }
+    tokens_->set(u.token, value);
+}
+
+}  // namespace panelhost::model

@@ -1,0 +1,309 @@
+// Engine dynamics driven through the model's key events: levers, the start
+// with light-off, what stops an engine, the governor and the ground range.
+#include <functional>
+
+#include "tests/model/model_rig.h"
+
+namespace panelhost::testing {
+namespace {
+
+using model::Engines;
+
+// Fuel on and the condition lever in the idle gate, as before a start.
+void prepare_start(ModelRig& rig, const EngineSide& e) {
+    rig.send(e.select_own_main);
+    rig.send(e.condition_set, 16384);
+    rig.step();
+}
+
+// Holds the start switch until the engine runs; returns the updates it took
+// (or -1 after `limit`).
+int start_until_running(ModelRig& rig, const EngineSide& e, int limit = 400) {
+    for (int u = 1; u <= limit; ++u) {
+        rig.hold(e.start, 1);
+        if (rig.get(e.running) == 1.0) return u;
+    }
+    return -1;
+}
+
+void start_engine(ModelRig& rig, const EngineSide& e) {
+    prepare_start(rig, e);
+    ASSERT_GT(start_until_running(rig, e), 0);
+    rig.hold(e.start, 100);
+    rig.step(300);
+    ASSERT_EQ(rig.get(e.running), 1.0);
+}
+
+TEST(Engines, LeverEventsSetTheirLeversWithinTheirTravel) {
+    const struct {
+        std::uint32_t event;
+        std::int32_t value;
+        std::uint32_t token;
+        double expected;
+    } cases[] = {
+        {0x100A1, -4096, 0x80, -4096.0}, {0x100A1, -4096, 0xA3, -4096.0}, {0x100A1, 16384, 0xA3, 16384.0},
+        {0x1011C, 20000, 0x80, 16384.0}, {0x1011C, 7000, 0x80, 7000.0},   {0x1011D, 5000, 0xA3, 5000.0},
+        {0x100E7, 16385, 0x81, 16384.0}, {0x100E7, -4096, 0xA4, -4096.0}, {0x100E7, -9000, 0x81, -4096.0},
+        {0x10183, 3000, 0x81, 3000.0},   {0x10184, -100, 0xA4, -100.0},
+        {0x1017F, 6300, 0x82, 6300.0},   {0x10180, 12000, 0xA5, 12000.0}, {0x1017F, -5, 0x82, 0.0},
+        {0x101BF, 0, 0x82, 16384.0},     {0x101C4, 0, 0xA5, 16384.0},
+        {0x101C3, 0, 0x82, 0.0},         {0x101C8, 0, 0xA5, 0.0},
+        {0x100FA, 350, 0x145, 350.0},    {0x100FA, 16382, 0x145, 16382.0},
+    };
+    for (const auto& c : cases) {
+        ModelRig rig;
+        rig.send(0x101BF);
+        rig.send(0x101C4);
+        rig.step();
+        rig.send(c.event, c.value);
+        rig.step();
+        EXPECT_EQ(rig.get(c.token), c.expected) << std::hex << "event 0x" << c.event << std::dec << " value " << c.value;
+    }
+}
+
+TEST(Engines, AHeldStartMotorsTheGasGeneratorAndLightsOffWithFuelAndTheConditionLeverInTheGate) {
+    for (const EngineSide& e : engine_sides) {
+        SCOPED_TRACE(e.name);
+        const EngineSide& other = engine_sides[1 - e.side];
+        ModelRig rig;
+        prepare_start(rig, e);
+        double previous_ng = 0.0;
+        int light_off = -1;
+        for (int u = 1; u <= 200 && light_off < 0; ++u) {
+            rig.hold(e.start, 1);
+            const double ng = rig.model.engines().engine(e.side).ng;
+            EXPECT_EQ(rig.get(e.ignition), 4.0);
+            EXPECT_EQ(rig.get(e.starter_state), 1.0);
+            if (rig.get(e.running) == 1.0) {
+                light_off = u;
+                EXPECT_GE(ng, Engines::light_off_ng);
+            } else {
+                EXPECT_GT(ng, previous_ng);
+                EXPECT_LE(ng, Engines::starter_ng);
+                EXPECT_EQ(rig.get(e.fuel_flow), 0.0);
+            }
+            previous_ng = ng;
+        }
+        // Light-off about seven seconds after the start began.
+        ASSERT_GT(light_off, 100);
+        ASSERT_LT(light_off, 150);
+        EXPECT_EQ(rig.get(e.combustion), 1.0);
+        EXPECT_GT(rig.get(e.fuel_flow), 0.0);
+        // The ITT gauge's plain reading passes 100 at once.
+        rig.hold(e.start, 2);
+        EXPECT_GT(1.875 * rig.get(e.temperature), 100.0);
+
+        // Keep the start to idle, then release it: back to on, generator on line.
+        rig.hold(e.start, 120);
+        EXPECT_EQ(rig.get(e.generator), 0.0) << "not while on the starter";
+        rig.step();
+        EXPECT_EQ(rig.get(e.ignition), 3.0);
+        EXPECT_EQ(rig.get(e.starter_state), 0.0);
+        rig.step(300);
+        EXPECT_EQ(rig.get(e.generator), 1.0);
+        EXPECT_NEAR(rig.model.engines().engine(e.side).ng, Engines::idle_ng(0.0), 0.01);
+        const double idle_itt = running_itt(rig.get(e.temperature));
+        EXPECT_GT(1.875 * rig.get(e.temperature), 540.0);
+        EXPECT_GE(idle_itt, 540.0);
+        EXPECT_LE(idle_itt, 550.0);
+        EXPECT_GT(rig.get(e.oil), 6000.0);
+        EXPECT_GT(rig.get(e.rpm), 1000.0);
+        EXPECT_LT(rig.get(e.torque), 974.0);
+        EXPECT_NEAR(rig.get(e.fuel_flow), 95.0, 0.5);
+        EXPECT_EQ(rig.get(e.prop_driven), 0.0);
+
+        // Full power: Ng, temperature, torque, fuel flow and rpm follow the lever.
+        rig.send(e.side == 0 ? 0x1011C : 0x1011D, 16384);
+        double previous_flow = rig.get(e.fuel_flow);
+        for (int u = 0; u < 30; ++u) {
+            rig.step();
+            EXPECT_GE(rig.get(e.fuel_flow), previous_flow);
+            previous_flow = rig.get(e.fuel_flow);
+            EXPECT_LT(rig.get(e.torque), 974.0) << "no torque caution on a normal power-up";
+        }
+        rig.step(400);
+        EXPECT_NEAR(rig.get(e.fuel_flow), 400.0, 1.0);
+        EXPECT_NEAR(rig.get(e.rpm), 2000.0, 2.0);
+        EXPECT_GT(rig.get(e.torque) * 1.28, 1000.0);
+        const double full_itt = running_itt(rig.get(e.temperature));
+        EXPECT_GT(full_itt, idle_itt + 20.0);
+        EXPECT_LE(full_itt, 580.0);
+
+        // The other engine stayed cold.
+        EXPECT_EQ(rig.get(other.running), 0.0);
+        EXPECT_EQ(rig.get(other.ignition), 0.0);
+        EXPECT_EQ(rig.get(other.rpm), 0.0);
+        EXPECT_EQ(rig.model.engines().engine(other.side).ng, 0.0);
+    }
+}
+
+TEST(Engines, NoLightOffWithoutFuelConditionLeverPowerOrAnIntactEngine) {
+    const EngineSide& e = engine_sides[0];
+    const struct {
+        const char* what;
+        std::function<void(ModelRig&)> setup;
+        bool motors;
+    } cases[] = {
+        {"fuel selector off", [&](ModelRig& r) { r.send(0x101A3); }, true},
+        {"LP cock closed", [&](ModelRig& r) { r.send(e.toggle_lp_cock); }, true},
+        {"condition lever below the idle gate", [&](ModelRig& r) { r.send(e.condition_set, 6299); }, true},
+        {"selected tank empty", [&](ModelRig& r) { r.set(e.main_tank, 0.0); }, true},
+        {"engine failed", [&](ModelRig& r) { r.send(e.failure); }, true},
+        {"no electrical power", [&](ModelRig& r) { r.set(0x16C, 0.0); }, false},
+    };
+    for (const auto& c : cases) {
+        ModelRig rig;
+        prepare_start(rig, e);
+        c.setup(rig);
+        rig.step();
+        EXPECT_EQ(start_until_running(rig, e, 300), -1) << c.what;
+        const double ng = rig.model.engines().engine(e.side).ng;
+        if (c.motors) {
+            EXPECT_EQ(ng, Engines::starter_ng) << c.what;
+        } else {
+            EXPECT_EQ(ng, 0.0) << c.what;
+            EXPECT_EQ(rig.get(e.starter_state), 0.0) << c.what;
+        }
+        EXPECT_EQ(rig.get(e.fuel_flow), 0.0) << c.what;
+    }
+}
+
+TEST(Engines, ARunningEngineStopsWhenItsIgnitionFuelOrConditionLeverIsTakenAway) {
+    const EngineSide& e = engine_sides[1];
+    const struct {
+        const char* what;
+        std::function<void(ModelRig&)> action;
+        double ignition_after;
+    } cases[] = {
+        {"ignition off", [&](ModelRig& r) { r.send(e.ignition_off); }, 0.0},
+        {"condition lever to cut-off", [&](ModelRig& r) { r.send(0x101C8); }, 3.0},
+        {"LP cock closed", [&](ModelRig& r) { r.send(e.toggle_lp_cock); }, 3.0},
+        {"fuel selector off", [&](ModelRig& r) { r.send(0x103D4); }, 3.0},
+        {"tank ran dry", [&](ModelRig& r) { r.set(e.main_tank, 0.0); }, 3.0},
+        {"engine failure", [&](ModelRig& r) { r.send(e.failure); }, 3.0},
+    };
+    for (const auto& c : cases) {
+        ModelRig rig;
+        start_engine(rig, e);
+        c.action(rig);
+        rig.step();
+        EXPECT_EQ(rig.get(e.running), 0.0) << c.what;
+        EXPECT_EQ(rig.get(e.combustion), 0.0) << c.what;
+        EXPECT_EQ(rig.get(e.fuel_flow), 0.0) << c.what;
+        EXPECT_EQ(rig.get(e.torque), 0.0) << c.what;
+        EXPECT_EQ(rig.get(e.ignition), c.ignition_after) << c.what;
+        EXPECT_EQ(rig.get(e.prop_driven), 1.0) << c.what << ": the propeller still turns";
+        rig.step(18 * 25);
+        EXPECT_LT(rig.model.engines().engine(e.side).ng, 1.0) << c.what;
+        EXPECT_LT(rig.get(e.rpm), 20.0) << c.what;
+        EXPECT_EQ(rig.get(e.generator), 0.0) << c.what;
+        EXPECT_LT(rig.get(e.oil), 6000.0) << c.what;
+    }
+}
+
+TEST(Engines, AFailedEngineStaysFailedUntilItIsServicedAgain) {
+    const EngineSide& e = engine_sides[0];
+    ModelRig rig;
+    start_engine(rig, e);
+    rig.send(e.failure);
+    rig.step(18 * 30);
+    EXPECT_EQ(rig.get(e.serviceable), 0.0);
+    EXPECT_EQ(start_until_running(rig, e, 300), -1);
+    rig.set(e.serviceable, 1.0);   // the token is the engine's state: a script may repair it
+    EXPECT_GT(start_until_running(rig, e, 300), 0);
+}
+
+TEST(Engines, TheStartSwitchSpringsBackAndARestartNeedsTheIgniters) {
+    const EngineSide& e = engine_sides[0];
+    ModelRig rig;
+    prepare_start(rig, e);
+    rig.hold(e.start, 60);
+    const double motored = rig.model.engines().engine(e.side).ng;
+    EXPECT_GT(motored, 8.0);
+    rig.step();
+    EXPECT_EQ(rig.get(e.ignition), 3.0);
+    EXPECT_EQ(rig.get(e.starter_state), 0.0);
+    EXPECT_LT(rig.model.engines().engine(e.side).ng, motored);
+    rig.step(200);
+    EXPECT_EQ(rig.get(e.running), 0.0);
+    // With the switch on and fuel there, only the igniters are missing.
+    rig.set(0x3D, 200.0);
+    rig.step(18 * 30);
+    EXPECT_GT(rig.model.engines().engine(e.side).ng, 60.0) << "windmilling at 200 knots";
+    EXPECT_EQ(rig.get(e.running), 0.0);
+    rig.hold(e.manual_ignition, 1);
+    EXPECT_EQ(rig.get(e.running), 1.0);
+    EXPECT_EQ(rig.get(e.ignition), 3.0);
+}
+
+TEST(Engines, TheGovernorHoldsTheSpeedThePropellerLeverSets) {
+    const struct {
+        double prop_lever;
+        double beta;
+        double power_lever;
+        double rpm;
+    } cases[] = {
+        {16384.0, 0.0, 16384.0, 2000.0}, {8192.0, 0.0, 16384.0, 1800.0}, {0.0, 0.0, 16384.0, 1600.0},
+        {-2048.0, 0.0, 16384.0, 800.0},  {-4096.0, 0.0, 16384.0, 0.0},
+        // Reverse: the reverse governor, whatever the lever; reverse asks for power.
+        {-4096.0, 701.0, -4096.0, 1900.0},
+    };
+    const EngineSide& e = engine_sides[0];
+    for (const auto& c : cases) {
+        ModelRig rig;
+        start_engine(rig, e);
+        rig.set(e.prop, c.prop_lever);
+        rig.set(0x145, c.beta);
+        rig.set(e.power, c.power_lever);
+        rig.step(18 * 40);
+        EXPECT_NEAR(rig.get(e.rpm), c.rpm, 2.0) << c.prop_lever << " beta " << c.beta;
+        EXPECT_GT(rig.model.engines().engine(e.side).ng, 70.0) << c.prop_lever << " beta " << c.beta;
+    }
+}
+
+TEST(Engines, AtIdleThePropellerRunsBelowTheGovernorAndTheIdleRisesWithAltitude) {
+    const EngineSide& e = engine_sides[0];
+    double previous_rpm = 0.0;
+    for (const double altitude : {0.0, 1000.0, 3000.0}) {
+        ModelRig rig;
+        rig.set(0x49, altitude);
+        start_engine(rig, e);
+        EXPECT_NEAR(rig.model.engines().engine(e.side).ng, Engines::idle_ng(altitude), 0.01) << altitude;
+        EXPECT_GT(rig.get(e.rpm), previous_rpm) << altitude;
+        EXPECT_LT(rig.get(e.rpm), 1900.0) << altitude;
+        previous_rpm = rig.get(e.rpm);
+    }
+    EXPECT_NEAR(Engines::idle_ng(0.0), 51.5, 1e-9);
+    EXPECT_NEAR(Engines::idle_ng(304.8), 53.5, 1e-9);
+    EXPECT_EQ(Engines::idle_ng(3000.0), 65.0);
+}
+
+TEST(Engines, LeavingTheGroundRangeEndsBetaAndReverse) {
+    ModelRig rig;
+    rig.send(0x100FA, 900);
+    rig.send(0x1011C, 0);
+    rig.send(0x100A1, -2000);
+    rig.send(0x1011D, 3000);
+    rig.step();
+    EXPECT_EQ(rig.get(0x145), 900.0);
+    EXPECT_EQ(rig.get(0x80), -2000.0);
+    rig.send(0x10211);
+    rig.step();
+    EXPECT_EQ(rig.get(0x145), 0.0);
+    EXPECT_EQ(rig.get(0x80), 0.0);
+    EXPECT_EQ(rig.get(0xA3), 3000.0);
+}
+
+TEST(Engines, TheNgGaugeStartUpRequestIsTakenAndChangesNoToken) {
+    ModelRig rig;
+    rig.step();
+    TokenStore before = rig.tokens;
+    rig.send(0x100AA, 1500);
+    rig.step();
+    EXPECT_EQ(rig.model.engines().ng_preset_value(), 1500);
+    EXPECT_EQ(rig.get(0x80), before.get(0x80));
+    EXPECT_TRUE(rig.model.unanswered().empty());
+}
+
+}  // namespace
+}  // namespace panelhost::testing

@@ -1,0 +1,132 @@
+// Flight controls and flight state: flap handle detents and flap travel,
+// brakes, what a script flies, and the on-ground flag, outside temperature
+// and stall warning that follow from it.
+#include <cmath>
+
+#include "tests/model/model_rig.h"
+
+namespace panelhost::testing {
+namespace {
+
+using model::Flight;
+
+constexpr std::uint32_t flaps_down = 0x100DE, flaps_up = 0x100DF;
+constexpr std::uint32_t handle = 0x148, flap_position = 0x149;
+
+TEST(Flight, TheFlapSelectorStepsTheHandleThroughItsThreeDetents) {
+    ModelRig rig;
+    const struct {
+        std::uint32_t event;
+        double handle;
+    } steps[] = {
+        {flaps_down, 8191}, {flaps_down, 16383}, {flaps_down, 16383}, {flaps_up, 8191},
+        {flaps_up, 0},      {flaps_up, 0},       {flaps_down, 8191},
+    };
+    for (const auto& s : steps) {
+        rig.send(s.event);
+        rig.step();
+        EXPECT_EQ(rig.get(handle), s.handle);
+    }
+    // A handle a script left between detents moves on to the next one.
+    rig.set(handle, 12000);
+    rig.send(flaps_up);
+    rig.step();
+    EXPECT_EQ(rig.get(handle), 8191);
+    rig.set(handle, 3000);
+    rig.send(flaps_down);
+    rig.step();
+    EXPECT_EQ(rig.get(handle), 8191);
+}
+
+TEST(Flight, TheFlapsTravelToTheHandlesDetentAtAFixedRateOnlyWithPower) {
+    ModelRig rig;
+    rig.send(flaps_down);
+    rig.step();
+    EXPECT_NEAR(rig.get(flap_position), Flight::flap_travel_per_update, 1e-9);
+    const int travel = static_cast<int>(std::ceil(9525.0 / Flight::flap_travel_per_update));
+    rig.step(travel - 2);
+    EXPECT_LT(rig.get(flap_position), 9525.0);
+    rig.step();
+    EXPECT_EQ(rig.get(flap_position), 9525.0);
+    rig.step(10);
+    EXPECT_EQ(rig.get(flap_position), 9525.0);
+    // Full flap in twelve seconds from up; none without power.
+    rig.set(0x16C, 0.0);
+    rig.send(flaps_down);
+    rig.step(18 * 12);
+    EXPECT_EQ(rig.get(flap_position), 9525.0);
+    rig.set(0x16C, 1.0);
+    rig.step(18 * 12);
+    EXPECT_EQ(rig.get(flap_position), 16384.0);
+    rig.send(flaps_up);
+    rig.send(flaps_up);
+    rig.step(18 * 12 + 1);
+    EXPECT_EQ(rig.get(flap_position), 0.0);
+}
+
+TEST(Flight, BrakeEventsSetTheBrakeApplication) {
+    const struct {
+        std::uint32_t event;
+        std::int32_t value;
+        std::uint32_t token;
+        double application;
+    } cases[] = {
+        {0x10353, -16384, 0x140, 0.0}, {0x10353, 16384, 0x140, 16384.0}, {0x10353, 0, 0x140, 8192.0},
+        {0x10354, -16384, 0x141, 0.0}, {0x10354, 16384, 0x141, 16384.0}, {0x10354, 30000, 0x141, 16384.0},
+    };
+    for (const auto& c : cases) {
+        ModelRig rig;
+        rig.set(0x140, 500.0);
+        rig.set(0x141, 500.0);
+        rig.send(c.event, c.value);
+        rig.step();
+        EXPECT_EQ(rig.get(c.token), c.application) << std::hex << "0x" << c.event << std::dec << " " << c.value;
+        EXPECT_EQ(rig.get(c.token == 0x140 ? 0x141 : 0x140), 500.0);
+    }
+}
+
+TEST(Flight, WhatAScriptFliesStaysAsItWasSet) {
+    ModelRig rig;
+    const std::uint32_t flown[] = {0x3D, 0x49, 0x51, 0x4E, 0x50};
+    for (std::uint32_t t : flown) rig.set(t, 123.5);
+    rig.step(500);
+    for (std::uint32_t t : flown) EXPECT_EQ(rig.get(t), 123.5) << std::hex << "0x" << t;
+}
+
+TEST(Flight, GroundTemperatureAndStallWarningFollowTheFlownState) {
+    const struct {
+        double altitude, airspeed, flaps;
+        double ground, stall;
+    } cases[] = {
+        {0, 0, 0, 1, 0},        {0, 120, 0, 1, 0},      // the runway
+        {1500, 0, 0, 1, 0},     {1500, 39, 0, 1, 0},    // parked on a high field
+        {500, 150, 0, 0, 0},    {500, 87, 0, 0, 1},     // clean stall warning below 88 knots
+        {500, 88, 0, 0, 0},     {500, 75, 16384, 0, 0}, // full flap: 72 knots
+        {500, 71, 16384, 0, 1}, {500, 78, 9525, 0, 1}, {500, 79, 9525, 0, 0},
+    };
+    for (const auto& c : cases) {
+        ModelRig rig;
+        rig.set(0x49, c.altitude);
+        rig.set(0x3D, c.airspeed);
+        rig.set(flap_position, c.flaps);
+        rig.set(handle, c.flaps >= 16384 ? 16383 : (c.flaps > 0 ? 8191 : 0));
+        rig.step();
+        EXPECT_EQ(rig.get(0x3C), c.ground) << c.altitude << " m " << c.airspeed << " kt";
+        EXPECT_EQ(rig.get(0x43), c.stall) << c.altitude << " m " << c.airspeed << " kt " << c.flaps;
+        EXPECT_NEAR(rig.get(0x155), 15.0 - 0.0065 * c.altitude, 1e-9);
+    }
+}
+
+TEST(Flight, NoStallWarningWithoutPower) {
+    ModelRig rig;
+    rig.set(0x49, 500);
+    rig.set(0x3D, 60);
+    rig.step();
+    EXPECT_EQ(rig.get(0x43), 1.0);
+    rig.set(0x16C, 0.0);
+    rig.step(2);
+    EXPECT_EQ(rig.get(0x43), 0.0);
+}
+
+}  // namespace
+}  // namespace panelhost::testing
