@@ -1,5 +1,7 @@
 // panelhost: the simulator's panel system, stood in for on Linux.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -8,6 +10,7 @@
 
 #include "host/host_error.h"
 #include "host/panel.h"
+#include "host/render/plot.h"
 #include "host/script/lua_panel.h"
 
 namespace {
@@ -17,6 +20,14 @@ constexpr const char* usage = R"(usage:
   panelhost run --panel FILE --updates N     place a panel.cfg's gauges and run N updates
                 [--trace FILE]               and write every key event, sound and message box
                                              as JSON lines
+                [--plot FILE.png]            and draw the followed values over the updates:
+                [--plot-tokens T,...]        tokens (0x196,0x90,...) and
+                [--plot-elements G#I,...]    element values by gauge name and index
+                                             ("Taliq L-RPM#1")
+  panelhost snapshot --out FILE.png          a picture of the panel as drawn:
+                --panel FILE --updates N     a panel.cfg's gauges after N updates, or
+                --script FILE.lua            the panel at the script's p:snapshot() call
+                [--scale S]                  picture pixels per panel unit (default 1)
   panelhost --help
 
 options for every command:
@@ -39,6 +50,11 @@ struct Options {
     long updates = -1;
     std::string script;
     std::vector<std::string> script_args;
+    std::string plot;
+    std::string plot_tokens;
+    std::string plot_elements;
+    std::string out;
+    double scale = 1.0;
 };
 
 [[noreturn]] void bad_usage(const std::string& what) {
@@ -65,6 +81,21 @@ Options parse(int argc, char** argv) {
             options.panel = value();
         } else if (a == "--trace") {
             options.trace = value();
+        } else if (a == "--plot") {
+            options.plot = value();
+        } else if (a == "--plot-tokens") {
+            options.plot_tokens = value();
+        } else if (a == "--plot-elements") {
+            options.plot_elements = value();
+        } else if (a == "--out") {
+            options.out = value();
+        } else if (a == "--script" && options.command == "snapshot") {
+            options.script = value();
+        } else if (a == "--scale") {
+            const std::string& n = value();
+            char* end = nullptr;
+            options.scale = std::strtod(n.c_str(), &end);
+            if (end == n.c_str() || *end != '\0' || !(options.scale > 0.0)) bad_usage("--scale takes a number above 0, not \"" + n + "\"");
         } else if (a == "--folder") {
             options.folder = value();
         } else if (a == "--gauges") {
@@ -83,6 +114,61 @@ Options parse(int argc, char** argv) {
     return options;
 }
 
+// What --plot follows: tokens, and element values by "gauge name#index".
+struct Followed {
+    std::string name;
+    std::uint32_t token = 0;
+    panelhost::Gauge* gauge = nullptr;
+    int index = 0;
+};
+
+std::vector<std::string> comma_list(const std::string& text) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        std::string item = text.substr(start, end - start);
+        item.erase(0, item.find_first_not_of(' '));
+        item.erase(item.find_last_not_of(' ') + 1);
+        if (!item.empty()) items.push_back(item);
+        start = end + 1;
+    }
+    return items;
+}
+
+std::vector<Followed> followed_values(const Options& options, panelhost::Panel& panel) {
+    std::vector<Followed> followed;
+    for (const std::string& t : comma_list(options.plot_tokens)) {
+        char* end = nullptr;
+        const unsigned long token = std::strtoul(t.c_str(), &end, 0);
+        if (end == t.c_str() || *end != '\0') bad_usage("--plot-tokens takes token numbers like 0x196, not \"" + t + "\"");
+        panel.get(static_cast<std::uint32_t>(token));   // an unknown token is an error now, not after the run
+        followed.push_back({.name = t, .token = static_cast<std::uint32_t>(token)});
+    }
+    for (const std::string& e : comma_list(options.plot_elements)) {
+        const std::size_t hash = e.rfind('#');
+        char* end = nullptr;
+        const long index = hash == std::string::npos ? -1 : std::strtol(e.c_str() + hash + 1, &end, 10);
+        if (hash == std::string::npos || end == e.c_str() + hash + 1 || *end != '\0' || index < 0) {
+            bad_usage("--plot-elements takes GAUGE NAME#INDEX, not \"" + e + "\"");
+        }
+        const std::string name = e.substr(0, hash);
+        panelhost::Gauge* found = nullptr;
+        std::string names;
+        for (panelhost::Gauge* g : panel.gauges()) {
+            if (g->name() == name) found = g;
+            names += (names.empty() ? "\"" : ", \"") + g->name() + "\"";
+        }
+        if (found == nullptr) {
+            throw panelhost::HostError("--plot-elements: no gauge \"" + name + "\" on the panel (it has " + names + ")");
+        }
+        found->element(static_cast<int>(index));   // throws for an index the gauge does not have
+        followed.push_back({.name = e, .gauge = found, .index = static_cast<int>(index)});
+    }
+    if (followed.empty()) bad_usage("--plot needs --plot-tokens or --plot-elements");
+    return followed;
+}
+
 int run_panel(const Options& options) {
     if (options.panel.empty()) bad_usage("run needs --panel FILE");
     if (options.updates < 0) bad_usage("run needs --updates N");
@@ -92,7 +178,22 @@ int run_panel(const Options& options) {
     panel_options.aircraft_dir = options.aircraft;
     panelhost::Panel panel(panel_options);
     const auto gauges = panel.open(options.panel);
-    panel.step(static_cast<int>(options.updates));
+    if (options.plot.empty()) {
+        panel.step(static_cast<int>(options.updates));
+    } else {
+        const std::vector<Followed> followed = followed_values(options, panel);
+        std::vector<panelhost::render::Series> series;
+        for (const Followed& f : followed) series.push_back({.name = f.name, .values = {}});
+        const std::uint64_t first = panel.updates() + 1;
+        for (long n = 0; n < options.updates; ++n) {
+            panel.step(1);
+            for (std::size_t k = 0; k < followed.size(); ++k) {
+                const Followed& f = followed[k];
+                series[k].values.push_back(f.gauge ? f.gauge->element(f.index).value : panel.get(f.token));
+            }
+        }
+        panelhost::render::write_plot(series, first, options.plot);
+    }
     const auto& recorder = panel.recorder();
     std::printf("%zu gauges from %s, %ld updates: %zu key events, %zu sounds, %zu message boxes\n", gauges.size(),
                 options.panel.c_str(), options.updates, recorder.key_events().size(), recorder.sounds().size(),
@@ -113,6 +214,40 @@ int run_panel(const Options& options) {
     return 0;
 }
 
+int snapshot(const Options& options) {
+    if (options.out.empty()) bad_usage("snapshot needs --out FILE.png");
+    if (!options.script.empty()) {
+        if (!options.panel.empty()) bad_usage("snapshot takes --panel or --script, not both");
+        // The script's p:snapshot() without a file writes --out.
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const auto before = fs::exists(options.out, error) ? fs::last_write_time(options.out, error)
+                                                            : fs::file_time_type::min();
+        ::setenv("PANELHOST_SNAPSHOT", options.out.c_str(), 1);
+        ::setenv("PANELHOST_SNAPSHOT_SCALE", std::to_string(options.scale).c_str(), 1);
+        const int code = panelhost::script::run_script(options.script, options.script_args,
+                                                       {.gauge_dir = options.gauges, .aircraft_dir = options.aircraft});
+        if (code != 0) return code;
+        if (!fs::exists(options.out, error) || fs::last_write_time(options.out, error) == before) {
+            throw panelhost::HostError(options.script + " made no snapshot: call p:snapshot() where the panel is to be drawn");
+        }
+        return 0;
+    }
+    if (options.panel.empty()) bad_usage("snapshot needs --panel FILE or --script FILE.lua");
+    if (options.updates < 0) bad_usage("snapshot needs --updates N");
+    panelhost::PanelOptions panel_options;
+    panel_options.folder = options.folder;
+    panel_options.gauge_dir = options.gauges;
+    panel_options.aircraft_dir = options.aircraft;
+    panelhost::Panel panel(panel_options);
+    const auto gauges = panel.open(options.panel);
+    panel.step(static_cast<int>(options.updates));
+    panel.snapshot(options.out, options.scale);
+    std::printf("%zu gauges from %s after %ld updates drawn in %s\n", gauges.size(), options.panel.c_str(),
+                options.updates, options.out.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,6 +259,7 @@ int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
     try {
         if (options.command == "run") return run_panel(options);
+        if (options.command == "snapshot") return snapshot(options);
         if (options.command == "script") {
             if (options.script.empty()) bad_usage("script needs a FILE.lua");
             return panelhost::script::run_script(options.script, options.script_args,

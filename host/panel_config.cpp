@@ -125,13 +125,10 @@ PanelConfig read_panel_config(const std::filesystem::path& file) {
             window->gauges.push_back(reader.gauge(value));
         } else if (::strcasecmp(key.c_str(), "size_mm") == 0) {
             window->size_mm = reader.size(value);
-        } else if (::strcasecmp(key.c_str(), "position") == 0) {
-            const Size p = reader.size(value);
-            window->position = Point{p.width, p.height};
         } else if (::strcasecmp(key.c_str(), "visible") == 0) {
             window->visible = value != "0";
         }
-        // Other window keys (ident, window_size, ...) are the simulator's.
+        // Other window keys (position, ident, window_size, ...) are the simulator's.
     }
     return config;
 }

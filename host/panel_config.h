@@ -26,7 +26,6 @@ struct PanelGaugeEntry {
 struct PanelWindow {
     std::string section;         // "Window00"
     std::optional<Size> size_mm;
-    std::optional<Point> position;
     bool visible = true;
     std::vector<PanelGaugeEntry> gauges;
 };

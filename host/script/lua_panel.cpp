@@ -381,9 +381,19 @@ int p_unload(lua_State* L) {
 }
 
 int p_snapshot(lua_State* L) {
-    check_panel(L);
-    luaL_checkstring(L, 2);
-    return luaL_error(L, "p:snapshot: this panelhost is built without the renderer; snapshots come with it");
+    Panel& p = check_panel(L);
+    // Without a file: the one `panelhost snapshot --script ... --out FILE` names.
+    const char* from_command = std::getenv("PANELHOST_SNAPSHOT");
+    const char* file = lua_isnoneornil(L, 2) ? from_command : luaL_checkstring(L, 2);
+    if (file == nullptr || *file == '\0') {
+        return luaL_error(L, "p:snapshot needs a file name (p:snapshot(\"panel.png\"))");
+    }
+    const char* command_scale = std::getenv("PANELHOST_SNAPSHOT_SCALE");
+    const double scale = luaL_optnumber(L, 3, command_scale != nullptr ? std::atof(command_scale) : 1.0);
+    return guarded(L, [&] {
+        p.snapshot(file, scale);
+        return 0;
+    });
 }
 
 int p_folder(lua_State* L) {

@@ -30,7 +30,7 @@ TEST_F(PanelConfigTest, ReadsWindowsAndGaugesInOrder) {
     const auto config = read_panel_config(write(
         "// the panel\n"
         "[Window Titles]\nWindow00=Main\n\n"
-        "[Window00]\nsize_mm=875, 400\nposition=0,0\nvisible=1\nident=MAIN\n"
+        "[Window00]\nsize_mm=875, 400\nposition=7\nvisible=1\nident=MAIN\n"
         "gauge00=taliq!Taliq L-RPM, 10, 20, 57\n"
         "gauge01=taliq.Stallwarning!Taliq Stall Warning Light,100,20 // default width\n"
         "[Window01]\n"

@@ -109,6 +109,7 @@ f:write("[Window00]\ngauge00=probe98!Probe98, 0, 0, 30\n")
 f:close()
 local gauges = p:open(cfg)
 check(gauges["Probe98"] ~= nil and gauges["Probe98"]:tooltip(1, 1) == "string 0xA12F", "open places a panel.cfg")
-check(raises(function() p:snapshot("out.png") end, "without the renderer"), "snapshot says it is not built in")
+p:snapshot(p:folder() .. "/out.png")
+check(p:exists("out.png"), "snapshot writes a picture of the panel")
 
 print(checks .. " checks passed")

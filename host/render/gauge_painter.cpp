@@ -1,0 +1,252 @@
+#include "host/render/gauge_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "host/panel_core.h"
+
+namespace panelhost::render {
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+Surface placeholder(const BitmapInfo& info, int id) {
+    Surface s = make_surface(info.size.width, info.size.height);
+    Context cr(cairo_create(s.get()));
+    cairo_set_source_rgb(cr.get(), 0.45, 0.45, 0.47);
+    cairo_paint(cr.get());
+    cairo_set_source_rgb(cr.get(), 0.8, 0.8, 0.8);
+    cairo_set_line_width(cr.get(), 1.0);
+    cairo_rectangle(cr.get(), 0.5, 0.5, info.size.width - 1.0, info.size.height - 1.0);
+    cairo_stroke(cr.get());
+    const std::string label = std::to_string(id);
+    cairo_select_font_face(cr.get(), "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr.get(), std::clamp(info.size.height * 0.4, 6.0, 14.0));
+    cairo_move_to(cr.get(), 3, std::min(info.size.height - 2.0, 14.0));
+    cairo_show_text(cr.get(), label.c_str());
+    cairo_surface_flush(s.get());
+    return s;
+}
+
+}  // namespace
+
+cairo_surface_t* ArtShelf::plain(const LoadedModule& module, const std::string& module_name, int id) {
+    const auto key = std::make_tuple(module_name, id, Use::plain);
+    auto it = pictures_.find(key);
+    if (it != pictures_.end()) return it->second.get();
+    const std::filesystem::path folder =
+        art_dir_.empty() ? module.file().parent_path() / "art" / module_name : art_dir_ / module_name;
+    Surface s = read_png(folder / (std::to_string(id) + ".png"));
+    if (!s) {
+        const BitmapInfo* info = module.bitmaps().find(id);
+        if (info != nullptr) s = placeholder(*info, id);
+    }
+    return pictures_.emplace(key, std::move(s)).first->second.get();
+}
+
+bool ArtShelf::has(const LoadedModule& module, const std::string& module_name, int id) {
+    return plain(module, module_name, id) != nullptr;
+}
+
+cairo_surface_t* ArtShelf::picture(const LoadedModule& module, const std::string& module_name, int id, Use use) {
+    cairo_surface_t* base = plain(module, module_name, id);
+    if (base == nullptr || use == Use::plain) return base;
+    const auto key = std::make_tuple(module_name, id, use);
+    auto it = pictures_.find(key);
+    if (it != pictures_.end()) return it->second.get();
+    Surface s = use == Use::keyed ? without_transparent_colour(base) : opening_mask(base);
+    return pictures_.emplace(key, std::move(s)).first->second.get();
+}
+
+namespace {
+
+struct Painter {
+    cairo_t* cr;
+    const PlacedGauge& gauge;
+    ArtShelf& art;
+
+    cairo_surface_t* picture(int id, ArtShelf::Use use) {
+        return art.picture(*gauge.module, gauge.module_name, id, use);
+    }
+    cairo_surface_t* picture_for(const ElementHeader& e, int id) {
+        return picture(id, (e.image_flags & image_transparent) != 0 ? ArtShelf::Use::keyed : ArtShelf::Use::plain);
+    }
+
+    void image_at(cairo_surface_t* s, double x, double y) {
+        if (s == nullptr) return;
+        cairo_set_source_surface(cr, s, x, y);
+        cairo_paint(cr);
+    }
+
+    void static_image(const ElementHeader& e) {
+        image_at(picture_for(e, e.bitmap), e.position.x, e.position.y);
+    }
+
+    // Frame n of an icon is the bitmap id + n, as the resources are numbered;
+    // an icon whose frames are not there shows its first picture.
+    void icon(const Icon& e, const ShownState& shown) {
+        int frame = static_cast<int>(shown.value);
+        frame = std::clamp(frame, 0, std::max(e.frame_count - 1, 0));
+        int id = e.header.bitmap + frame;
+        if (frame != 0 && !art.has(*gauge.module, gauge.module_name, id)) id = e.header.bitmap;
+        image_at(picture_for(e.header, id), e.header.position.x, e.header.position.y);
+    }
+
+    // The needle picture lies pointing right (90 degrees clockwise from the
+    // top) with its pivot at the header offset.
+    void needle(const Needle& e, const ShownState& shown) {
+        cairo_surface_t* s = picture_for(e.header, e.header.bitmap);
+        if (s == nullptr) return;
+        cairo_save(cr);
+        cairo_translate(cr, e.header.position.x, e.header.position.y);
+        cairo_rotate(cr, (shown.angle - 90.0) * pi / 180.0);
+        cairo_set_source_surface(cr, s, -e.header.offset.x, -e.header.offset.y);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+
+    void string(const StringElement& e, const ShownState& shown) {
+        const double x = e.header.position.x, y = e.header.position.y;
+        const double w = e.box.width, h = e.box.height;
+        cairo_save(cr);
+        cairo_rectangle(cr, x, y, w, h);
+        cairo_clip(cr);
+        // A black background is the transparent colour.
+        if ((e.header.image_flags & image_transparent) == 0 || e.background_color != 0) {
+            set_windows_colour(cr, e.background_color);
+            cairo_paint(cr);
+        }
+        const std::string text = utf8_from_cp1252(shown.text.data());
+        if (!text.empty()) {
+            cairo_select_font_face(cr, face_for_font(e.font).c_str(), CAIRO_FONT_SLANT_NORMAL,
+                                   e.font_weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+            double size = h * 0.8;
+            cairo_set_font_size(cr, size);
+            cairo_text_extents_t ext;
+            cairo_text_extents(cr, text.c_str(), &ext);
+            if (ext.x_advance > w && ext.x_advance > 0) {
+                size *= w / ext.x_advance;
+                cairo_set_font_size(cr, size);
+                cairo_text_extents(cr, text.c_str(), &ext);
+            }
+            cairo_font_extents_t font;
+            cairo_font_extents(cr, &font);
+            // Text-drawing flags: 0x1 centre, 0x2 right, 0x4 vertical centre, 0x8 bottom.
+            double tx = x, ty = y + font.ascent;
+            if (e.draw_flags & 0x1) tx = x + (w - ext.x_advance) / 2.0;
+            else if (e.draw_flags & 0x2) tx = x + w - ext.x_advance;
+            if (e.draw_flags & 0x4) ty = y + (h - ext.height) / 2.0 - ext.y_bearing;
+            else if (e.draw_flags & 0x8) ty = y + h - font.descent;
+            set_windows_colour(cr, e.text_color);
+            cairo_move_to(cr, tx, ty);
+            cairo_show_text(cr, text.c_str());
+        }
+        cairo_restore(cr);
+    }
+
+    void slider(const Slider& e, const ShownState& shown) {
+        image_at(picture_for(e.header, e.header.bitmap), e.header.position.x + shown.x * e.x_scale,
+                 e.header.position.y + shown.y * e.y_scale);
+    }
+
+    // Where along the strip's travel the value puts it: the first bound shows
+    // the strip's top (left) edge in the window, the second its bottom
+    // (right) edge.
+    static double travel(double value, double from, double to, double strip, double window) {
+        if (from == to) return 0.0;
+        return (value - from) / (to - from) * std::max(strip - window, 0.0);
+    }
+
+    void moving_image(const MovingImage& e, const ShownState& shown) {
+        cairo_surface_t* strip = picture_for(e.header, e.header.bitmap);
+        cairo_surface_t* window = picture(e.window_bitmap, ArtShelf::Use::opening);
+        if (strip == nullptr) return;
+        const double sw = cairo_image_surface_get_width(strip), sh = cairo_image_surface_get_height(strip);
+        const double ww = window ? cairo_image_surface_get_width(window) : sw;
+        const double wh = window ? cairo_image_surface_get_height(window) : sh;
+        const double dx = travel(shown.x, e.x_from, e.x_to, sw, ww);
+        const double dy = travel(shown.y, e.y_from, e.y_to, sh, wh);
+        const double x = e.header.position.x, y = e.header.position.y;
+        cairo_save(cr);
+        cairo_rectangle(cr, x, y, ww, wh);
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, strip, x - dx, y - dy);
+        if (window) {
+            cairo_mask_surface(cr, window, x, y);
+        } else {
+            cairo_paint(cr);
+        }
+        cairo_restore(cr);
+    }
+
+    // The texture is centred on the sprite's centre (the header offset, in
+    // gauge pixels; the window's centre when it is 0), rotated by the shown
+    // angle (degrees clockwise) and moved along its own axes. A texture scale
+    // is texture pixels per gauge pixel: a 256-pixel ball at 0.65 fills a
+    // 242-pixel window with room to turn.
+    void sprite(const Sprite& e, const ShownState& shown) {
+        cairo_surface_t* texture = picture_for(e.header, e.header.bitmap);
+        cairo_surface_t* window = picture(e.window_bitmap, ArtShelf::Use::opening);
+        if (texture == nullptr) return;
+        const double x = e.header.position.x, y = e.header.position.y;
+        const double ww = window ? cairo_image_surface_get_width(window) : cairo_image_surface_get_width(texture);
+        const double wh = window ? cairo_image_surface_get_height(window) : cairo_image_surface_get_height(texture);
+        const bool has_centre = e.header.offset.x != 0 || e.header.offset.y != 0;
+        const double cx = has_centre ? e.header.offset.x : x + ww / 2.0;
+        const double cy = has_centre ? e.header.offset.y : y + wh / 2.0;
+        const double sx = e.texture_scale_x != 0.0 ? e.texture_scale_x : 1.0;
+        const double sy = e.texture_scale_y != 0.0 ? e.texture_scale_y : 1.0;
+        Surface layer = make_surface(static_cast<int>(ww), static_cast<int>(wh));
+        {
+            Context lc(cairo_create(layer.get()));
+            cairo_translate(lc.get(), cx - x, cy - y);
+            cairo_rotate(lc.get(), shown.angle * pi / 180.0);
+            cairo_translate(lc.get(), shown.x * e.x_scale, shown.y * e.y_scale);
+            cairo_scale(lc.get(), 1.0 / sx, 1.0 / sy);
+            cairo_set_source_surface(lc.get(), texture, -cairo_image_surface_get_width(texture) / 2.0,
+                                     -cairo_image_surface_get_height(texture) / 2.0);
+            cairo_pattern_set_filter(cairo_get_source(lc.get()), CAIRO_FILTER_BILINEAR);
+            cairo_paint(lc.get());
+        }
+        cairo_save(cr);
+        cairo_set_source_surface(cr, layer.get(), x, y);
+        if (window) {
+            cairo_mask_surface(cr, window, x, y);
+        } else {
+            cairo_paint(cr);
+        }
+        cairo_restore(cr);
+    }
+
+    void element(const ElementSlot& slot) {
+        const ElementHeader& e = *slot.element;
+        const bool drawn = slot.updated ? slot.shown.drawn : (e.image_flags & image_hidden) == 0;
+        if (!drawn) return;
+        switch (e.kind) {
+            case ElementKind::static_image: static_image(e); break;
+            case ElementKind::needle: needle(reinterpret_cast<const Needle&>(e), slot.shown); break;
+            case ElementKind::string: string(reinterpret_cast<const StringElement&>(e), slot.shown); break;
+            case ElementKind::slider: slider(reinterpret_cast<const Slider&>(e), slot.shown); break;
+            case ElementKind::icon: icon(reinterpret_cast<const Icon&>(e), slot.shown); break;
+            case ElementKind::moving_image: moving_image(reinterpret_cast<const MovingImage&>(e), slot.shown); break;
+            case ElementKind::sprite: sprite(reinterpret_cast<const Sprite&>(e), slot.shown); break;
+        }
+    }
+};
+
+}  // namespace
+
+void draw_gauge(cairo_t* cr, const PlacedGauge& gauge, ArtShelf& art) {
+    if (gauge.module == nullptr) return;
+    Painter painter{cr, gauge, art};
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, gauge.size.width, gauge.size.height);
+    cairo_clip(cr);
+    for (const ElementSlot& slot : gauge.elements.slots()) painter.element(slot);
+    cairo_restore(cr);
+}
+
+}  // namespace panelhost::render

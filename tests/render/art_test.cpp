@@ -1,0 +1,185 @@
+// The art generator: hints read from a .bitmaps line, a dial drawn from its
+// needle's table, a digit strip drawn where its moving image looks, and the
+// command line around them.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "host/render/picture.h"
+#include "tools/art/art_hints.h"
+
+namespace fs = std::filesystem;
+using panelhost::render::pixel_at;
+using panelhost::render::read_png;
+using panelhost::render::Surface;
+
+namespace {
+
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "art-test-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
+int run(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ArtHints, TrailingBracketsBecomeTheHint) {
+    struct Case {
+        const char* line;
+        const char* text;
+        const char* kind;
+        std::vector<std::string> words, texts;
+        int columns, rows;
+    };
+    const Case cases[] = {
+        {"lamp face lit: STALL on red [lamp lit red \"STALL\"]", "lamp face lit: STALL on red", "lamp", {"lit", "red"},
+         {"STALL"}, 0, 0},
+        {"strip [digits]", "strip", "digits", {}, {}, 0, 0},
+        {"grid [lamps lit 10x2 \"red:FIRE|LH\" \"GEN\"]", "grid", "lamps", {"lit"}, {"red:FIRE|LH", "GEN"}, 10, 2},
+        {"two groups [lever] [up]", "two groups", "lever", {"up"}, {}, 0, 0},
+        {"no hint, (brackets) [inside] the words", "no hint, (brackets) [inside] the words", "", {}, {}, 0, 0},
+        {"", "", "", {}, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const panelart::LineHint h = panelart::split_hint(c.line);
+        EXPECT_EQ(h.text, c.text) << c.line;
+        EXPECT_EQ(h.hint.kind, c.kind) << c.line;
+        EXPECT_EQ(h.hint.words, c.words) << c.line;
+        EXPECT_EQ(h.hint.texts, c.texts) << c.line;
+        EXPECT_EQ(h.hint.columns, c.columns) << c.line;
+        EXPECT_EQ(h.hint.rows, c.rows) << c.line;
+    }
+}
+
+class PanelartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(run(std::string(PANELART_EXE) + " --gauges " RENDER_PROBE_DIR " --out " + folder.path.string() +
+                      " render_probe > /dev/null"),
+                  0);
+    }
+    Surface picture(int id) {
+        Surface s = read_png(folder.path / "render_probe" / (std::to_string(id) + ".png"));
+        EXPECT_TRUE(s) << id;
+        return s;
+    }
+    TempFolder folder;
+};
+
+bool light(std::uint32_t rgb) { return ((rgb >> 16) & 0xFF) > 160 && ((rgb >> 8) & 0xFF) > 160 && (rgb & 0xFF) > 160; }
+
+// Light pixels within r of (x, y).
+int light_near(const Surface& s, int x, int y, int r) {
+    int n = 0;
+    for (int j = y - r; j <= y + r; ++j) {
+        for (int i = x - r; i <= x + r; ++i) n += light(pixel_at(s.get(), i, j)) ? 1 : 0;
+    }
+    return n;
+}
+
+TEST_F(PanelartTest, EveryBitmapComesOutAtItsSize) {
+    const std::pair<int, std::pair<int, int>> sizes[] = {{100, {200, 200}}, {102, {60, 6}}, {103, {20, 20}},
+                                                         {104, {10, 10}},   {105, {20, 110}}, {106, {20, 10}},
+                                                         {107, {20, 20}},   {108, {20, 20}}};
+    for (const auto& [id, size] : sizes) {
+        const Surface s = picture(id);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(cairo_image_surface_get_width(s.get()), size.first) << id;
+        EXPECT_EQ(cairo_image_surface_get_height(s.get()), size.second) << id;
+    }
+}
+
+TEST_F(PanelartTest, DialHasTicksAtItsNeedleTablePointsOnly) {
+    const Surface dial = picture(100);
+    // Pivot (100, 100); table points right, down and left, 50 px out.
+    const std::pair<int, int> ticks[] = {{145, 100}, {100, 145}, {55, 100}};
+    for (const auto& [x, y] : ticks) EXPECT_GT(light_near(dial, x, y, 2), 3) << x << "," << y;
+    // The top is off the scale: no tick there.
+    EXPECT_EQ(light_near(dial, 100, 55, 2), 0);
+}
+
+TEST_F(PanelartTest, DigitStripPutsEachDigitWhereItsValueShowsIt) {
+    const Surface strip = picture(105);
+    // Window 10 px high, travel 100 px over the values 0 to 10: digit d centred at 10 d + 5.
+    auto band = [&](int d) {
+        int n = 0;
+        for (int y = d * 10; y < d * 10 + 10; ++y) {
+            for (int x = 0; x < 20; ++x) n += light(pixel_at(strip.get(), x, y)) ? 1 : 0;
+        }
+        return n;
+    };
+    for (int d = 0; d <= 10; ++d) EXPECT_GT(band(d), 0) << "no digit in band " << d;
+    EXPECT_GT(band(8), band(1)) << "an 8 lights more than a 1";
+    EXPECT_EQ(band(0), band(10)) << "the strip ends with the 0 it starts with";
+}
+
+TEST_F(PanelartTest, WindowIsAnOpeningAndTheNeedleHasItsPivotClear) {
+    const Surface window = picture(106);
+    EXPECT_EQ(pixel_at(window.get(), 10, 5), 0xFFFFFFu);
+    const Surface needle = picture(102);
+    // Pointing right from its pivot at (0, 3): drawn toward the tip, clear off its line.
+    EXPECT_TRUE(light(pixel_at(needle.get(), 40, 3)));
+}
+
+TEST(Panelart, UnknownModuleIsAnErrorNamingIt) {
+    TempFolder folder;
+    const std::string out = (folder.path / "err.txt").string();
+    EXPECT_EQ(run(std::string(PANELART_EXE) + " --gauges " RENDER_PROBE_DIR " --out " + folder.path.string() +
+                  " no_such_module 2> " + out),
+              2);
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("no_such_module.gau"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Panelart, ResourcesAreBitmapsWithTheSamePixelsAndAnRcFile) {
+    TempFolder folder;
+    ASSERT_EQ(run(std::string(PANELART_EXE) + " --resources --gauges " RENDER_PROBE_DIR " --out " +
+                  folder.path.string() + " render_probe > /dev/null"),
+              0);
+    const fs::path dir = folder.path / "render_probe";
+    std::ifstream in(dir / "100.bmp", std::ios::binary);
+    const std::string bmp((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bmp.size(), 54u);
+    auto u32 = [&](std::size_t at) {
+        return std::uint32_t(std::uint8_t(bmp[at])) | std::uint32_t(std::uint8_t(bmp[at + 1])) << 8 |
+               std::uint32_t(std::uint8_t(bmp[at + 2])) << 16 | std::uint32_t(std::uint8_t(bmp[at + 3])) << 24;
+    };
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_EQ(u32(18), 200u);
+    EXPECT_EQ(u32(22), 200u);
+    const Surface png = read_png(dir / "100.png");
+    ASSERT_TRUE(png);
+    // Rows are stored bottom up, pixels as blue, green, red.
+    for (auto [x, y] : {std::pair{145, 100}, std::pair{100, 145}, std::pair{3, 3}}) {
+        const std::size_t at = 54 + static_cast<std::size_t>(199 - y) * 600 + static_cast<std::size_t>(x) * 3;
+        const std::uint32_t rgb = std::uint32_t(std::uint8_t(bmp[at + 2])) << 16 |
+                                  std::uint32_t(std::uint8_t(bmp[at + 1])) << 8 | std::uint8_t(bmp[at]);
+        EXPECT_EQ(rgb, pixel_at(png.get(), x, y)) << x << "," << y;
+    }
+    std::ifstream rc(dir / "render_probe.rc");
+    const std::string text((std::istreambuf_iterator<char>(rc)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("105 BITMAP \"105.bmp\""), std::string::npos) << text;
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// panelhost snapshot and run --plot, as a user runs them.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "host/render/picture.h"
+
+namespace fs = std::filesystem;
+using panelhost::render::read_png;
+using panelhost::render::Surface;
+
+namespace {
+
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "render-cli-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ofstream(cfg()) << "[Window00]\nsize_mm=400,300\ngauge00=render_probe!Render Probe, 0, 0, 200\n";
+    }
+    fs::path cfg() const { return folder.path / "panel.cfg"; }
+
+    // Exit status; standard error in `error`.
+    int panelhost(const std::string& args) {
+        const fs::path err = folder.path / "stderr.txt";
+        const int status = std::system((std::string(PANELHOST_EXE) + " " + args + " > /dev/null 2> " + err.string()).c_str());
+        std::ifstream in(err);
+        error.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    TempFolder folder;
+    std::string error;
+};
+
+const std::string gauges = " --gauges " RENDER_PROBE_DIR;
+
+TEST_F(CommandLineTest, SnapshotOfAPanelAtItsScale) {
+    const fs::path out = folder.path / "panel.png";
+    ASSERT_EQ(panelhost("snapshot --panel " + cfg().string() + " --updates 3 --scale 0.5 --out " + out.string() + gauges), 0)
+        << error;
+    const Surface s = read_png(out);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(cairo_image_surface_get_width(s.get()), 100);
+    EXPECT_EQ(cairo_image_surface_get_height(s.get()), 100);
+}
+
+TEST_F(CommandLineTest, SnapshotFromAScriptWritesTheOutFile) {
+    const fs::path script = folder.path / "story.lua";
+    std::ofstream(script) << "local p = panel.new{}\n"
+                             "p:place('render_probe', 'Render Probe')\n"
+                             "p:step(2)\n"
+                             "p:snapshot()\n"
+                             "p:snapshot('" << (folder.path / "own.png").string() << "', 0.25)\n";
+    const fs::path out = folder.path / "story.png";
+    ASSERT_EQ(panelhost("snapshot --script " + script.string() + " --out " + out.string() + gauges), 0) << error;
+    const Surface s = read_png(out);
+    ASSERT_TRUE(s);
+    const Surface own = read_png(folder.path / "own.png");
+    ASSERT_TRUE(own);
+    EXPECT_LT(cairo_image_surface_get_width(own.get()), cairo_image_surface_get_width(s.get()));
+}
+
+TEST_F(CommandLineTest, ScriptThatTakesNoSnapshotIsAnError) {
+    const fs::path script = folder.path / "quiet.lua";
+    std::ofstream(script) << "local p = panel.new{}\np:step(1)\n";
+    EXPECT_EQ(panelhost("snapshot --script " + script.string() + " --out " + (folder.path / "x.png").string() + gauges), 2);
+    EXPECT_NE(error.find("made no snapshot"), std::string::npos) << error;
+}
+
+TEST_F(CommandLineTest, BadSnapshotArgumentsExitWithStatusTwo) {
+    const std::string cases[] = {
+        "snapshot --panel " + cfg().string() + " --updates 1",                       // no --out
+        "snapshot --out x.png --updates 1",                                          // neither panel nor script
+        "snapshot --panel " + cfg().string() + " --updates 1 --scale 0 --out x.png",   // scale
+        "snapshot --panel " + cfg().string() + " --updates 1 --scale big --out x.png",
+    };
+    for (const std::string& c : cases) EXPECT_EQ(panelhost(c + gauges), 2) << c;
+}
+
+TEST_F(CommandLineTest, PlotFollowsTokensAndElementsOverTheUpdates) {
+    const fs::path out = folder.path / "plot.png";
+    ASSERT_EQ(panelhost("run --panel " + cfg().string() + " --updates 20 --plot " + out.string() +
+                        " --plot-tokens 0x1,0x4E --plot-elements 'Render Probe#1'" + gauges),
+              0)
+        << error;
+    const Surface s = read_png(out);
+    ASSERT_TRUE(s);
+    // One strip per series.
+    EXPECT_EQ(cairo_image_surface_get_height(s.get()), 20 + 3 * 150 + 40);
+    // The tick counter climbs: its line (the first colour, in the first
+    // strip) lies low at the left and high at the right.
+    auto line_y = [&](int x) {
+        for (int y = 20; y < 170; ++y) {
+            const std::uint32_t p = panelhost::render::pixel_at(s.get(), x, y);
+            if (((p >> 16) & 0xFF) > 180 && ((p >> 8) & 0xFF) < 130 && (p & 0xFF) < 90) return y;
+        }
+        return -1;
+    };
+    const int left = line_y(95), right = line_y(985);
+    ASSERT_GT(left, 0);
+    ASSERT_GT(right, 0);
+    EXPECT_GT(left - right, 80) << "left " << left << ", right " << right;
+}
+
+TEST_F(CommandLineTest, PlotOfWhatIsNotThereNamesIt) {
+    const std::string base = "run --panel " + cfg().string() + " --updates 2 --plot " + (folder.path / "p.png").string();
+    EXPECT_EQ(panelhost(base + " --plot-elements 'No Gauge#1'" + gauges), 2);
+    EXPECT_NE(error.find("No Gauge"), std::string::npos) << error;
+    EXPECT_EQ(panelhost(base + " --plot-elements 'Render Probe#99'" + gauges), 2);
+    EXPECT_NE(error.find("99"), std::string::npos) << error;
+    EXPECT_EQ(panelhost(base + " --plot-tokens 0x12345" + gauges), 2);
+    EXPECT_NE(error.find("0x12345"), std::string::npos) << error;
+    EXPECT_EQ(panelhost(base + gauges), 2);   // nothing to follow
+    EXPECT_FALSE(fs::exists(folder.path / "p.png"));
+}
+
+}  // namespace
