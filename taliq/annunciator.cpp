@@ -95,35 +95,37 @@ constexpr std::int32_t lower_cover = 1018;
 constexpr std::int32_t beta_upper_cover = 1036;
 constexpr std::int32_t beta_lower_cover = 1030;
 
+// A lamp column's cover in the upper row (left engine) or the lower row
+// (right engine), at the column's x.
+constexpr Icon upper_lamp_cover(std::int32_t x, std::int32_t token, ElementHeader* const* next) {
+    return lamp_cover(upper_cover, {x, 3}, token, next, lamp_cover_update);
+}
+
+constexpr Icon lower_lamp_cover(std::int32_t x, std::int32_t token, ElementHeader* const* next) {
+    return lamp_cover(lower_cover, {x, 32}, token, next, lamp_cover_update);
+}
+
+// The BETA covers have no update: the gauge callback shows and hides them.
 static Icon cover_beta_lh = lamp_cover(beta_upper_cover, {170, 3}, 0, element_list<dim_lever>, nullptr);
 static Icon cover_beta_rh = lamp_cover(beta_lower_cover, {170, 32}, 0, element_list<cover_beta_lh>, nullptr);
-static Icon cover_fire_lh = lamp_cover(upper_cover, {243, 3}, 0, element_list<cover_beta_rh>, lamp_cover_update);
-static Icon cover_fire_rh = lamp_cover(lower_cover, {243, 32}, 0, element_list<cover_fire_lh>, lamp_cover_update);
-static Icon cover_oil_lh = lamp_cover(upper_cover, {314, 3}, 0x94, element_list<cover_fire_rh>, lamp_cover_update);
-static Icon cover_oil_rh = lamp_cover(lower_cover, {314, 32}, 0xB7, element_list<cover_oil_lh>, lamp_cover_update);
-static Icon cover_torque_lh =
-    lamp_cover(upper_cover, {385, 3}, 0x8C, element_list<cover_oil_rh>, lamp_cover_update);
-static Icon cover_torque_rh =
-    lamp_cover(lower_cover, {385, 32}, 0xAF, element_list<cover_torque_lh>, lamp_cover_update);
-static Icon cover_cock_lh =
-    lamp_cover(upper_cover, {456, 3}, 0x37F, element_list<cover_torque_rh>, lamp_cover_update);
-static Icon cover_cock_rh = lamp_cover(lower_cover, {456, 32}, 0x380, element_list<cover_cock_lh>, lamp_cover_update);
-static Icon cover_fuel_lh = lamp_cover(upper_cover, {527, 3}, 0x1A4, element_list<cover_cock_rh>, lamp_cover_update);
-static Icon cover_fuel_rh = lamp_cover(lower_cover, {527, 32}, 0x1CB, element_list<cover_fuel_lh>, lamp_cover_update);
-static Icon cover_transfer_lh =
-    lamp_cover(upper_cover, {598, 3}, 0, element_list<cover_fuel_rh>, lamp_cover_update);
-static Icon cover_transfer_rh =
-    lamp_cover(lower_cover, {598, 32}, 0, element_list<cover_transfer_lh>, lamp_cover_update);
-static Icon cover_ignition_lh =
-    lamp_cover(upper_cover, {669, 3}, 0x84, element_list<cover_transfer_rh>, lamp_cover_update);
-static Icon cover_ignition_rh =
-    lamp_cover(lower_cover, {669, 32}, 0xA7, element_list<cover_ignition_lh>, lamp_cover_update);
-static Icon cover_pitot = lamp_cover(upper_cover, {811, 3}, 0x0D, element_list<cover_ignition_rh>, lamp_cover_update);
-static Icon cover_battery = lamp_cover(lower_cover, {811, 32}, 0x16C, element_list<cover_pitot>, lamp_cover_update);
-static Icon cover_generator_lh =
-    lamp_cover(upper_cover, {740, 3}, 0x236, element_list<cover_battery>, lamp_cover_update);
-static Icon cover_generator_rh =
-    lamp_cover(lower_cover, {740, 32}, 0x240, element_list<cover_generator_lh>, lamp_cover_update);
+static Icon cover_fire_lh = upper_lamp_cover(243, 0, element_list<cover_beta_rh>);
+static Icon cover_fire_rh = lower_lamp_cover(243, 0, element_list<cover_fire_lh>);
+static Icon cover_oil_lh = upper_lamp_cover(314, 0x94, element_list<cover_fire_rh>);
+static Icon cover_oil_rh = lower_lamp_cover(314, 0xB7, element_list<cover_oil_lh>);
+static Icon cover_torque_lh = upper_lamp_cover(385, 0x8C, element_list<cover_oil_rh>);
+static Icon cover_torque_rh = lower_lamp_cover(385, 0xAF, element_list<cover_torque_lh>);
+static Icon cover_cock_lh = upper_lamp_cover(456, 0x37F, element_list<cover_torque_rh>);
+static Icon cover_cock_rh = lower_lamp_cover(456, 0x380, element_list<cover_cock_lh>);
+static Icon cover_fuel_lh = upper_lamp_cover(527, 0x1A4, element_list<cover_cock_rh>);
+static Icon cover_fuel_rh = lower_lamp_cover(527, 0x1CB, element_list<cover_fuel_lh>);
+static Icon cover_transfer_lh = upper_lamp_cover(598, 0, element_list<cover_fuel_rh>);
+static Icon cover_transfer_rh = lower_lamp_cover(598, 0, element_list<cover_transfer_lh>);
+static Icon cover_ignition_lh = upper_lamp_cover(669, 0x84, element_list<cover_transfer_rh>);
+static Icon cover_ignition_rh = lower_lamp_cover(669, 0xA7, element_list<cover_ignition_lh>);
+static Icon cover_pitot = upper_lamp_cover(811, 0x0D, element_list<cover_ignition_rh>);
+static Icon cover_battery = lower_lamp_cover(811, 0x16C, element_list<cover_pitot>);
+static Icon cover_generator_lh = upper_lamp_cover(740, 0x236, element_list<cover_battery>);
+static Icon cover_generator_rh = lower_lamp_cover(740, 0x240, element_list<cover_generator_lh>);
 
 static Icon lamps_lit_bright = {
     .header = {.kind = ElementKind::icon, .bitmap = 1006, .position = {172, 4},

@@ -1,9 +1,11 @@
 // What the engine instruments (tachometer, ITT, Ng, fuel flow, torque) have
 // in common: the engine numbering of their twin tables, their image flags
-// and needle failures, the token lookup they all use and the gauge callback
-// of the instruments that need none.
+// and needle failures, the token lookup they all use, the gauge callback
+// of the instruments that need none and the builders of the records each
+// twin is made of.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "frame/module.h"
@@ -32,3 +34,57 @@ inline double looked_up(TokenVar& var) {
 // The tachometer, ITT, fuel-flow and torque gauges do all their work in
 // their needle callbacks.
 inline void engine_gauge_idle(GaugeDefinition*, std::int32_t, std::uintptr_t) {}
+
+// ---- the records of one engine instrument ----------------------------------------
+
+// The needle bitmap turns about its centre (7, 7) at `pivot` on the dial; the
+// table's size is its entry count.
+template <std::size_t entries>
+constexpr Needle engine_needle(Point pivot, std::int32_t token, const NonlinearityEntry (&table)[entries],
+                               double (*update)(Needle*), const FailureRecord* failures = engine_needle_failures) {
+    return {
+        .header = {.kind = ElementKind::needle, .bitmap = 9000, .position = pivot, .offset = {7, 7},
+                   .failures = failures, .image_flags = engine_needle_flags},
+        .source = {.token = token},
+        .table = table,
+        .table_size = static_cast<std::int32_t>(entries),
+        .update = update,
+    };
+}
+
+constexpr StaticImage engine_dial(std::int32_t bitmap, ElementHeader* const* next) {
+    return {
+        .header = {.kind = ElementKind::static_image, .bitmap = bitmap, .position = {0, 0}, .next = next,
+                   .image_flags = engine_dial_flags},
+    };
+}
+
+// A tooltip's argument list holding one value; every token and value function
+// has a list of its own, as every element has its own element_list.
+template <std::int32_t token, TooltipValue value>
+inline TooltipArg tooltip_args[] = {
+    {.source = {.token = token}, .value = value},
+    {},
+};
+
+// The mouse list of a gauge whose whole area shows one tooltip and takes no clicks.
+struct TooltipMouseList {
+    MouseArea areas[4];
+};
+
+constexpr TooltipMouseList tooltip_mouse_list(const char* text, TooltipArg* args) {
+    return {.areas = {mouse_parent({0, 0, 0, 0}), mouse_tooltip(text, args), mouse_end_parent(), mouse_end()}};
+}
+
+constexpr GaugeDefinition engine_gauge(const char* name, ElementHeader* const* elements, TooltipMouseList& mouse,
+                                       GaugeCallback callback = engine_gauge_idle) {
+    return {
+        .version = header_fs2002,
+        .name = name,
+        .elements = elements,
+        SHARED_GAUGE_ROUTINES,
+        .default_width = 57,
+        .mouse_areas = mouse.areas,
+        .callback = callback,
+    };
+}

@@ -147,154 +147,32 @@ static const FailureRecord fuel_flow_needle_failures[] = {
     {},
 };
 
-// ---- left fuel flow --------------------------------------------------------------
+// ---- fuel-flow gauges -------------------------------------------------------------
 
-static Needle l_ff_needle = {
-    .header = {.kind = ElementKind::needle, .bitmap = 9000, .position = {151, 150}, .offset = {7, 7},
-               .failures = fuel_flow_needle_failures, .image_flags = engine_needle_flags},
-    .source = {.token = 0x1A5},
-    .table = fuel_flow_dial_table,
-    .table_size = 6,
-    .update = fuel_flow_update<left_engine>,
-};
+static Needle l_ff_needle = engine_needle({151, 150}, 0x1A5, fuel_flow_dial_table, fuel_flow_update<left_engine>,
+                                          fuel_flow_needle_failures);
+static StaticImage l_ff_dial = engine_dial(2098, element_list<l_ff_needle>);
+static TooltipMouseList l_ff_mouse = tooltip_mouse_list("Left Fuel Flow Indicator (%1!d! LBS/h)",
+                                                        tooltip_args<0x1A5, fuel_flow_tooltip_value<left_engine>>);
+GaugeDefinition l_ff_gauge = engine_gauge("Taliq L-FF", element_list<l_ff_dial>, l_ff_mouse);
 
-static StaticImage l_ff_dial = {
-    .header = {.kind = ElementKind::static_image, .bitmap = 2098, .position = {0, 0},
-               .next = element_list<l_ff_needle>, .image_flags = engine_dial_flags},
-};
+static Needle r_ff_needle = engine_needle({151, 150}, 0x1CC, fuel_flow_dial_table, fuel_flow_update<right_engine>,
+                                          fuel_flow_needle_failures);
+static StaticImage r_ff_dial = engine_dial(2098, element_list<r_ff_needle>);
+static TooltipMouseList r_ff_mouse = tooltip_mouse_list("Right Fuel Flow Indicator (%1!d! LBS/h)",
+                                                        tooltip_args<0x1CC, fuel_flow_tooltip_value<right_engine>>);
+GaugeDefinition r_ff_gauge = engine_gauge("Taliq R-FF", element_list<r_ff_dial>, r_ff_mouse);
 
-static TooltipArg l_ff_tooltip_args[] = {
-    {.source = {.token = 0x1A5}, .value = fuel_flow_tooltip_value<left_engine>},
-    {},
-};
+// ---- torque gauges ----------------------------------------------------------------
 
-static MouseArea l_ff_mouse[] = {
-    mouse_parent({0, 0, 0, 0}),
-    mouse_tooltip("Left Fuel Flow Indicator (%1!d! LBS/h)", l_ff_tooltip_args),
-    mouse_end_parent(),
-    mouse_end(),
-};
+static Needle l_torque_needle = engine_needle({150, 150}, 0x8C, torque_dial_table, torque_update<left_engine>);
+static StaticImage l_torque_dial = engine_dial(3004, element_list<l_torque_needle>);
+static TooltipMouseList l_torque_mouse = tooltip_mouse_list("Left Torque Indicator (%1!d! LB FT)",
+                                                            tooltip_args<0x8C, torque_tooltip_value<left_engine>>);
+GaugeDefinition l_torque_gauge = engine_gauge("Taliq L-Torque", element_list<l_torque_dial>, l_torque_mouse);
 
-GaugeDefinition l_ff_gauge = {
-    .version = header_fs2002,
-    .name = "Taliq L-FF",
-    .elements = element_list<l_ff_dial>,
-    SHARED_GAUGE_ROUTINES,
-    .default_width = 57,
-    .mouse_areas = l_ff_mouse,
-    .callback = engine_gauge_idle,
-};
-
-// ---- right fuel flow -------------------------------------------------------------
-
-static Needle r_ff_needle = {
-    .header = {.kind = ElementKind::needle, .bitmap = 9000, .position = {151, 150}, .offset = {7, 7},
-               .failures = fuel_flow_needle_failures, .image_flags = engine_needle_flags},
-    .source = {.token = 0x1CC},
-    .table = fuel_flow_dial_table,
-    .table_size = 6,
-    .update = fuel_flow_update<right_engine>,
-};
-
-static StaticImage r_ff_dial = {
-    .header = {.kind = ElementKind::static_image, .bitmap = 2098, .position = {0, 0},
-               .next = element_list<r_ff_needle>, .image_flags = engine_dial_flags},
-};
-
-static TooltipArg r_ff_tooltip_args[] = {
-    {.source = {.token = 0x1CC}, .value = fuel_flow_tooltip_value<right_engine>},
-    {},
-};
-
-static MouseArea r_ff_mouse[] = {
-    mouse_parent({0, 0, 0, 0}),
-    mouse_tooltip("Right Fuel Flow Indicator (%1!d! LBS/h)", r_ff_tooltip_args),
-    mouse_end_parent(),
-    mouse_end(),
-};
-
-GaugeDefinition r_ff_gauge = {
-    .version = header_fs2002,
-    .name = "Taliq R-FF",
-    .elements = element_list<r_ff_dial>,
-    SHARED_GAUGE_ROUTINES,
-    .default_width = 57,
-    .mouse_areas = r_ff_mouse,
-    .callback = engine_gauge_idle,
-};
-
-// ---- left torque -----------------------------------------------------------------
-
-static Needle l_torque_needle = {
-    .header = {.kind = ElementKind::needle, .bitmap = 9000, .position = {150, 150}, .offset = {7, 7},
-               .failures = engine_needle_failures, .image_flags = engine_needle_flags},
-    .source = {.token = 0x8C},
-    .table = torque_dial_table,
-    .table_size = 10,
-    .update = torque_update<left_engine>,
-};
-
-static StaticImage l_torque_dial = {
-    .header = {.kind = ElementKind::static_image, .bitmap = 3004, .position = {0, 0},
-               .next = element_list<l_torque_needle>, .image_flags = engine_dial_flags},
-};
-
-static TooltipArg l_torque_tooltip_args[] = {
-    {.source = {.token = 0x8C}, .value = torque_tooltip_value<left_engine>},
-    {},
-};
-
-static MouseArea l_torque_mouse[] = {
-    mouse_parent({0, 0, 0, 0}),
-    mouse_tooltip("Left Torque Indicator (%1!d! LB FT)", l_torque_tooltip_args),
-    mouse_end_parent(),
-    mouse_end(),
-};
-
-GaugeDefinition l_torque_gauge = {
-    .version = header_fs2002,
-    .name = "Taliq L-Torque",
-    .elements = element_list<l_torque_dial>,
-    SHARED_GAUGE_ROUTINES,
-    .default_width = 57,
-    .mouse_areas = l_torque_mouse,
-    .callback = engine_gauge_idle,
-};
-
-// ---- right torque ----------------------------------------------------------------
-
-static Needle r_torque_needle = {
-    .header = {.kind = ElementKind::needle, .bitmap = 9000, .position = {150, 150}, .offset = {7, 7},
-               .failures = engine_needle_failures, .image_flags = engine_needle_flags},
-    .source = {.token = 0xAF},
-    .table = torque_dial_table,
-    .table_size = 10,
-    .update = torque_update<right_engine>,
-};
-
-static StaticImage r_torque_dial = {
-    .header = {.kind = ElementKind::static_image, .bitmap = 3004, .position = {0, 0},
-               .next = element_list<r_torque_needle>, .image_flags = engine_dial_flags},
-};
-
-static TooltipArg r_torque_tooltip_args[] = {
-    {.source = {.token = 0xAF}, .value = torque_tooltip_value<right_engine>},
-    {},
-};
-
-static MouseArea r_torque_mouse[] = {
-    mouse_parent({0, 0, 0, 0}),
-    mouse_tooltip("Right Torque Indicator (%1!d! LB FT)", r_torque_tooltip_args),
-    mouse_end_parent(),
-    mouse_end(),
-};
-
-GaugeDefinition r_torque_gauge = {
-    .version = header_fs2002,
-    .name = "Taliq R-Torque",
-    .elements = element_list<r_torque_dial>,
-    SHARED_GAUGE_ROUTINES,
-    .default_width = 57,
-    .mouse_areas = r_torque_mouse,
-    .callback = engine_gauge_idle,
-};
+static Needle r_torque_needle = engine_needle({150, 150}, 0xAF, torque_dial_table, torque_update<right_engine>);
+static StaticImage r_torque_dial = engine_dial(3004, element_list<r_torque_needle>);
+static TooltipMouseList r_torque_mouse = tooltip_mouse_list("Right Torque Indicator (%1!d! LB FT)",
+                                                            tooltip_args<0xAF, torque_tooltip_value<right_engine>>);
+GaugeDefinition r_torque_gauge = engine_gauge("Taliq R-Torque", element_list<r_torque_dial>, r_torque_mouse);

@@ -117,150 +117,64 @@ static const FailureRecord lamp_failures[] = {
     {},
 };
 
-static Icon crossfeed_flag_on = {   // 27
-    .header = {.kind = ElementKind::icon, .bitmap = 2074, .position = {199, 132}, .image_flags = lit | image_hidden},
-    .frame_count = frames,
-};
-static Icon crossfeed_flag_off = {   // 26
-    .header = {.kind = ElementKind::icon, .bitmap = 2068, .position = {199, 132},
-               .next = element_list<crossfeed_flag_on>, .image_flags = lit},
-    .frame_count = frames,
-};
-static Icon crossfeed_knob_open = {   // 25
-    .header = {.kind = ElementKind::icon, .bitmap = 2062, .position = {191, 174},
-               .next = element_list<crossfeed_flag_off>, .image_flags = lit | image_hidden},
-    .frame_count = frames,
-};
-static Icon left_pump2_on = {   // 24
-    .header = {.kind = ElementKind::icon, .bitmap = 2056, .position = {34, 59},
-               .next = element_list<crossfeed_knob_open>, .image_flags = lit | image_hidden},
-    .frame_count = frames,
-};
-static Icon left_pump2_off = {   // 23
-    .header = {.kind = ElementKind::icon, .bitmap = 2044, .position = {34, 59},
-               .next = element_list<left_pump2_on>, .image_flags = lit},
-    .frame_count = frames,
-};
-static Icon left_pump1_on = {   // 22
-    .header = {.kind = ElementKind::icon, .bitmap = 2056, .position = {94, 60},
-               .next = element_list<left_pump2_off>, .image_flags = lit | image_hidden},
-    .frame_count = frames,
-};
-static Icon left_pump1_off = {   // 21
-    .header = {.kind = ElementKind::icon, .bitmap = 2044, .position = {94, 60},
-               .next = element_list<left_pump1_on>, .image_flags = lit},
-    .frame_count = frames,
-};
-static Icon right_pump1_on = {   // 20
-    .header = {.kind = ElementKind::icon, .bitmap = 2056, .position = {299, 64},
-               .next = element_list<left_pump1_off>, .image_flags = lit | image_hidden},
-    .frame_count = frames,
-};
-static Icon right_pump1_off = {   // 19
-    .header = {.kind = ElementKind::icon, .bitmap = 2044, .position = {299, 64},
-               .next = element_list<right_pump1_on>, .image_flags = lit | image_hidden},
-    .frame_count = frames,
-};
-static Icon right_pump2_on = {   // 18
-    .header = {.kind = ElementKind::icon, .bitmap = 2056, .position = {357, 65},
-               .next = element_list<right_pump1_off>, .image_flags = lit | image_hidden},
-    .frame_count = frames,
-};
-static Icon right_pump2_off = {   // 17
-    .header = {.kind = ElementKind::icon, .bitmap = 2044, .position = {357, 65},
-               .next = element_list<right_pump2_on>, .image_flags = lit | image_hidden},
-    .source = {.token = 0x380},
-    .update = right_cock_lamp_frame,
-    .frame_count = frames,
-};
-static Icon left_switch_pump_on = {   // 16
-    .header = {.kind = ElementKind::icon, .bitmap = 2056, .position = {149, 224},
-               .next = element_list<right_pump2_off>, .image_flags = lit | image_hidden},
-    .frame_count = frames,
-};
-static Icon left_switch_off = {   // 15
-    .header = {.kind = ElementKind::icon, .bitmap = 2050, .position = {149, 224},
-               .next = element_list<left_switch_pump_on>, .image_flags = lit},
-    .frame_count = frames,
-};
-static Icon left_switch_test = {   // 14
-    .header = {.kind = ElementKind::icon, .bitmap = 2044, .position = {149, 224},
-               .next = element_list<left_switch_off>, .image_flags = lit | image_hidden},
-    .frame_count = frames,
-};
-static Icon left_light_pressed = {   // 13
-    .header = {.kind = ElementKind::icon, .bitmap = 2080, .position = {93, 250},
-               .next = element_list<left_switch_test>, .failures = lamp_failures, .image_flags = lamp},
-    .frame_count = frames,
-};
-static Icon left_light = {   // 12
-    .header = {.kind = ElementKind::icon, .bitmap = 2080, .position = {92, 251},
-               .next = element_list<left_light_pressed>, .failures = lamp_failures, .image_flags = lamp},
-    .source = {.token = 0x1},
-    .update = left_light_update,
-    .frame_count = frames,
-};
-static Icon right_switch_pump_on = {   // 11
-    .header = {.kind = ElementKind::icon, .bitmap = 2056, .position = {237, 225},
-               .next = element_list<left_light>, .image_flags = lit | image_hidden},
-    .frame_count = frames,
-};
-static Icon right_switch_off = {   // 10
-    .header = {.kind = ElementKind::icon, .bitmap = 2050, .position = {237, 225},
-               .next = element_list<right_switch_pump_on>, .image_flags = lit},
-    .frame_count = frames,
-};
-static Icon right_switch_test = {   // 9
-    .header = {.kind = ElementKind::icon, .bitmap = 2044, .position = {237, 225},
-               .next = element_list<right_switch_off>, .image_flags = lit | image_hidden},
-    .frame_count = frames,
-};
-static Icon right_light_pressed = {   // 8
-    .header = {.kind = ElementKind::icon, .bitmap = 2080, .position = {297, 253},
-               .next = element_list<right_switch_test>, .failures = lamp_failures, .image_flags = lamp},
-    .frame_count = frames,
-};
-static Icon right_light = {   // 7
-    .header = {.kind = ElementKind::icon, .bitmap = 2080, .position = {298, 254},
-               .next = element_list<right_light_pressed>, .failures = lamp_failures, .image_flags = lamp},
-    .source = {.token = 0x1},
-    .update = right_light_update,
-    .frame_count = frames,
-};
-static Icon left_guard = {   // 6
-    .header = {.kind = ElementKind::icon, .bitmap = 2038, .position = {158, 17},
-               .next = element_list<right_light>, .image_flags = lit},
-    .frame_count = frames,
-};
-static Icon left_cock_up = {   // 5
-    .header = {.kind = ElementKind::icon, .bitmap = 9012, .position = {165, 26},
-               .next = element_list<left_guard>, .image_flags = lit},
-    .frame_count = frames,
-};
-static Icon left_cock_down = {   // 4
-    .header = {.kind = ElementKind::icon, .bitmap = 9006, .position = {165, 25},
-               .next = element_list<left_cock_up>, .image_flags = lit | image_hidden},
-    .source = {.token = 0x37F},
-    .update = left_cock_mirror,
-    .frame_count = frames,
-};
-static Icon right_guard = {   // 3
-    .header = {.kind = ElementKind::icon, .bitmap = 2038, .position = {240, 18},
-               .next = element_list<left_cock_down>, .image_flags = lit},
-    .frame_count = frames,
-};
-static Icon right_cock_up = {   // 2
-    .header = {.kind = ElementKind::icon, .bitmap = 9012, .position = {245, 27},
-               .next = element_list<right_guard>, .image_flags = lit},
-    .frame_count = frames,
-};
-static Icon right_cock_down = {   // 1
-    .header = {.kind = ElementKind::icon, .bitmap = 9006, .position = {245, 26},
-               .next = element_list<right_cock_up>, .image_flags = lit | image_hidden},
-    .source = {.token = 0x380},
-    .update = right_cock_mirror,
-    .frame_count = frames,
-};
+// Every picture of the panel is an icon of eleven frames; `token` and
+// `update` only where the picture also watches a token.
+static constexpr Icon panel_icon(std::int32_t bitmap, Point position, std::uint32_t image_flags,
+                                 ElementHeader* const* next, std::int32_t token = 0,
+                                 double (*update)(Icon*) = nullptr) {
+    return {
+        .header = {.kind = ElementKind::icon, .bitmap = bitmap, .position = position, .next = next,
+                   .image_flags = image_flags},
+        .source = {.token = token},
+        .update = update,
+        .frame_count = frames,
+    };
+}
+
+// A transfer light, lit or pressed; it is not drawn on failure 20.
+static constexpr Icon transfer_light(Point position, ElementHeader* const* next, std::int32_t token = 0,
+                                     double (*update)(Icon*) = nullptr) {
+    return {
+        .header = {.kind = ElementKind::icon, .bitmap = 2080, .position = position, .next = next,
+                   .failures = lamp_failures, .image_flags = lamp},
+        .source = {.token = token},
+        .update = update,
+        .frame_count = frames,
+    };
+}
+
+static Icon crossfeed_flag_on = panel_icon(2074, {199, 132}, lit | image_hidden, nullptr);   // 27
+static Icon crossfeed_flag_off = panel_icon(2068, {199, 132}, lit, element_list<crossfeed_flag_on>);   // 26
+static Icon crossfeed_knob_open =   // 25
+    panel_icon(2062, {191, 174}, lit | image_hidden, element_list<crossfeed_flag_off>);
+static Icon left_pump2_on = panel_icon(2056, {34, 59}, lit | image_hidden, element_list<crossfeed_knob_open>);   // 24
+static Icon left_pump2_off = panel_icon(2044, {34, 59}, lit, element_list<left_pump2_on>);   // 23
+static Icon left_pump1_on = panel_icon(2056, {94, 60}, lit | image_hidden, element_list<left_pump2_off>);   // 22
+static Icon left_pump1_off = panel_icon(2044, {94, 60}, lit, element_list<left_pump1_on>);   // 21
+static Icon right_pump1_on = panel_icon(2056, {299, 64}, lit | image_hidden, element_list<left_pump1_off>);   // 20
+static Icon right_pump1_off = panel_icon(2044, {299, 64}, lit | image_hidden, element_list<right_pump1_on>);   // 19
+static Icon right_pump2_on = panel_icon(2056, {357, 65}, lit | image_hidden, element_list<right_pump1_off>);   // 18
+static Icon right_pump2_off =   // 17
+    panel_icon(2044, {357, 65}, lit | image_hidden, element_list<right_pump2_on>, 0x380, right_cock_lamp_frame);
+static Icon left_switch_pump_on =   // 16
+    panel_icon(2056, {149, 224}, lit | image_hidden, element_list<right_pump2_off>);
+static Icon left_switch_off = panel_icon(2050, {149, 224}, lit, element_list<left_switch_pump_on>);   // 15
+static Icon left_switch_test = panel_icon(2044, {149, 224}, lit | image_hidden, element_list<left_switch_off>);   // 14
+static Icon left_light_pressed = transfer_light({93, 250}, element_list<left_switch_test>);   // 13
+static Icon left_light = transfer_light({92, 251}, element_list<left_light_pressed>, 0x1, left_light_update);   // 12
+static Icon right_switch_pump_on = panel_icon(2056, {237, 225}, lit | image_hidden, element_list<left_light>);   // 11
+static Icon right_switch_off = panel_icon(2050, {237, 225}, lit, element_list<right_switch_pump_on>);   // 10
+static Icon right_switch_test = panel_icon(2044, {237, 225}, lit | image_hidden, element_list<right_switch_off>);   // 9
+static Icon right_light_pressed = transfer_light({297, 253}, element_list<right_switch_test>);   // 8
+static Icon right_light = transfer_light({298, 254}, element_list<right_light_pressed>, 0x1, right_light_update);   // 7
+static Icon left_guard = panel_icon(2038, {158, 17}, lit, element_list<right_light>);   // 6
+static Icon left_cock_up = panel_icon(9012, {165, 26}, lit, element_list<left_guard>);   // 5
+static Icon left_cock_down =   // 4
+    panel_icon(9006, {165, 25}, lit | image_hidden, element_list<left_cock_up>, 0x37F, left_cock_mirror);
+static Icon right_guard = panel_icon(2038, {240, 18}, lit, element_list<left_cock_down>);   // 3
+static Icon right_cock_up = panel_icon(9012, {245, 27}, lit, element_list<right_guard>);   // 2
+static Icon right_cock_down =   // 1
+    panel_icon(9006, {245, 26}, lit | image_hidden, element_list<right_cock_up>, 0x380, right_cock_mirror);
 static StaticImage panel_background = {   // 0
     .header = {.kind = ElementKind::static_image, .bitmap = 2032, .position = {0, 0},
                .next = element_list<right_cock_down>, .image_flags = lit},

@@ -673,74 +673,16 @@ static const NonlinearityEntry ng_dial_table[] = {
 };
 
 // The needle's source is the tick counter, read only to see it stand at 0.
-static Needle l_ng_needle = {
-    .header = {.kind = ElementKind::needle, .bitmap = 9000, .position = {150, 150}, .offset = {7, 7},
-               .failures = engine_needle_failures, .image_flags = engine_needle_flags},
-    .source = {.token = 0x1},
-    .table = ng_dial_table,
-    .table_size = 8,
-    .update = ng_update<left_engine>,
-};
+static Needle l_ng_needle = engine_needle({150, 150}, 0x1, ng_dial_table, ng_update<left_engine>);
+static StaticImage l_ng_dial = engine_dial(1084, element_list<l_ng_needle>);
+static TooltipMouseList l_ng_mouse = tooltip_mouse_list("Left Ng Indicator (%1!d! percent RPM)",
+                                                        tooltip_args<0, ng_tooltip_value<left_engine>>);
+GaugeDefinition l_ng_gauge =
+    engine_gauge("Taliq L-NG", element_list<l_ng_dial>, l_ng_mouse, ng_gauge_callback<left_engine>);
 
-static StaticImage l_ng_dial = {
-    .header = {.kind = ElementKind::static_image, .bitmap = 1084, .position = {0, 0},
-               .next = element_list<l_ng_needle>, .image_flags = engine_dial_flags},
-};
-
-static TooltipArg l_ng_tooltip_args[] = {
-    {.source = {.token = 0}, .value = ng_tooltip_value<left_engine>},
-    {},
-};
-
-static MouseArea l_ng_mouse[] = {
-    mouse_parent({0, 0, 0, 0}),
-    mouse_tooltip("Left Ng Indicator (%1!d! percent RPM)", l_ng_tooltip_args),
-    mouse_end_parent(),
-    mouse_end(),
-};
-
-GaugeDefinition l_ng_gauge = {
-    .version = header_fs2002,
-    .name = "Taliq L-NG",
-    .elements = element_list<l_ng_dial>,
-    SHARED_GAUGE_ROUTINES,
-    .default_width = 57,
-    .mouse_areas = l_ng_mouse,
-    .callback = ng_gauge_callback<left_engine>,
-};
-
-static Needle r_ng_needle = {
-    .header = {.kind = ElementKind::needle, .bitmap = 9000, .position = {150, 150}, .offset = {7, 7},
-               .failures = engine_needle_failures, .image_flags = engine_needle_flags},
-    .source = {.token = 0x1},
-    .table = ng_dial_table,
-    .table_size = 8,
-    .update = ng_update<right_engine>,
-};
-
-static StaticImage r_ng_dial = {
-    .header = {.kind = ElementKind::static_image, .bitmap = 1084, .position = {0, 0},
-               .next = element_list<r_ng_needle>, .image_flags = engine_dial_flags},
-};
-
-static TooltipArg r_ng_tooltip_args[] = {
-    {.source = {.token = 0}, .value = ng_tooltip_value<right_engine>},
-    {},
-};
-
-static MouseArea r_ng_mouse[] = {
-    mouse_parent({0, 0, 0, 0}),
-    mouse_tooltip("Right Ng Indicator (%1!d! percent RPM)", r_ng_tooltip_args),
-    mouse_end_parent(),
-    mouse_end(),
-};
-
-GaugeDefinition r_ng_gauge = {
-    .version = header_fs2002,
-    .name = "Taliq R-NG",
-    .elements = element_list<r_ng_dial>,
-    SHARED_GAUGE_ROUTINES,
-    .default_width = 57,
-    .mouse_areas = r_ng_mouse,
-    .callback = ng_gauge_callback<right_engine>,
-};
+static Needle r_ng_needle = engine_needle({150, 150}, 0x1, ng_dial_table, ng_update<right_engine>);
+static StaticImage r_ng_dial = engine_dial(1084, element_list<r_ng_needle>);
+static TooltipMouseList r_ng_mouse = tooltip_mouse_list("Right Ng Indicator (%1!d! percent RPM)",
+                                                        tooltip_args<0, ng_tooltip_value<right_engine>>);
+GaugeDefinition r_ng_gauge =
+    engine_gauge("Taliq R-NG", element_list<r_ng_dial>, r_ng_mouse, ng_gauge_callback<right_engine>);

@@ -309,186 +309,53 @@ constexpr std::uint32_t windows_rgb(std::uint32_t r, std::uint32_t g, std::uint3
     return r | (g << 8) | (b << 16);
 }
 
-// ---- left tachometer -------------------------------------------------------------
+// The digital readout of the shown rpm.
+static constexpr StringElement rpm_readout(std::int32_t token, double (*update)(StringElement*),
+                                           ElementHeader* const* next) {
+    return {
+        .header = {.kind = ElementKind::string, .bitmap = -1, .position = {80, 195}, .next = next,
+                   .failures = readout_failures, .image_flags = readout_flags},
+        .sources = {{.token = token}},
+        .box = {150, 50},
+        .char_count = 4,
+        .text_color = windows_rgb(251, 251, 200),
+        .background_color = 0,
+        .highlight_color = windows_rgb(251, 251, 0),
+        .font = "Quartz",
+        .font_weight = 500,
+        .charset = 1,
+        .draw_flags = 0x25,
+        .update = update,
+    };
+}
 
-static Needle l_rpm_needle = {
-    .header = {.kind = ElementKind::needle, .bitmap = 9000, .position = {152, 151}, .offset = {7, 7},
-               .failures = engine_needle_failures, .image_flags = engine_needle_flags},
-    .source = {.token = 0x2BC},
-    .table = rpm_dial_table,
-    .table_size = 8,
-    .update = rpm_update<left_engine>,
-};
+// ---- tachometer gauges ------------------------------------------------------------
 
-static StringElement l_rpm_readout = {
-    .header = {.kind = ElementKind::string, .bitmap = -1, .position = {80, 195},
-               .next = element_list<l_rpm_needle>, .failures = readout_failures, .image_flags = readout_flags},
-    .sources = {{.token = 0x2BC}},
-    .box = {150, 50},
-    .char_count = 4,
-    .text_color = windows_rgb(251, 251, 200),
-    .background_color = 0,
-    .highlight_color = windows_rgb(251, 251, 0),
-    .font = "Quartz",
-    .font_weight = 500,
-    .charset = 1,
-    .draw_flags = 0x25,
-    .update = rpm_readout_update<left_engine>,
-};
+static Needle l_rpm_needle = engine_needle({152, 151}, 0x2BC, rpm_dial_table, rpm_update<left_engine>);
+static StringElement l_rpm_readout = rpm_readout(0x2BC, rpm_readout_update<left_engine>, element_list<l_rpm_needle>);
+static StaticImage l_rpm_dial = engine_dial(1072, element_list<l_rpm_readout>);
+static TooltipMouseList l_rpm_mouse = tooltip_mouse_list("Left Prop RPM Indicator (%1!d! RPM)",
+                                                         tooltip_args<0, rpm_tooltip_value<left_engine>>);
+GaugeDefinition l_rpm_gauge = engine_gauge("Taliq L-RPM", element_list<l_rpm_dial>, l_rpm_mouse);
 
-static StaticImage l_rpm_dial = {
-    .header = {.kind = ElementKind::static_image, .bitmap = 1072, .position = {0, 0},
-               .next = element_list<l_rpm_readout>, .image_flags = engine_dial_flags},
-};
+static Needle r_rpm_needle = engine_needle({152, 151}, 0x2C4, rpm_dial_table, rpm_update<right_engine>);
+static StringElement r_rpm_readout = rpm_readout(0x2C4, rpm_readout_update<right_engine>, element_list<r_rpm_needle>);
+static StaticImage r_rpm_dial = engine_dial(1072, element_list<r_rpm_readout>);
+static TooltipMouseList r_rpm_mouse = tooltip_mouse_list("Right Prop RPM Indicator (%1!d! RPM)",
+                                                         tooltip_args<0, rpm_tooltip_value<right_engine>>);
+GaugeDefinition r_rpm_gauge = engine_gauge("Taliq R-RPM", element_list<r_rpm_dial>, r_rpm_mouse);
 
-static TooltipArg l_rpm_tooltip_args[] = {
-    {.source = {.token = 0}, .value = rpm_tooltip_value<left_engine>},
-    {},
-};
+// ---- ITT gauges --------------------------------------------------------------------
 
-static MouseArea l_rpm_mouse[] = {
-    mouse_parent({0, 0, 0, 0}),
-    mouse_tooltip("Left Prop RPM Indicator (%1!d! RPM)", l_rpm_tooltip_args),
-    mouse_end_parent(),
-    mouse_end(),
-};
+// The needle's source is the running token the model starts from.
+static Needle l_itt_needle = engine_needle({150, 150}, 0x196, itt_dial_table, itt_update<left_engine>);
+static StaticImage l_itt_dial = engine_dial(1078, element_list<l_itt_needle>);
+static TooltipMouseList l_itt_mouse = tooltip_mouse_list("Left ITT Indicator (%1!d! \xB0" "C)",
+                                                         tooltip_args<0, itt_tooltip_value<left_engine>>);
+GaugeDefinition l_itt_gauge = engine_gauge("Taliq L-ITT", element_list<l_itt_dial>, l_itt_mouse);
 
-GaugeDefinition l_rpm_gauge = {
-    .version = header_fs2002,
-    .name = "Taliq L-RPM",
-    .elements = element_list<l_rpm_dial>,
-    SHARED_GAUGE_ROUTINES,
-    .default_width = 57,
-    .mouse_areas = l_rpm_mouse,
-    .callback = engine_gauge_idle,
-};
-
-// ---- right tachometer ------------------------------------------------------------
-
-static Needle r_rpm_needle = {
-    .header = {.kind = ElementKind::needle, .bitmap = 9000, .position = {152, 151}, .offset = {7, 7},
-               .failures = engine_needle_failures, .image_flags = engine_needle_flags},
-    .source = {.token = 0x2C4},
-    .table = rpm_dial_table,
-    .table_size = 8,
-    .update = rpm_update<right_engine>,
-};
-
-static StringElement r_rpm_readout = {
-    .header = {.kind = ElementKind::string, .bitmap = -1, .position = {80, 195},
-               .next = element_list<r_rpm_needle>, .failures = readout_failures, .image_flags = readout_flags},
-    .sources = {{.token = 0x2C4}},
-    .box = {150, 50},
-    .char_count = 4,
-    .text_color = windows_rgb(251, 251, 200),
-    .background_color = 0,
-    .highlight_color = windows_rgb(251, 251, 0),
-    .font = "Quartz",
-    .font_weight = 500,
-    .charset = 1,
-    .draw_flags = 0x25,
-    .update = rpm_readout_update<right_engine>,
-};
-
-static StaticImage r_rpm_dial = {
-    .header = {.kind = ElementKind::static_image, .bitmap = 1072, .position = {0, 0},
-               .next = element_list<r_rpm_readout>, .image_flags = engine_dial_flags},
-};
-
-static TooltipArg r_rpm_tooltip_args[] = {
-    {.source = {.token = 0}, .value = rpm_tooltip_value<right_engine>},
-    {},
-};
-
-static MouseArea r_rpm_mouse[] = {
-    mouse_parent({0, 0, 0, 0}),
-    mouse_tooltip("Right Prop RPM Indicator (%1!d! RPM)", r_rpm_tooltip_args),
-    mouse_end_parent(),
-    mouse_end(),
-};
-
-GaugeDefinition r_rpm_gauge = {
-    .version = header_fs2002,
-    .name = "Taliq R-RPM",
-    .elements = element_list<r_rpm_dial>,
-    SHARED_GAUGE_ROUTINES,
-    .default_width = 57,
-    .mouse_areas = r_rpm_mouse,
-    .callback = engine_gauge_idle,
-};
-
-// ---- left ITT ----------------------------------------------------------------------
-
-static Needle l_itt_needle = {
-    .header = {.kind = ElementKind::needle, .bitmap = 9000, .position = {150, 150}, .offset = {7, 7},
-               .failures = engine_needle_failures, .image_flags = engine_needle_flags},
-    .source = {.token = 0x196},
-    .table = itt_dial_table,
-    .table_size = 7,
-    .update = itt_update<left_engine>,
-};
-
-static StaticImage l_itt_dial = {
-    .header = {.kind = ElementKind::static_image, .bitmap = 1078, .position = {0, 0},
-               .next = element_list<l_itt_needle>, .image_flags = engine_dial_flags},
-};
-
-static TooltipArg l_itt_tooltip_args[] = {
-    {.source = {.token = 0}, .value = itt_tooltip_value<left_engine>},
-    {},
-};
-
-static MouseArea l_itt_mouse[] = {
-    mouse_parent({0, 0, 0, 0}),
-    mouse_tooltip("Left ITT Indicator (%1!d! \xB0" "C)", l_itt_tooltip_args),
-    mouse_end_parent(),
-    mouse_end(),
-};
-
-GaugeDefinition l_itt_gauge = {
-    .version = header_fs2002,
-    .name = "Taliq L-ITT",
-    .elements = element_list<l_itt_dial>,
-    SHARED_GAUGE_ROUTINES,
-    .default_width = 57,
-    .mouse_areas = l_itt_mouse,
-    .callback = engine_gauge_idle,
-};
-
-// ---- right ITT ---------------------------------------------------------------------
-
-static Needle r_itt_needle = {
-    .header = {.kind = ElementKind::needle, .bitmap = 9000, .position = {150, 150}, .offset = {7, 7},
-               .failures = engine_needle_failures, .image_flags = engine_needle_flags},
-    .source = {.token = 0x1BD},
-    .table = itt_dial_table,
-    .table_size = 7,
-    .update = itt_update<right_engine>,
-};
-
-static StaticImage r_itt_dial = {
-    .header = {.kind = ElementKind::static_image, .bitmap = 1078, .position = {0, 0},
-               .next = element_list<r_itt_needle>, .image_flags = engine_dial_flags},
-};
-
-static TooltipArg r_itt_tooltip_args[] = {
-    {.source = {.token = 0}, .value = itt_tooltip_value<right_engine>},
-    {},
-};
-
-static MouseArea r_itt_mouse[] = {
-    mouse_parent({0, 0, 0, 0}),
-    mouse_tooltip("Right ITT Indicator (%1!d! \xB0" "C)", r_itt_tooltip_args),
-    mouse_end_parent(),
-    mouse_end(),
-};
-
-GaugeDefinition r_itt_gauge = {
-    .version = header_fs2002,
-    .name = "Taliq R-ITT",
-    .elements = element_list<r_itt_dial>,
-    SHARED_GAUGE_ROUTINES,
-    .default_width = 57,
-    .mouse_areas = r_itt_mouse,
-    .callback = engine_gauge_idle,
-};
+static Needle r_itt_needle = engine_needle({150, 150}, 0x1BD, itt_dial_table, itt_update<right_engine>);
+static StaticImage r_itt_dial = engine_dial(1078, element_list<r_itt_needle>);
+static TooltipMouseList r_itt_mouse = tooltip_mouse_list("Right ITT Indicator (%1!d! \xB0" "C)",
+                                                         tooltip_args<0, itt_tooltip_value<right_engine>>);
+GaugeDefinition r_itt_gauge = engine_gauge("Taliq R-ITT", element_list<r_itt_dial>, r_itt_mouse);

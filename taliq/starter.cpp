@@ -55,44 +55,34 @@ static const FailureRecord lever_failures[] = {
     {},
 };
 
-static Icon left_guard_closed = {
-    .header = {.kind = ElementKind::icon, .bitmap = 2092, .position = {34, 36}, .image_flags = starter_flags},
-    .source = {.token = 0x1},
-    .update = panel_gate_update,
-    .frame_count = 4,
-};
+// A guard shown closed over its lever; `token` and `update` only where the
+// picture also reads the tick counter for the panel gate.
+static constexpr Icon start_guard(std::int32_t x, ElementHeader* const* next, std::int32_t token = 0,
+                                  double (*update)(Icon*) = nullptr) {
+    return {
+        .header = {.kind = ElementKind::icon, .bitmap = 2092, .position = {x, 36}, .next = next,
+                   .image_flags = starter_flags},
+        .source = {.token = token},
+        .update = update,
+        .frame_count = 4,
+    };
+}
 
-static Icon left_lever_up = {
-    .header = {.kind = ElementKind::icon, .bitmap = 9012, .position = {45, 43},
-               .next = element_list<left_guard_closed>, .failures = lever_failures, .image_flags = starter_flags},
-    .frame_count = 4,
-};
+static constexpr Icon start_lever(std::int32_t bitmap, std::int32_t x, std::uint32_t image_flags,
+                                  ElementHeader* const* next) {
+    return {
+        .header = {.kind = ElementKind::icon, .bitmap = bitmap, .position = {x, 43}, .next = next,
+                   .failures = lever_failures, .image_flags = image_flags},
+        .frame_count = 4,
+    };
+}
 
-static Icon left_lever_down = {
-    .header = {.kind = ElementKind::icon, .bitmap = 9006, .position = {45, 43},
-               .next = element_list<left_lever_up>, .failures = lever_failures,
-               .image_flags = starter_flags | image_hidden},
-    .frame_count = 4,
-};
-
-static Icon right_guard_closed = {
-    .header = {.kind = ElementKind::icon, .bitmap = 2092, .position = {159, 36},
-               .next = element_list<left_lever_down>, .image_flags = starter_flags},
-    .frame_count = 4,
-};
-
-static Icon right_lever_up = {
-    .header = {.kind = ElementKind::icon, .bitmap = 9012, .position = {170, 43},
-               .next = element_list<right_guard_closed>, .failures = lever_failures, .image_flags = starter_flags},
-    .frame_count = 4,
-};
-
-static Icon right_lever_down = {
-    .header = {.kind = ElementKind::icon, .bitmap = 9006, .position = {170, 43},
-               .next = element_list<right_lever_up>, .failures = lever_failures,
-               .image_flags = starter_flags | image_hidden},
-    .frame_count = 4,
-};
+static Icon left_guard_closed = start_guard(34, nullptr, 0x1, panel_gate_update);
+static Icon left_lever_up = start_lever(9012, 45, starter_flags, element_list<left_guard_closed>);
+static Icon left_lever_down = start_lever(9006, 45, starter_flags | image_hidden, element_list<left_lever_up>);
+static Icon right_guard_closed = start_guard(159, element_list<left_lever_down>);
+static Icon right_lever_up = start_lever(9012, 170, starter_flags, element_list<right_guard_closed>);
+static Icon right_lever_down = start_lever(9006, 170, starter_flags | image_hidden, element_list<right_lever_up>);
 
 static StaticImage starter_panel = {
     .header = {.kind = ElementKind::static_image, .bitmap = 2086, .position = {0, 0},

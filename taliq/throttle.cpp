@@ -108,90 +108,62 @@ static double reverse_y_update(Slider* lever) {
 
 constexpr std::uint32_t lever_flags = image_transparent | image_erase | image_luminous;
 
-static Slider left_power_forward = {
-    .header = {.kind = ElementKind::slider, .bitmap = 1096, .position = {24, 190}, .image_flags = lever_flags},
-    .y_source = {.token = 0x80},
-    .y_scale = -0.0116,
-    .y_update = forward_y_update,
+// What the left and the right picture of one lever kind have in common.
+struct LeverPicture {
+    std::int32_t y;
+    double y_scale;
+    double (*y_update)(Slider*);
+    std::uint32_t image_flags;
 };
 
-static Slider right_power_forward = {
-    .header = {.kind = ElementKind::slider, .bitmap = 2002, .position = {113, 190},
-               .next = element_list<left_power_forward>, .image_flags = lever_flags},
-    .y_source = {.token = 0xA3},
-    .y_scale = -0.0116,
-    .y_update = forward_y_update,
-};
+// The three pictures of a power lever and the propeller lever's.
+constexpr LeverPicture forward_knob = {
+    .y = 190, .y_scale = -0.0116, .y_update = forward_y_update, .image_flags = lever_flags};
+constexpr LeverPicture beta_knob = {
+    .y = 225, .y_scale = 0.05856, .y_update = beta_y_update, .image_flags = lever_flags | image_hidden};
+constexpr LeverPicture reverse_knob = {
+    .y = 270, .y_scale = -0.024, .y_update = reverse_y_update, .image_flags = lever_flags | image_hidden};
+constexpr LeverPicture propeller_knob = {
+    .y = 293, .y_scale = -0.012, .y_update = propeller_y_update, .image_flags = lever_flags};
 
-static Slider left_power_beta = {
-    .header = {.kind = ElementKind::slider, .bitmap = 1096, .position = {24, 225},
-               .next = element_list<right_power_forward>, .image_flags = lever_flags | image_hidden},
-    .y_source = {.token = 0x145},
-    .y_scale = 0.05856,
-    .y_update = beta_y_update,
-};
+// A knob moved only up and down, by the value of `token`.
+static constexpr Slider lever_slider(const LeverPicture& picture, std::int32_t bitmap, std::int32_t x,
+                                     std::int32_t token, ElementHeader* const* next) {
+    return {
+        .header = {.kind = ElementKind::slider, .bitmap = bitmap, .position = {x, picture.y}, .next = next,
+                   .image_flags = picture.image_flags},
+        .y_source = {.token = token},
+        .y_scale = picture.y_scale,
+        .y_update = picture.y_update,
+    };
+}
 
-static Slider right_power_beta = {
-    .header = {.kind = ElementKind::slider, .bitmap = 2002, .position = {113, 225},
-               .next = element_list<left_power_beta>, .image_flags = lever_flags | image_hidden},
-    .y_source = {.token = 0x145},
-    .y_scale = 0.05856,
-    .y_update = beta_y_update,
-};
+// The condition knobs also step sideways into the IDLE gate, the two in
+// opposite directions.
+static constexpr Slider condition_slider(std::int32_t bitmap, std::int32_t x, std::int32_t token, double x_scale,
+                                         ElementHeader* const* next) {
+    return {
+        .header = {.kind = ElementKind::slider, .bitmap = bitmap, .position = {x, 220}, .next = next,
+                   .image_flags = lever_flags},
+        .x_source = {.token = token},
+        .x_scale = x_scale,
+        .y_source = {.token = token},
+        .y_scale = -0.0143,
+        .x_update = condition_gate_update,
+        .y_update = condition_y_update,
+    };
+}
 
-static Slider left_power_reverse = {
-    .header = {.kind = ElementKind::slider, .bitmap = 1096, .position = {24, 270},
-               .next = element_list<right_power_beta>, .image_flags = lever_flags | image_hidden},
-    .y_source = {.token = 0x80},
-    .y_scale = -0.024,
-    .y_update = reverse_y_update,
-};
-
-static Slider right_power_reverse = {
-    .header = {.kind = ElementKind::slider, .bitmap = 2002, .position = {113, 270},
-               .next = element_list<left_power_reverse>, .image_flags = lever_flags | image_hidden},
-    .y_source = {.token = 0xA3},
-    .y_scale = -0.024,
-    .y_update = reverse_y_update,
-};
-
-static Slider left_propeller = {
-    .header = {.kind = ElementKind::slider, .bitmap = 2008, .position = {202, 293},
-               .next = element_list<right_power_reverse>, .image_flags = lever_flags},
-    .y_source = {.token = 0x81},
-    .y_scale = -0.012,
-    .y_update = propeller_y_update,
-};
-
-static Slider right_propeller = {
-    .header = {.kind = ElementKind::slider, .bitmap = 2014, .position = {264, 293},
-               .next = element_list<left_propeller>, .image_flags = lever_flags},
-    .y_source = {.token = 0xA4},
-    .y_scale = -0.012,
-    .y_update = propeller_y_update,
-};
-
-static Slider left_condition = {
-    .header = {.kind = ElementKind::slider, .bitmap = 2020, .position = {323, 220},
-               .next = element_list<right_propeller>, .image_flags = lever_flags},
-    .x_source = {.token = 0x82},
-    .x_scale = 12.0,
-    .y_source = {.token = 0x82},
-    .y_scale = -0.0143,
-    .x_update = condition_gate_update,
-    .y_update = condition_y_update,
-};
-
-static Slider right_condition = {
-    .header = {.kind = ElementKind::slider, .bitmap = 2026, .position = {408, 220},
-               .next = element_list<left_condition>, .image_flags = lever_flags},
-    .x_source = {.token = 0xA5},
-    .x_scale = -10.0,
-    .y_source = {.token = 0xA5},
-    .y_scale = -0.0143,
-    .x_update = condition_gate_update,
-    .y_update = condition_y_update,
-};
+static Slider left_power_forward = lever_slider(forward_knob, 1096, 24, 0x80, nullptr);
+static Slider right_power_forward = lever_slider(forward_knob, 2002, 113, 0xA3, element_list<left_power_forward>);
+static Slider left_power_beta = lever_slider(beta_knob, 1096, 24, 0x145, element_list<right_power_forward>);
+static Slider right_power_beta = lever_slider(beta_knob, 2002, 113, 0x145, element_list<left_power_beta>);
+static Slider left_power_reverse = lever_slider(reverse_knob, 1096, 24, 0x80, element_list<right_power_beta>);
+static Slider right_power_reverse = lever_slider(reverse_knob, 2002, 113, 0xA3, element_list<left_power_reverse>);
+static Slider left_propeller = lever_slider(propeller_knob, 2008, 202, 0x81, element_list<right_power_reverse>);
+static Slider right_propeller = lever_slider(propeller_knob, 2014, 264, 0xA4, element_list<left_propeller>);
+static Slider left_condition = condition_slider(2020, 323, 0x82, 12.0, element_list<right_propeller>);
+static Slider right_condition = condition_slider(2026, 408, 0xA5, -10.0, element_list<left_condition>);
 
 static StaticImage pedestal = {
     .header = {.kind = ElementKind::static_image, .bitmap = 1090, .position = {0, 0},
