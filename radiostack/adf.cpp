@@ -4,8 +4,6 @@
 // the RMI tunes the receiver to one of the two. `unit` 0 is adf1.
 #include <utility>
 
-#include <iterator>
-
 #include "frame/module.h"
 #include "radiostack/presets.h"
 #include "radiostack/radiostack.h"
@@ -37,19 +35,12 @@ struct AdfRadio {
     int tenths_flag;    // 1 while the simulator's ADF uses thousands and tenths
     int active_held;    // 1 from the first transfer: the head shows its own active copy
     int mode_knob;      // 0 or 1
-    int file_read;
-    PresetState presets;
-    SoundSlot tiny_click;
-    SoundSlot rocker_click;
+    PresetControls controls;
 };
 
 static AdfRadio adf[2] = {
-    {.presets = preset_state_at_load,
-     .tiny_click = {.file = "Sound\\360tinytog.wav"},
-     .rocker_click = {.file = "Sound\\360smtog.wav"}},
-    {.presets = preset_state_at_load,
-     .tiny_click = {.file = "Sound\\360tinytog.wav"},
-     .rocker_click = {.file = "Sound\\360smtog.wav"}},
+    {.controls = preset_controls_at_load},
+    {.controls = preset_controls_at_load},
 };
 
 static TokenVar adf_word_var = {.token = 0x10};
@@ -93,44 +84,26 @@ static const PresetRecord adf2_defaults[] = {
     {.key = 400, .count = 1, .values = {256}},
 };
 
-static_assert(std::size(adf1_defaults) <= preset_most_records && std::size(adf2_defaults) <= preset_most_records);
+static void adf_read_last_standby(const PresetGauge& head);
+static void adf_load_channel(const PresetGauge& head, int channel);
+static void adf_store_channel(const PresetGauge& head, int channel);
+static void adf_transfer(const PresetGauge& head);
+static void adf_save_standby(const PresetGauge& head);
 
-static void adf_load_channel(int unit, int channel);
-static void adf_store_channel(int unit, int channel);
-static void adf_transfer(int unit);
-static void adf_save_standby(int unit);
+constexpr PresetKind adf_kind = {
+    .channel_count = 4,
+    .has_save_deadline = false,
+    .store_image = 12,
+    .read_last_standby = adf_read_last_standby,
+    .load_channel = adf_load_channel,
+    .store_channel = adf_store_channel,
+    .transfer = adf_transfer,
+    .save_standby = adf_save_standby,
+};
 
-static const PresetGauge adf_presets[2] = {
-    {.file = {.name = "twinadf1.dat", .defaults = adf1_defaults, .default_count = std::size(adf1_defaults)},
-     .channel_count = 4,
-     .has_save_deadline = false,
-     .state = &adf[0].presets,
-     .tiny_click = &adf[0].tiny_click,
-     .rocker_click = &adf[0].rocker_click,
-     .gauge = &adf1_gauge,
-     .store_image = 12,
-     .channel_image = 13,
-     .transfer_image = 14,
-     .unit = 0,
-     .load_channel = adf_load_channel,
-     .store_channel = adf_store_channel,
-     .transfer = adf_transfer,
-     .save_standby = adf_save_standby},
-    {.file = {.name = "twinadf2.dat", .defaults = adf2_defaults, .default_count = std::size(adf2_defaults)},
-     .channel_count = 4,
-     .has_save_deadline = false,
-     .state = &adf[1].presets,
-     .tiny_click = &adf[1].tiny_click,
-     .rocker_click = &adf[1].rocker_click,
-     .gauge = &adf2_gauge,
-     .store_image = 12,
-     .channel_image = 13,
-     .transfer_image = 14,
-     .unit = 1,
-     .load_channel = adf_load_channel,
-     .store_channel = adf_store_channel,
-     .transfer = adf_transfer,
-     .save_standby = adf_save_standby},
+static constexpr PresetGauge adf_presets[2] = {
+    preset_gauge(adf_kind, 0, preset_file("twinadf1.dat", adf1_defaults), &adf[0].controls, &adf1_gauge),
+    preset_gauge(adf_kind, 1, preset_file("twinadf2.dat", adf2_defaults), &adf[1].controls, &adf2_gauge),
 };
 
 // ---- frequency words -------------------------------------------------------------
@@ -169,10 +142,17 @@ static void adf_write_standby(int unit, int digits_key, int extension_key) {
     preset_rewrite(adf_presets[unit].file, records, adf[unit].tenths_flag == 1 ? 2 : 1);
 }
 
-static void adf_load_channel(int unit, int channel) { adf_scan(unit, 10 * channel, 100 * channel); }
-static void adf_store_channel(int unit, int channel) { adf_write_standby(unit, 10 * channel, 100 * channel); }
-static void adf_save_standby(int unit) {
-    adf_write_standby(unit, adf_last_standby_key, adf_last_standby_extension_key);
+static void adf_read_last_standby(const PresetGauge& head) {
+    adf_scan(head.unit, adf_last_standby_key, adf_last_standby_extension_key);
+}
+static void adf_load_channel(const PresetGauge& head, int channel) {
+    adf_scan(head.unit, 10 * channel, 100 * channel);
+}
+static void adf_store_channel(const PresetGauge& head, int channel) {
+    adf_write_standby(head.unit, 10 * channel, 100 * channel);
+}
+static void adf_save_standby(const PresetGauge& head) {
+    adf_write_standby(head.unit, adf_last_standby_key, adf_last_standby_extension_key);
 }
 
 // ---- transfer ------------------------------------------------------------------------
@@ -187,7 +167,8 @@ static void adf_output(int unit, std::uint32_t event, int word, int* parked) {
     }
 }
 
-static void adf_transfer(int unit) {
+static void adf_transfer(const PresetGauge& head) {
+    const int unit = head.unit;
     AdfRadio& r = adf[unit];
     r.active_held = 1;
     std::swap(r.standby.hundreds, r.active.hundreds);
@@ -202,8 +183,6 @@ static void adf_transfer(int unit) {
 
 // ---- gauge callback --------------------------------------------------------------------
 
-static ElementHeader* adf_root(int unit) { return gauge_root(adf_presets[unit].gauge); }
-
 static void adf_update(int unit) {
     AdfRadio& r = adf[unit];
     const PresetGauge& head = adf_presets[unit];
@@ -211,18 +190,9 @@ static void adf_update(int unit) {
     if (adf_source_selector == adf_twins[unit].selector_from) adf_source_selector = adf_twins[unit].selector_to;
     lookup_var(&adf_tenths_flag_var);
     r.tenths_flag = adf_tenths_flag_var.value.integer;
-    if (r.presets.redraw == 1) {
-        if (r.mode_knob == 1) {
-            show_element_at(adf_root(unit), 1);
-        } else {
-            hide_element_at(adf_root(unit), 1);
-        }
-    }
+    mode_knob_picture(head, r.mode_knob);
     preset_show_pressed_images(head);
-    if (r.file_read == 0) {
-        r.file_read = 1;
-        adf_scan(unit, adf_last_standby_key, adf_last_standby_extension_key);
-    }
+    preset_read_last_standby_once(head);
     if (r.active_held == 0) {
         lookup_var(&adf_word_var);
         const std::uint32_t word = static_cast<std::uint32_t>(adf_word_var.value.integer);
@@ -235,31 +205,7 @@ static void adf_update(int unit) {
         }
     }
     preset_run_deadlines(head);
-    r.presets.redraw = 0;
-}
-
-static void adf_service(int unit, std::int32_t service) {
-    AdfRadio& r = adf[unit];
-    switch (static_cast<GaugeService>(service)) {
-    case GaugeService::before_install:
-        sound_slot_load(&r.tiny_click);
-        sound_slot_load(&r.rocker_click);
-        break;
-    case GaugeService::before_update:
-        adf_update(unit);
-        break;
-    case GaugeService::before_kill:
-        sound_slot_release(&r.tiny_click);
-        sound_slot_release(&r.rocker_click);
-        break;
-    default:
-        break;
-    }
-}
-
-template <int unit>
-static void adf_callback(GaugeDefinition*, std::int32_t service, std::uintptr_t) {
-    adf_service(unit, service);
+    r.controls.state.redraw = 0;
 }
 
 // ---- knobs ---------------------------------------------------------------------------------
@@ -267,7 +213,7 @@ static void adf_callback(GaugeDefinition*, std::int32_t service, std::uintptr_t)
 // The hundreds group runs 02 to 16 through the thousands digit.
 static int adf_hundreds_group(int unit, bool up) {
     AdfFrequency& f = adf[unit].standby;
-    sound_slot_play(&adf[unit].tiny_click);
+    sound_slot_play(&adf[unit].controls.tiny_click);
     const int group = knob_step(10 * f.thousands + f.hundreds, 2, 16, 1, up);
     f.thousands = group >= 10 ? 1 : 0;
     f.hundreds = group >= 10 ? group - 10 : group;
@@ -275,9 +221,7 @@ static int adf_hundreds_group(int unit, bool up) {
 }
 
 static int adf_digit(int unit, int* digit, bool up) {
-    sound_slot_play(&adf[unit].tiny_click);
-    *digit = knob_step(*digit, 0, 9, 1, up);
-    return 0;
+    return radio_knob(&adf[unit].controls.tiny_click, digit, 0, 9, 1, up);
 }
 
 // Without the tenths in use the tenths knob is dead, and silent.
@@ -286,32 +230,6 @@ static int adf_tenths(int unit, bool up) {
     return adf_digit(unit, &adf[unit].standby.tenths, up);
 }
 
-static int adf_mode_knob(int unit) {
-    AdfRadio& r = adf[unit];
-    sound_slot_play(&r.tiny_click);
-    r.presets.redraw = 1;
-    if (r.power == 1 && r.mode_knob == 0) {
-        r.mode_knob = 1;
-        trigger_key_event(event_adf_mode_1, 0);
-    } else {
-        r.mode_knob = 1 - r.mode_knob;
-        trigger_key_event(event_adf_mode_0, 0);
-    }
-    return 0;
-}
-
-template <int unit>
-static int adf_transfer_rocker(ClickContext*, std::uint32_t) {
-    return preset_transfer_rocker(adf_presets[unit]);
-}
-template <int unit>
-static int adf_channel_rocker(ClickContext*, std::uint32_t) {
-    return preset_channel_rocker(adf_presets[unit]);
-}
-template <int unit>
-static int adf_store_button(ClickContext*, std::uint32_t) {
-    return preset_store_button(adf_presets[unit]);
-}
 template <int unit, bool up>
 static int adf_hundreds_knob(ClickContext*, std::uint32_t) {
     return adf_hundreds_group(unit, up);
@@ -330,12 +248,13 @@ static int adf_tenths_knob(ClickContext*, std::uint32_t) {
 }
 template <int unit>
 static int adf_mode_knob_click(ClickContext*, std::uint32_t) {
-    return adf_mode_knob(unit);
+    return mode_knob_click(adf_presets[unit], adf[unit].power, &adf[unit].mode_knob,
+                           {.to_1 = event_adf_mode_1, .to_0 = event_adf_mode_0});
 }
 
 // ---- displays ----------------------------------------------------------------------------
 
-static bool adf_channel_shown(int unit) { return adf[unit].presets.channel_display == 1; }
+static bool adf_channel_shown(int unit) { return adf[unit].controls.state.channel_display == 1; }
 
 static void adf_standby_tenths_text(int unit, StringElement* e) {
     const AdfRadio& r = adf[unit];
@@ -374,7 +293,7 @@ static void adf_active_units_text(int unit, StringElement* e) {
     if (r.power == 0) {
         write_element_text(e, "%1s", "");
     } else if (adf_channel_shown(unit)) {
-        write_element_text(e, "%1d", r.presets.channel);
+        write_element_text(e, "%1d", r.controls.state.channel);
     } else {
         write_element_text(e, "%1d", r.active.units);
     }
@@ -417,18 +336,8 @@ static const FailureRecord adf_digit_failures[] = {
 };
 
 template <int unit>
-static Icon adf_transfer_image = radio_picture(5120, {164, 23}, pressed_image_flags, nullptr);
-
-template <int unit>
-static Icon adf_channel_image =
-    radio_picture(5376, {164, 21}, pressed_image_flags, element_list<adf_transfer_image<unit>>);
-
-template <int unit>
-static Icon adf_store_image = radio_picture(5888, {87, 131}, pressed_image_flags, element_list<adf_channel_image<unit>>);
-
-template <int unit>
 static StringElement adf_active_group = radio_digits({28, 19}, 45, 2, radio_highlight_adf_comm, adf_digit_failures,
-                                                     element_list<adf_store_image<unit>>,
+                                                     element_list<preset_store_image<adf_presets, unit>>,
                                                      adf_text<unit, adf_active_group_text>);
 
 template <int unit>
@@ -492,9 +401,9 @@ static StaticImage adf_face = {
 template <int unit>
 static MouseArea adf_mouse[] = {
     mouse_parent({0, 0, 0, 0}),
-    mouse_child({158, 5, 27, 42}, cursor_hand, mouse_left_press, adf_transfer_rocker<unit>),
-    mouse_child({158, 47, 27, 42}, cursor_hand, mouse_left_press, adf_channel_rocker<unit>),
-    mouse_child({84, 118, 26, 36}, cursor_hand, mouse_left_press, adf_store_button<unit>),
+    mouse_child({158, 5, 27, 42}, cursor_hand, mouse_left_press, preset_transfer_click<adf_presets, unit>),
+    mouse_child({158, 47, 27, 42}, cursor_hand, mouse_left_press, preset_channel_click<adf_presets, unit>),
+    mouse_child({84, 118, 26, 36}, cursor_hand, mouse_left_press, preset_store_click<adf_presets, unit>),
     mouse_child({118, 98, 36, 29}, cursor_down_arrow, mouse_left_press, adf_hundreds_knob<unit, false>),
     mouse_child({154, 98, 36, 29}, cursor_up_arrow, mouse_left_press, adf_hundreds_knob<unit, true>),
     mouse_child({118, 127, 36, 29}, cursor_down_arrow, mouse_left_press, adf_tens_knob<unit, false>),
@@ -515,7 +424,7 @@ GaugeDefinition adf1_gauge = {
     SHARED_GAUGE_ROUTINES,
     .default_width = 38,
     .mouse_areas = adf_mouse<0>,
-    .callback = adf_callback<0>,
+    .callback = preset_head_callback<adf_presets, 0, adf_update>,
 };
 
 GaugeDefinition adf2_gauge = {
@@ -525,5 +434,5 @@ GaugeDefinition adf2_gauge = {
     SHARED_GAUGE_ROUTINES,
     .default_width = 38,
     .mouse_areas = adf_mouse<1>,
-    .callback = adf_callback<1>,
+    .callback = preset_head_callback<adf_presets, 1, adf_update>,
 };

@@ -1,5 +1,5 @@
-// brel_radiostack: the radio stack of two ADF, two NAV and two COMM heads
-// and the transponder. The shared gauge routines act for the first gauge
+// brel_radiostack: the radio stack of two ADF, two NAV and two COMM heads,
+// the transponder, the RMI, the audio panel and the status display. The shared gauge routines act for the first gauge
 // of this list, adf1.
 #include "frame/module.h"
 #include "radiostack/radiostack.h"
@@ -12,9 +12,9 @@ static GaugeDefinition* const radiostack_gauges[] = {
     &xpndr_gauge,
     &comm1_gauge,
     &comm2_gauge,
-    // &rmi_gauge,
-    // &audio_gauge,
-    // &strings_gauge,
+    &rmi_gauge,
+    &audio_gauge,
+    &strings_gauge,
     nullptr,
 };
 

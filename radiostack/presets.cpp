@@ -159,8 +159,8 @@ void preset_rewrite(const PresetFile& file, const PresetRecord* records, int cou
 static ElementHeader* head_root(const PresetGauge& head) { return gauge_root(head.gauge); }
 
 int preset_store_button(const PresetGauge& head) {
-    PresetState& s = *head.state;
-    sound_slot_play(head.tiny_click);
+    PresetState& s = head.controls->state;
+    sound_slot_play(&head.controls->tiny_click);
     s.tick = read_tick();
     s.button_deadline = s.tick + 7;
     s.store_button_image = 1;
@@ -173,13 +173,13 @@ int preset_store_button(const PresetGauge& head) {
     }
     s.store_state = 2;
     if (s.channel == preset_channel_none) return 0;
-    head.store_channel(head.unit, s.channel);
+    head.kind.store_channel(head, s.channel);
     return 0;
 }
 
 int preset_channel_rocker(const PresetGauge& head) {
-    PresetState& s = *head.state;
-    sound_slot_play(head.rocker_click);
+    PresetState& s = head.controls->state;
+    sound_slot_play(&head.controls->rocker_click);
     if (s.rocker_lock == 0) {
         s.redraw = 1;
         s.tick = read_tick();
@@ -188,11 +188,11 @@ int preset_channel_rocker(const PresetGauge& head) {
         s.rocker_image = 1;
         s.rocker_lock = 1;
         s.channel_display = 1;
-        s.channel = s.channel == preset_channel_none || s.channel >= head.channel_count ? 1 : s.channel + 1;
+        s.channel = s.channel == preset_channel_none || s.channel >= head.kind.channel_count ? 1 : s.channel + 1;
         // While a store is armed the rocker only picks the channel to store into.
-        if (s.store_state == 0) head.load_channel(head.unit, s.channel);
+        if (s.store_state == 0) head.kind.load_channel(head, s.channel);
     }
-    if (head.has_save_deadline) {
+    if (head.kind.has_save_deadline) {
         s.tick = read_tick();
         s.save_deadline = s.tick + 90;
     }
@@ -200,37 +200,46 @@ int preset_channel_rocker(const PresetGauge& head) {
 }
 
 int preset_transfer_rocker(const PresetGauge& head) {
-    PresetState& s = *head.state;
-    sound_slot_play(head.rocker_click);
+    PresetState& s = head.controls->state;
+    sound_slot_play(&head.controls->rocker_click);
     if (s.rocker_lock == 1) return 0;
     s.tick = read_tick();
     s.rocker_deadline = s.tick + 5;
     s.rocker_image = 2;
     s.redraw = 1;
     if (s.channel_display == 0) {
-        head.transfer(head.unit);
-        head.save_standby(head.unit);
+        head.kind.transfer(head);
+        head.kind.save_standby(head);
     }
     s.rocker_lock = 1;
     return 0;
 }
 
+static int channel_image(const PresetGauge& head) { return head.kind.store_image + 1; }
+static int transfer_image(const PresetGauge& head) { return head.kind.store_image + 2; }
+
 void preset_show_pressed_images(const PresetGauge& head) {
-    const PresetState& s = *head.state;
+    const PresetState& s = head.controls->state;
     if (s.redraw != 1) return;
-    if (s.store_button_image == 1) show_element_at(head_root(head), head.store_image);
-    if (s.rocker_image == 1) show_element_at(head_root(head), head.channel_image);
-    if (s.rocker_image == 2) show_element_at(head_root(head), head.transfer_image);
+    if (s.store_button_image == 1) show_element_at(head_root(head), head.kind.store_image);
+    if (s.rocker_image == 1) show_element_at(head_root(head), channel_image(head));
+    if (s.rocker_image == 2) show_element_at(head_root(head), transfer_image(head));
+}
+
+void preset_read_last_standby_once(const PresetGauge& head) {
+    if (head.controls->file_read != 0) return;
+    head.controls->file_read = 1;
+    head.kind.read_last_standby(head);
 }
 
 void preset_run_deadlines(const PresetGauge& head) {
-    PresetState& s = *head.state;
+    PresetState& s = head.controls->state;
     s.tick = read_tick();
     if (s.tick == s.rocker_deadline) {
         s.rocker_deadline = deadline_none;
-        sound_slot_play(head.rocker_click);
-        hide_element_at(head_root(head), head.channel_image);
-        hide_element_at(head_root(head), head.transfer_image);
+        sound_slot_play(&head.controls->rocker_click);
+        hide_element_at(head_root(head), channel_image(head));
+        hide_element_at(head_root(head), transfer_image(head));
         s.rocker_image = 0;
         s.rocker_lock = 0;
     }
@@ -245,15 +254,56 @@ void preset_run_deadlines(const PresetGauge& head) {
     }
     if (s.tick == s.button_deadline) {
         s.button_deadline = deadline_none;
-        sound_slot_play(head.tiny_click);
-        hide_element_at(head_root(head), head.store_image);
+        sound_slot_play(&head.controls->tiny_click);
+        hide_element_at(head_root(head), head.kind.store_image);
         s.store_button_image = 0;
     }
-    if (head.has_save_deadline && s.tick == s.save_deadline) {
+    if (head.kind.has_save_deadline && s.tick == s.save_deadline) {
         s.save_deadline = deadline_none;
-        head.save_standby(head.unit);
+        head.kind.save_standby(head);
     }
 }
+
+void radio_sounds_service(std::int32_t service, std::initializer_list<SoundSlot*> slots) {
+    switch (static_cast<GaugeService>(service)) {
+    case GaugeService::before_install:
+        for (SoundSlot* slot : slots) sound_slot_load(slot);
+        break;
+    case GaugeService::before_kill:
+        for (SoundSlot* slot : slots) sound_slot_release(slot);
+        break;
+    default:
+        break;
+    }
+}
+
+void preset_head_service(const PresetGauge& head, std::int32_t service, void (*update)(int unit)) {
+    radio_sounds_service(service, {&head.controls->tiny_click, &head.controls->rocker_click});
+    if (is_before_update(service)) update(head.unit);
+}
+
+// ---- NAV and COMM records --------------------------------------------------------
+
+constexpr int mhz_last_standby_key = 11000;
+
+static void mhz_scan(const PresetGauge& head, int key) {
+    MhzFrequency& f = *head.standby;
+    int values[3] = {f.mhz, f.hundredths, 0};
+    preset_scan(head.file.name, {.key = key, .count = 2}, values, nullptr);
+    f.mhz = values[0];
+    f.hundredths = values[1];
+}
+
+static void mhz_write(const PresetGauge& head, int key) {
+    const MhzFrequency& f = *head.standby;
+    const PresetRecord record = {.key = key, .count = 2, .values = {f.mhz, f.hundredths}};
+    preset_rewrite(head.file, &record, 1);
+}
+
+void mhz_read_last_standby(const PresetGauge& head) { mhz_scan(head, mhz_last_standby_key); }
+void mhz_load_channel(const PresetGauge& head, int channel) { mhz_scan(head, 1000 * channel); }
+void mhz_store_channel(const PresetGauge& head, int channel) { mhz_write(head, 1000 * channel); }
+void mhz_save_standby(const PresetGauge& head) { mhz_write(head, mhz_last_standby_key); }
 
 // ---- knobs and fields ----------------------------------------------------------
 
@@ -272,5 +322,81 @@ void write_hundredths(StringElement* element, int hundredths) {
         write_element_text(element, "%1c%1d", '0', hundredths);
     } else {
         write_element_text(element, "%2d", hundredths);
+    }
+}
+
+int radio_knob(SoundSlot* click, int* value, int low, int high, int step, bool up) {
+    sound_slot_play(click);
+    *value = knob_step(*value, low, high, step, up);
+    return 0;
+}
+
+int mode_knob_click(const PresetGauge& head, int power, int* position, ModeKnob events) {
+    sound_slot_play(&head.controls->tiny_click);
+    head.controls->state.redraw = 1;
+    if (power == 1 && *position == 0) {
+        *position = 1;
+        trigger_key_event(events.to_1, 0);
+    } else {
+        *position = 1 - *position;
+        trigger_key_event(events.to_0, 0);
+    }
+    return 0;
+}
+
+void mode_knob_picture(const PresetGauge& head, int position) {
+    if (head.controls->state.redraw != 1) return;
+    if (position == 1) {
+        show_element_at(head_root(head), 1);
+    } else {
+        hide_element_at(head_root(head), 1);
+    }
+}
+
+// ---- NAV and COMM digit fields -------------------------------------------------------
+
+static bool mhz_channel_shown(const MhzHead& head) { return head.controls.state.channel_display == 1; }
+
+void mhz_point_text(const MhzHead& head, StringElement* e) {
+    if (head.power == 0) {
+        write_element_text(e, "%1s", "");
+    } else if (mhz_channel_shown(head) || head.controls.state.channel != preset_channel_none) {
+        write_element_text(e, "%1d", head.controls.state.channel);
+    } else {
+        write_element_text(e, "%1s", ".");
+    }
+}
+
+void mhz_standby_hundredths_text(const MhzHead& head, StringElement* e) {
+    if (head.power == 0) {
+        write_element_text(e, "%2s", "");
+    } else {
+        write_hundredths(e, head.standby.hundredths);
+    }
+}
+
+void mhz_standby_mhz_text(const MhzHead& head, StringElement* e) {
+    if (head.power == 0) {
+        write_element_text(e, "%3s", "");
+    } else {
+        write_element_text(e, "%3d", head.standby.mhz);
+    }
+}
+
+void mhz_active_hundredths_text(const MhzHead& head, StringElement* e) {
+    if (head.power == 0 || mhz_channel_shown(head)) {
+        write_element_text(e, "%2s", "");
+    } else {
+        write_hundredths(e, head.active.hundredths);
+    }
+}
+
+void mhz_active_mhz_text(const MhzHead& head, StringElement* e) {
+    if (head.power == 0) {
+        write_element_text(e, "%3s", "");
+    } else if (mhz_channel_shown(head)) {
+        write_element_text(e, "%3s", "Ch.");
+    } else {
+        write_element_text(e, "%3d", head.active.mhz);
     }
 }

@@ -1,9 +1,13 @@
 // What the ADF, NAV and COMM heads share: their preset files (record scan
 // and rewrite), the store button, the channel and transfer rockers with
-// their pressed images and deadlines, the digit knobs and the digit fields.
+// their pressed images and deadlines, the digit knobs and the digit fields;
+// and what every radio gauge uses: its sounds' lifetime, the tick counter
+// and the power flag.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "frame/module.h"
 #include "fssound/sound_slot.h"
@@ -73,34 +77,114 @@ constexpr PresetState preset_state_at_load = {
     .save_deadline = deadline_none,
 };
 
-// What one head gives the shared controls; `unit` tells twins apart in the hooks.
-struct PresetGauge {
-    PresetFile file;
-    int channel_count;
-    bool has_save_deadline;          // NAV and COMM
-    PresetState* state;
-    SoundSlot* tiny_click;           // "Sound\360tinytog.wav"
-    SoundSlot* rocker_click;         // "Sound\360smtog.wav"
-    GaugeDefinition* gauge;
-    int store_image;                 // list indices of the pressed images
-    int channel_image;
-    int transfer_image;
-    int unit;
-    void (*load_channel)(int unit, int channel);    // scan the channel into the standby
-    void (*store_channel)(int unit, int channel);   // rewrite the channel with the standby
-    void (*transfer)(int unit);                     // exchange standby and active, tell the simulator
-    void (*save_standby)(int unit);                 // rewrite the last-standby record
+// The preset controls' own data in one head: their state and the head's two
+// click slots.
+struct PresetControls {
+    PresetState state;
+    int file_read;              // 1 once the last-standby record has been read
+    SoundSlot tiny_click;       // "Sound\360tinytog.wav": store button, knobs
+    SoundSlot rocker_click;     // "Sound\360smtog.wav": rockers
 };
+
+constexpr PresetControls preset_controls_at_load = {
+    .state = preset_state_at_load,
+    .tiny_click = {.file = "Sound\\360tinytog.wav"},
+    .rocker_click = {.file = "Sound\\360smtog.wav"},
+};
+
+// A NAV or COMM frequency: MHz and hundredths of MHz.
+struct MhzFrequency {
+    int mhz;
+    int hundredths;
+};
+
+struct PresetGauge;
+using PresetHook = void (*)(const PresetGauge& head);
+using PresetChannelHook = void (*)(const PresetGauge& head, int channel);
+
+// What a radio kind gives the shared controls, the same for both its units.
+struct PresetKind {
+    int channel_count;
+    bool has_save_deadline;              // NAV and COMM
+    int store_image;                     // list index of the store-button image; the channel
+                                         // and transfer rocker images follow it
+    PresetHook read_last_standby;        // the last-standby record into the standby
+    PresetChannelHook load_channel;      // scan the channel into the standby
+    PresetChannelHook store_channel;     // rewrite the channel with the standby
+    PresetHook transfer;                 // exchange standby and active, tell the simulator
+    PresetHook save_standby;             // rewrite the last-standby record
+};
+
+// One head as the shared controls see it; `unit` tells twins apart in the hooks.
+struct PresetGauge {
+    PresetKind kind;
+    PresetFile file;
+    PresetControls* controls;
+    GaugeDefinition* gauge;
+    int unit;
+    MhzFrequency* standby;               // NAV and COMM: what their two-value records hold
+};
+
+template <std::size_t count>
+constexpr PresetFile preset_file(const char* name, const PresetRecord (&defaults)[count]) {
+    static_assert(count <= preset_most_records);
+    return {.name = name, .defaults = defaults, .default_count = static_cast<int>(count)};
+}
+
+constexpr PresetGauge preset_gauge(const PresetKind& kind, int unit, PresetFile file, PresetControls* controls,
+                                   GaugeDefinition* gauge, MhzFrequency* standby = nullptr) {
+    return {.kind = kind, .file = file, .controls = controls, .gauge = gauge, .unit = unit, .standby = standby};
+}
 
 int preset_store_button(const PresetGauge& head);
 int preset_channel_rocker(const PresetGauge& head);
 int preset_transfer_rocker(const PresetGauge& head);
 
-// Before-update work: the pressed images a press asked for, then (after the
-// head has read the simulator) the deadlines. The head clears the redraw
-// request itself at the end of its update.
+// Before-update work: the pressed images a press asked for, the last-standby
+// record once after load, then (after the head has read the simulator) the
+// deadlines. The head clears the redraw request itself at the end of its
+// update.
 void preset_show_pressed_images(const PresetGauge& head);
+void preset_read_last_standby_once(const PresetGauge& head);
 void preset_run_deadlines(const PresetGauge& head);
+
+// The services every head acts on: its two sounds at install and kill, and
+// `update` before every update.
+void preset_head_service(const PresetGauge& head, std::int32_t service, void (*update)(int unit));
+
+template <const PresetGauge (&heads)[2], int unit, void (*update)(int)>
+void preset_head_callback(GaugeDefinition*, std::int32_t service, std::uintptr_t) {
+    preset_head_service(heads[unit], service, update);
+}
+
+// The three shared buttons as mouse functions of one head.
+template <const PresetGauge (&heads)[2], int unit>
+int preset_transfer_click(ClickContext*, std::uint32_t) {
+    return preset_transfer_rocker(heads[unit]);
+}
+template <const PresetGauge (&heads)[2], int unit>
+int preset_channel_click(ClickContext*, std::uint32_t) {
+    return preset_channel_rocker(heads[unit]);
+}
+template <const PresetGauge (&heads)[2], int unit>
+int preset_store_click(ClickContext*, std::uint32_t) {
+    return preset_store_button(heads[unit]);
+}
+
+// NAV and COMM records: MHz and hundredths, channel n under key 1000 x n and
+// the last standby under 11000.
+void mhz_read_last_standby(const PresetGauge& head);
+void mhz_load_channel(const PresetGauge& head, int channel);
+void mhz_store_channel(const PresetGauge& head, int channel);
+void mhz_save_standby(const PresetGauge& head);
+
+// Every radio gauge's sounds: loaded at its before-install service and
+// released at its before-kill service; other services leave them alone.
+void radio_sounds_service(std::int32_t service, std::initializer_list<SoundSlot*> slots);
+
+constexpr bool is_before_update(std::int32_t service) {
+    return service == static_cast<std::int32_t>(GaugeService::before_update);
+}
 
 // The tick counter (token 0x1) as a whole number.
 int read_tick();
@@ -155,8 +239,59 @@ constexpr Icon radio_picture(std::int32_t bitmap, Point position, std::uint32_t 
 
 constexpr std::uint32_t pressed_image_flags = image_transparent | image_erase | image_hidden;
 
+// The tail every head's chain ends with: the store-button, channel-rocker
+// and transfer-rocker pressed images, in that order.
+template <const PresetGauge (&heads)[2], int unit>
+inline Icon preset_transfer_image = radio_picture(5120, {164, 23}, pressed_image_flags, nullptr);
+
+template <const PresetGauge (&heads)[2], int unit>
+inline Icon preset_channel_image =
+    radio_picture(5376, {164, 21}, pressed_image_flags, element_list<preset_transfer_image<heads, unit>>);
+
+template <const PresetGauge (&heads)[2], int unit>
+inline Icon preset_store_image =
+    radio_picture(5888, {87, 131}, pressed_image_flags, element_list<preset_channel_image<heads, unit>>);
+
+// One digit-knob step of the standby (clicks first, works without power).
+int radio_knob(SoundSlot* click, int* value, int low, int high, int step, bool up);
+
+// The ADF and NAV mode knob: with power it turns 0 -> 1 sending `to_1` and
+// 1 -> 0 sending `to_0`; without power it toggles and always sends `to_0`.
+struct ModeKnob {
+    std::uint32_t to_1;
+    std::uint32_t to_0;
+};
+int mode_knob_click(const PresetGauge& head, int power, int* position, ModeKnob events);
+// Puts the knob picture (list index 1, shown in position 1) in place after a press.
+void mode_knob_picture(const PresetGauge& head, int position);
+
 // Hundredths 0 and 5 show with a leading zero ("00", "05").
 void write_hundredths(StringElement* element, int hundredths);
+
+// ---- the NAV and COMM heads --------------------------------------------------
+
+// What the NAV and COMM heads have alike: a standby the pilot dials, the
+// active frequency the simulator reports, and the same five digit fields.
+struct MhzHead {
+    MhzFrequency standby;
+    MhzFrequency active;
+    int power;
+    PresetControls controls;
+};
+
+// The upper row: the decimal point, or the channel number.
+void mhz_point_text(const MhzHead& head, StringElement* e);
+void mhz_standby_hundredths_text(const MhzHead& head, StringElement* e);
+void mhz_standby_mhz_text(const MhzHead& head, StringElement* e);
+void mhz_active_hundredths_text(const MhzHead& head, StringElement* e);
+void mhz_active_mhz_text(const MhzHead& head, StringElement* e);
+
+// A digit field's update callback over head `unit` of `radios`.
+template <auto& radios, int unit, void (*show)(const MhzHead&, StringElement*)>
+double mhz_text(StringElement* e) {
+    show(radios[unit].head, e);
+    return 1.0;
+}
 
 // ---- frequency words ---------------------------------------------------------
 

@@ -10,3 +10,6 @@ extern GaugeDefinition nav2_gauge;
 extern GaugeDefinition xpndr_gauge;
 extern GaugeDefinition comm1_gauge;
 extern GaugeDefinition comm2_gauge;
+extern GaugeDefinition rmi_gauge;
+extern GaugeDefinition audio_gauge;
+extern GaugeDefinition strings_gauge;

@@ -118,21 +118,8 @@ static void xpndr_update() {
 }
 
 static void xpndr_callback(GaugeDefinition*, std::int32_t service, std::uintptr_t) {
-    switch (static_cast<GaugeService>(service)) {
-    case GaugeService::before_install:
-        sound_slot_load(&xpndr_tiny_click);
-        sound_slot_load(&xpndr_rocker_click);
-        break;
-    case GaugeService::before_update:
-        xpndr_update();
-        break;
-    case GaugeService::before_kill:
-        sound_slot_release(&xpndr_tiny_click);
-        sound_slot_release(&xpndr_rocker_click);
-        break;
-    default:
-        break;
-    }
+    radio_sounds_service(service, {&xpndr_tiny_click, &xpndr_rocker_click});
+    if (is_before_update(service)) xpndr_update();
 }
 
 // ---- knobs ---------------------------------------------------------------------------

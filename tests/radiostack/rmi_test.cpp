@@ -1,0 +1,240 @@
+// The RMI: VOR bearing and pointers, the selector buttons, the ADF tuning
+// from the parked frequencies, the flag and the lit and unlit picture sets.
+#include "tests/radiostack/radio_fixture.h"
+
+namespace radiostack_testing {
+namespace {
+
+using panelhost::testing::id_values;
+using Events = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
+constexpr At selector_a = {180, 176};
+constexpr At selector_b = {34, 176};
+
+// List indices.
+constexpr int b_pressed = 1;
+constexpr int a_pressed = 2;
+constexpr int face_lit = 3;
+constexpr int face_unlit = 4;
+constexpr int a_on_lit = 5;
+constexpr int a_on_unlit = 6;
+constexpr int a_off_lit = 7;
+constexpr int a_off_unlit = 8;
+constexpr int b_on_lit = 9;
+constexpr int b_on_unlit = 10;
+constexpr int b_off_lit = 11;
+constexpr int b_off_unlit = 12;
+constexpr int card_lit = 13;
+constexpr int card_unlit = 14;
+constexpr int pointer_1_lit = 15;
+constexpr int pointer_1_unlit = 16;
+constexpr int pointer_2_lit = 17;
+constexpr int pointer_2_unlit = 18;
+constexpr int flag_lit = 19;
+constexpr int flag_unlit = 20;
+
+class Rmi : public RadioFixture {
+protected:
+    void SetUp() override {
+        RadioFixture::SetUp();
+        set(0x31, 1.0);   // a VOR signal
+    }
+    Gauge& place_rmi() { return place_radio("rmi"); }
+    static double pointer_1(const Gauge& g) { return g.element(pointer_1_lit).value; }
+    static double pointer_2(const Gauge& g) { return g.element(pointer_2_lit).value; }
+    // Which of the given indices are hidden, as a string of 'h' and '-'.
+    static std::string hidden(const Gauge& g, std::initializer_list<int> indices) {
+        std::string s;
+        for (int i : indices) s += g.element(i).hidden ? 'h' : '-';
+        return s;
+    }
+};
+
+TEST_F(Rmi, Pointer1ShowsTheBearingToTheStation) {
+    const struct {
+        double heading, radial;
+        int bearing;
+    } cases[] = {
+        {0, 0, 180},
+        {90, 182 * 90, 180},
+        {0, 182 * 400, 180},   // held at 360
+        {30, 182 * 45, 195},
+        {270, 182 * 10, 280},
+    };
+    for (const auto& c : cases) {
+        set(0x51, c.heading);
+        set(0x19, c.radial);
+        Gauge& g = place_rmi();
+        step();
+        EXPECT_EQ(pointer_1(g), c.bearing) << "heading " << c.heading << " radial " << c.radial;
+        EXPECT_EQ(g.element(pointer_1_lit).angle, c.bearing);
+        EXPECT_EQ(g.element(pointer_1_unlit).value, c.bearing);
+        panel().unload(module_name);
+    }
+}
+
+TEST_F(Rmi, PointersParkAt90WithoutSignalOrPower) {
+    set(0x3B, 45.7);
+    Gauge& g = place_rmi();
+    set(0x31, 0.0);
+    step();
+    EXPECT_EQ(pointer_1(g), 90);
+    EXPECT_EQ(pointer_2(g), 45);
+    set(0x31, 1.0);
+    set(0x305, 0.0);
+    step();
+    EXPECT_EQ(pointer_1(g), 90);
+    EXPECT_EQ(pointer_2(g), 90);
+}
+
+TEST_F(Rmi, SelectorAPutsTheSecondBearingOnPointer2AndBOnlyShowsItsImage) {
+    set(0x27, 300.0);
+    set(0x3B, 45.0);
+    Gauge& g = place_rmi();
+    step();
+    EXPECT_EQ(pointer_1(g), 180);
+    EXPECT_EQ(pointer_2(g), 45);
+    EXPECT_EQ(hidden(g, {a_on_unlit, a_off_unlit, b_on_unlit, b_off_unlit}), "h-h-");
+    fssound("play");
+    click(g, selector_a);
+    EXPECT_EQ(fssound("play"), std::vector<std::string>{tiny_click});
+    step();
+    EXPECT_EQ(pointer_1(g), 180);
+    EXPECT_EQ(pointer_2(g), 300);
+    EXPECT_FALSE(g.element(a_pressed).hidden);
+    EXPECT_EQ(hidden(g, {a_on_unlit, a_off_unlit, b_on_unlit, b_off_unlit}), "-hh-");
+    step(9);
+    EXPECT_TRUE(g.element(a_pressed).hidden);
+
+    click(g, selector_b);   // A is on: B only shows its pressed image
+    step();
+    EXPECT_FALSE(g.element(b_pressed).hidden);
+    EXPECT_EQ(pointer_1(g), 180);
+    EXPECT_EQ(pointer_2(g), 300);
+    EXPECT_EQ(hidden(g, {a_on_unlit, a_off_unlit, b_on_unlit, b_off_unlit}), "-hh-");
+    step(7);
+    EXPECT_FALSE(g.element(b_pressed).hidden) << "shown for 9 ticks";
+    step();
+    EXPECT_TRUE(g.element(b_pressed).hidden);
+
+    click(g, selector_a);   // A off again, then B takes pointer 1
+    click(g, selector_b);
+    step();
+    EXPECT_EQ(pointer_1(g), 300);
+    EXPECT_EQ(pointer_2(g), 45);
+    EXPECT_EQ(hidden(g, {a_on_unlit, a_off_unlit, b_on_unlit, b_off_unlit}), "h--h");
+}
+
+class RmiTuning : public Rmi {
+protected:
+    // Both ADF heads on the panel: from their first updates on they park
+    // their transfers and the RMI tunes the simulator.
+    void SetUp() override {
+        Rmi::SetUp();
+        adf1 = &place_radio("adf1");
+        adf2 = &place_radio("adf2");
+        rmi = &place_rmi();
+        step();
+        events();
+    }
+    Gauge* adf1 = nullptr;
+    Gauge* adf2 = nullptr;
+    Gauge* rmi = nullptr;
+};
+
+TEST_F(RmiTuning, SelectingAdf1WithNothingParkedSendsNothing) {
+    click(*rmi, selector_b);
+    step(3);
+    EXPECT_TRUE(events().empty());
+}
+
+TEST_F(RmiTuning, Adf2ParkedWordIsSentOnceAndAdf1OnSelectorB) {
+    click(*adf2, transfer_rocker);   // shipped standby 0415 becomes adf2's active
+    EXPECT_TRUE(events().empty()) << "adf2 only parks";
+    step();
+    EXPECT_EQ(id_values(events()), (Events{{0x100B2, 0x415}, {0x101FF, 0}}));
+    step(3);
+    EXPECT_TRUE(events().empty());
+
+    click(*adf1, transfer_rocker);   // 0379 parked for ADF 1
+    step();
+    EXPECT_TRUE(events().empty()) << "ADF 2 is still the one tuned";
+    click(*rmi, selector_b);
+    step();
+    EXPECT_EQ(id_values(events()), (Events{{0x100B2, 0x379}, {0x101FF, 0}}));
+    click(*rmi, selector_b);   // back to ADF 2
+    step();
+    EXPECT_EQ(id_values(events()), (Events{{0x100B2, 0x415}, {0x101FF, 0}}));
+}
+
+// Two parked frequencies that differ only in their tenths are still two
+// frequencies: the extension word goes out when it changes.
+TEST_F(Rmi, ParkedFrequenciesDifferingInTenthsOnlyAreBothTuned) {
+    set(0x11, 1);
+    panel().write_file("twinadf1.dat", "11\n3\n7\n9\n110\n0\n");
+    panel().write_file("twinadf2.dat", "11\n3\n7\n9\n110\n5\n");
+    Gauge& adf1 = place_radio("adf1");
+    Gauge& adf2 = place_radio("adf2");
+    Gauge& g = place_rmi();
+    step();
+    click(adf1, transfer_rocker);
+    click(adf2, transfer_rocker);
+    events();
+    step();
+    EXPECT_EQ(id_values(events()), (Events{{0x100B2, 0x379}, {0x101FF, 5}}));
+    click(g, selector_b);
+    step();
+    EXPECT_EQ(id_values(events()), (Events{{0x100B2, 0x379}, {0x101FF, 0}}));
+}
+
+TEST_F(Rmi, FlagOutOfViewOnlyWhileAllThreeSourcesAreQuietWithPower) {
+    const struct {
+        std::uint32_t token;
+        double power, lighting;
+        const char* flags;   // lit, unlit
+    } cases[] = {
+        {0, 1.0, 0.0, "hh"},
+        {0x117, 1.0, 0.0, "h-"},
+        {0x11D, 1.0, 1.0, "-h"},
+        {0x111, 1.0, 0.0, "h-"},
+        {0, 0.0, 1.0, "-h"},
+    };
+    for (const auto& c : cases) {
+        if (c.token != 0) set(c.token, 1);
+        set(0x305, c.power);
+        set(0xA, c.lighting);
+        Gauge& g = place_rmi();
+        step();
+        EXPECT_EQ(hidden(g, {flag_lit, flag_unlit}), c.flags) << std::hex << c.token << " power " << c.power;
+        if (c.token != 0) set(c.token, 0);
+        panel().unload(module_name);
+    }
+}
+
+TEST_F(Rmi, LightingChangeWhileUnpoweredPlacesOnlyTheSelectorPictures) {
+    set(0x305, 0.0);
+    Gauge& g = place_rmi();
+    step();
+    set(0xA, 1.0);
+    step();
+    EXPECT_EQ(hidden(g, {a_on_lit, a_off_lit, b_on_lit, b_off_lit}), "h-h-") << "lit selector pictures at once";
+    EXPECT_EQ(hidden(g, {face_lit, face_unlit, card_lit, card_unlit, pointer_1_unlit, pointer_2_unlit}), "------")
+        << "the rest of the set waits for power";
+    set(0x305, 1.0);
+    step();
+    EXPECT_EQ(hidden(g, {face_lit, card_lit, pointer_1_lit, pointer_2_lit}), "----");
+    EXPECT_EQ(hidden(g, {face_unlit, a_on_unlit, a_off_unlit, b_on_unlit, b_off_unlit, card_unlit, pointer_1_unlit,
+                         pointer_2_unlit}),
+              "hhhhhhhh");
+    EXPECT_EQ(hidden(g, {a_off_lit, b_off_lit}), "--");
+
+    set(0xA, 0.0);   // and back to the unlit set
+    step();
+    EXPECT_EQ(hidden(g, {face_lit, a_on_lit, a_off_lit, b_on_lit, b_off_lit, card_lit, pointer_1_lit, pointer_2_lit}),
+              "hhhhhhhh");
+    EXPECT_EQ(hidden(g, {face_unlit, a_off_unlit, b_off_unlit, card_unlit, pointer_1_unlit, pointer_2_unlit}),
+              "------");
+}
+
+}  // namespace
+}  // namespace radiostack_testing
