@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "host/panel.h"
+#include "host/render/plot.h"
 #include "host/token_store.h"
 
 extern "C" {
@@ -24,8 +25,22 @@ constexpr const char* defaults_key = "panelhost.defaults";
 constexpr const char* exit_code_key = "panelhost.exit_code";
 int exit_marker;   // its address marks the error os.exit raises
 
+// Values a script follows over the updates, for p:plot.
+struct Followed {
+    std::uint32_t token = 0;
+    Gauge* gauge = nullptr;   // an element value when set
+    int index = 0;
+};
+
+struct Plotting {
+    std::vector<Followed> followed;
+    std::vector<render::Series> series;
+    std::uint64_t first_update = 0;   // the update before the first value
+};
+
 struct PanelBox {
     Panel* panel;
+    Plotting* plotting;   // made by the first p:follow
 };
 
 struct GaugeBox {
@@ -116,6 +131,7 @@ int panel_new(lua_State* L) {
     }
     auto* box = static_cast<PanelBox*>(lua_newuserdatauv(L, sizeof(PanelBox), 0));
     box->panel = nullptr;
+    box->plotting = nullptr;
     luaL_setmetatable(L, panel_type);
     return guarded(L, [&] {
         options.model = model;
@@ -133,6 +149,8 @@ int panel_gc(lua_State* L) {
     auto* box = static_cast<PanelBox*>(luaL_checkudata(L, 1, panel_type));
     delete box->panel;
     box->panel = nullptr;
+    delete box->plotting;
+    box->plotting = nullptr;
     return 0;
 }
 
@@ -166,8 +184,64 @@ int p_step(lua_State* L) {
     Panel& p = check_panel(L);
     const lua_Integer n = luaL_optinteger(L, 2, 1);
     if (n < 0) return luaL_argerror(L, 2, "the number of updates cannot be negative");
+    Plotting* plotting = static_cast<PanelBox*>(lua_touserdata(L, 1))->plotting;
     return guarded(L, [&] {
-        p.step(static_cast<int>(n));
+        if (plotting == nullptr) {
+            p.step(static_cast<int>(n));
+            return 0;
+        }
+        for (lua_Integer i = 0; i < n; ++i) {
+            p.step(1);
+            for (std::size_t k = 0; k < plotting->followed.size(); ++k) {
+                const Followed& f = plotting->followed[k];
+                plotting->series[k].values.push_back(f.gauge ? f.gauge->element(f.index).value : p.get(f.token));
+            }
+        }
+        return 0;
+    });
+}
+
+// p:follow(token) or p:follow(gauge, index): record that value after every
+// later update, for p:plot.
+int p_follow(lua_State* L) {
+    Panel& p = check_panel(L);
+    auto* box = static_cast<PanelBox*>(lua_touserdata(L, 1));
+    Followed followed;
+    if (lua_isinteger(L, 2)) {
+        followed.token = check_token(L, 2);
+    } else {
+        followed.gauge = &check_gauge(L, 2);
+        followed.index = check_int(L, 3);
+    }
+    if (box->plotting != nullptr && !box->plotting->series.empty() && !box->plotting->series[0].values.empty()) {
+        return luaL_error(L, "p:follow: follow every value before the first update you plot");
+    }
+    return guarded(L, [&] {
+        std::string name;
+        if (followed.gauge != nullptr) {
+            followed.gauge->element(followed.index);   // an index the gauge does not have is an error now
+            name = followed.gauge->name() + "#" + std::to_string(followed.index);
+        } else {
+            p.get(followed.token);                     // so is a token the panel does not use
+            char text[16];
+            std::snprintf(text, sizeof text, "0x%X", followed.token);
+            name = text;
+        }
+        if (box->plotting == nullptr) box->plotting = new Plotting{.first_update = p.updates()};
+        box->plotting->followed.push_back(followed);
+        box->plotting->series.push_back({.name = name, .values = {}});
+        return 0;
+    });
+}
+
+// p:plot(file): the followed values over the updates since they were followed.
+int p_plot(lua_State* L) {
+    check_panel(L);
+    const char* file = luaL_checkstring(L, 2);
+    Plotting* plotting = static_cast<PanelBox*>(lua_touserdata(L, 1))->plotting;
+    if (plotting == nullptr) return luaL_error(L, "p:plot: nothing is followed (call p:follow first)");
+    return guarded(L, [&] {
+        render::write_plot(plotting->series, plotting->first_update, file);
         return 0;
     });
 }
@@ -555,6 +629,7 @@ const luaL_Reg panel_methods[] = {
     {"read_file", p_read_file}, {"write_file", p_write_file},
     {"exists", p_exists},       {"remove", p_remove},
     {"unload", p_unload},       {"snapshot", p_snapshot},
+    {"follow", p_follow},       {"plot", p_plot},
     {"folder", p_folder},       {"updates", p_updates},
     {nullptr, nullptr},
 };
