@@ -29,6 +29,6 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -UPANEL_MODULE_DI
 cmake --build build
 
 case $what in
-    run) build/bin/panelhost script scenarios/stall_warning.lua ;;
+    run) build/bin/panelhost script scenarios/engine_start.lua ;;
     test) ctest --test-dir build --output-on-failure -j"$(nproc)" ;;
 esac
