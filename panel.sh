@@ -12,7 +12,7 @@ if [[ $what != run && $what != test ]]; then
     exit 2
 fi
 
-packages=(g++ cmake ninja-build pkg-config liblua5.4-dev googletest libgtest-dev libgmock-dev binutils python3 libcairo2-dev fonts-dseg fontconfig)
+packages=(g++ cmake ninja-build pkg-config liblua5.4-dev googletest libgtest-dev libgmock-dev binutils python3 libcairo2-dev fonts-dseg fontconfig g++-mingw-w64-i686 binutils-mingw-w64-i686)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -30,5 +30,9 @@ cmake --build build
 
 case $what in
     run) build/bin/panelhost script scenarios/engine_start.lua ;;
-    test) ctest --test-dir build --output-on-failure -j"$(nproc)" ;;
+    test)
+        # The win32 cross build (the modules with build/'s art, FSSound.dll, dist/) that the PE tests read.
+        cmake --preset win32 -UPANEL_MODULE_DIRS >/dev/null
+        cmake --build --preset win32 --target all dist
+        ctest --test-dir build --output-on-failure -j"$(nproc)" ;;
 esac
