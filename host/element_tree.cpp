@@ -33,8 +33,48 @@ double call_update(const UpdateCallback<Element>& callback, Element* element, To
     return source.value.number;
 }
 
-void refresh(const ElementTree::Lookup& lookup, TokenVar& var) {
-    if (var.token != 0 || var.binding != nullptr) lookup(&var);
+void refresh(const ElementServices& services, TokenVar& var) {
+    if (var.token != 0 || var.binding != nullptr) services.tokens->refresh(var);
+}
+
+// The dial of the slot's needle, made again only when its table or pivot changed.
+const ElementSlot::Dial& dial_of(ElementSlot& slot, const Needle& needle) {
+    ElementSlot::Dial& dial = slot.dial;
+    const Point pivot = needle.header.position;
+    if (dial.table == needle.table && dial.size == needle.table_size && dial.pivot.x == pivot.x &&
+        dial.pivot.y == pivot.y) {
+        return dial;
+    }
+    dial.table = needle.table;
+    dial.size = needle.table_size;
+    dial.pivot = pivot;
+    dial.steps.clear();
+    if (needle.table == nullptr || needle.table_size <= 0) return dial;
+    dial.first = direction(pivot, needle.table[0].point);
+    for (int i = 1; i < needle.table_size; ++i) {
+        const double step = direction(pivot, needle.table[i].point) - direction(pivot, needle.table[i - 1].point);
+        dial.steps.push_back(std::remainder(step, 360.0));
+    }
+    return dial;
+}
+
+// needle_angle_for on the slot's dial: the same walk, without the atan2 calls.
+double dial_angle(ElementSlot& slot, const Needle& needle, double value) {
+    if (needle.table == nullptr || needle.table_size <= 0) return needle_angle_for(needle, value);
+    const ElementSlot::Dial& dial = dial_of(slot, needle);
+    const NonlinearityEntry* table = needle.table;
+    double angle = dial.first;
+    if (value <= table[0].value) return angle;
+    for (int i = 1; i < needle.table_size; ++i) {
+        const double step = dial.steps[static_cast<std::size_t>(i - 1)];
+        if (value <= table[i].value) {
+            const double span = table[i].value - table[i - 1].value;
+            const double t = span > 0.0 ? (value - table[i - 1].value) / span : 1.0;
+            return angle + t * step;
+        }
+        angle += step;
+    }
+    return angle;
 }
 
 void apply_movement_limit(const Needle& needle, ElementSlot& slot, double target) {
@@ -49,7 +89,7 @@ void apply_movement_limit(const Needle& needle, ElementSlot& slot, double target
 
 // Elements that move along x and y: their value is the y axis value.
 template <class Element>
-void run_axes(ElementSlot& slot, Element* e, const ElementTree::Lookup& lookup) {
+void run_axes(ElementSlot& slot, Element* e, const ElementServices& lookup) {
     refresh(lookup, e->x_source);
     refresh(lookup, e->y_source);
     slot.x = call_update(e->x_update, e, e->x_source);
@@ -58,93 +98,108 @@ void run_axes(ElementSlot& slot, Element* e, const ElementTree::Lookup& lookup) 
 }
 
 // Runs the element's callbacks; fills value, x, y and rotation.
-void run_callbacks(ElementSlot& slot, const ElementTree::Lookup& lookup) {
+template <ElementKind kind>
+void run_callbacks(ElementSlot& slot, const ElementServices& lookup) {
     ElementHeader* header = slot.element;
-    switch (header->kind) {
-        case ElementKind::static_image:
-            break;
-        case ElementKind::needle: {
-            auto* e = reinterpret_cast<Needle*>(header);
-            refresh(lookup, e->source);
-            slot.value = call_update(e->update, e, e->source);
-            apply_movement_limit(*e, slot, needle_angle_for(*e, slot.value));
-            break;
-        }
-        case ElementKind::string: {
-            auto* e = reinterpret_cast<StringElement*>(header);
-            for (TokenVar& source : e->sources) refresh(lookup, source);
-            slot.value = call_update(e->update, e, e->sources[0]);
-            break;
-        }
-        case ElementKind::slider:
-            run_axes(slot, reinterpret_cast<Slider*>(header), lookup);
-            break;
-        case ElementKind::icon: {
-            auto* e = reinterpret_cast<Icon*>(header);
-            refresh(lookup, e->source);
-            slot.value = call_update(e->update, e, e->source);
-            break;
-        }
-        case ElementKind::moving_image:
-            run_axes(slot, reinterpret_cast<MovingImage*>(header), lookup);
-            break;
-        case ElementKind::sprite: {
-            auto* e = reinterpret_cast<Sprite*>(header);
-            refresh(lookup, e->rotation_source);
-            run_axes(slot, e, lookup);
-            slot.rotation = call_update(e->rotation_update, e, e->rotation_source);
-            slot.value = slot.y;
-            break;
-        }
+    if constexpr (kind == ElementKind::needle) {
+        auto* e = reinterpret_cast<Needle*>(header);
+        refresh(lookup, e->source);
+        slot.value = call_update(e->update, e, e->source);
+        apply_movement_limit(*e, slot, dial_angle(slot, *e, slot.value));
+    } else if constexpr (kind == ElementKind::string) {
+        auto* e = reinterpret_cast<StringElement*>(header);
+        for (TokenVar& source : e->sources) refresh(lookup, source);
+        slot.value = call_update(e->update, e, e->sources[0]);
+    } else if constexpr (kind == ElementKind::slider) {
+        run_axes(slot, reinterpret_cast<Slider*>(header), lookup);
+    } else if constexpr (kind == ElementKind::icon) {
+        auto* e = reinterpret_cast<Icon*>(header);
+        refresh(lookup, e->source);
+        slot.value = call_update(e->update, e, e->source);
+    } else if constexpr (kind == ElementKind::moving_image) {
+        run_axes(slot, reinterpret_cast<MovingImage*>(header), lookup);
+    } else if constexpr (kind == ElementKind::sprite) {
+        auto* e = reinterpret_cast<Sprite*>(header);
+        refresh(lookup, e->rotation_source);
+        run_axes(slot, e, lookup);
+        slot.rotation = call_update(e->rotation_update, e, e->rotation_source);
+        slot.value = slot.y;
     }
 }
 
 double clamp_between(double value, double a, double b) { return std::clamp(value, std::min(a, b), std::max(a, b)); }
 
-// What the element shows for the given computed values.
-ShownState shown_for(const ElementSlot& slot, double value, double x, double y, double rotation, double angle) {
-    ShownState shown;
+// What the element shows for the given computed values, written in place:
+// each kind writes the same fields every time, so the others keep their
+// zero from the slot's start.
+template <ElementKind kind>
+void show_as(const ElementSlot& slot, ShownState& shown, double value, double x, double y, double rotation,
+             double angle) {
     const ElementHeader* header = slot.element;
     shown.value = value;
     shown.drawn = (header->image_flags & image_hidden) == 0;
-    switch (header->kind) {
-        case ElementKind::needle:
-            shown.angle = normalized_angle(angle);
+    if constexpr (kind == ElementKind::needle) {
+        shown.angle = normalized_angle(angle);
+    } else if constexpr (kind == ElementKind::string) {
+        const auto* e = reinterpret_cast<const StringElement*>(header);
+        std::size_t length = 0;
+        if (e->text != nullptr) {
+            length = strnlen(e->text, shown.text.size() - 1);
+            std::memcpy(shown.text.data(), e->text, length);
+        }
+        shown.text[length] = '\0';
+    } else if constexpr (kind == ElementKind::icon) {
+        shown.drawn = shown.drawn && value >= 0.0;
+    } else if constexpr (kind == ElementKind::slider) {
+        shown.x = x;
+        shown.y = y;
+    } else if constexpr (kind == ElementKind::moving_image) {
+        const auto* e = reinterpret_cast<const MovingImage*>(header);
+        shown.x = clamp_between(x, e->x_from, e->x_to);
+        shown.y = clamp_between(y, e->y_from, e->y_to);
+    } else if constexpr (kind == ElementKind::sprite) {
+        const auto* e = reinterpret_cast<const Sprite*>(header);
+        shown.x = x;
+        shown.y = y;
+        shown.angle = rotation * e->rotation_scale;
+    }
+}
+
+// One element's update: its callbacks, then what it shows after the
+// failure action.
+template <ElementKind kind>
+void update_slot(ElementSlot& slot, const ElementServices& services) {
+    run_callbacks<kind>(slot, services);
+    const FailureAction action = services.any_failure && slot.element->failures
+                                     ? services.active_failure(services.context, slot.element->failures)
+                                     : FailureAction::none;
+    switch (action) {
+        case FailureAction::freeze:
+            if (slot.updated) break;   // keeps the state from the update before the failure
+            [[fallthrough]];
+        case FailureAction::none:
+            show_as<kind>(slot, slot.shown, slot.value, slot.x, slot.y, slot.rotation, slot.needle_angle);
             break;
-        case ElementKind::string: {
-            const auto* e = reinterpret_cast<const StringElement*>(header);
-            if (e->text != nullptr) std::strncpy(shown.text.data(), e->text, shown.text.size() - 1);
+        case FailureAction::zero: {
+            double zero_angle = 0.0;
+            if constexpr (kind == ElementKind::needle) {
+                zero_angle = dial_angle(slot, *reinterpret_cast<const Needle*>(slot.element), 0.0);
+            }
+            show_as<kind>(slot, slot.shown, 0.0, 0.0, 0.0, 0.0, zero_angle);
             break;
         }
-        case ElementKind::icon:
-            shown.drawn = shown.drawn && value >= 0.0;
-            break;
-        case ElementKind::slider:
-            shown.x = x;
-            shown.y = y;
-            break;
-        case ElementKind::moving_image: {
-            const auto* e = reinterpret_cast<const MovingImage*>(header);
-            shown.x = clamp_between(x, e->x_from, e->x_to);
-            shown.y = clamp_between(y, e->y_from, e->y_to);
-            break;
-        }
-        case ElementKind::sprite: {
-            const auto* e = reinterpret_cast<const Sprite*>(header);
-            shown.x = x;
-            shown.y = y;
-            shown.angle = rotation * e->rotation_scale;
-            break;
-        }
-        case ElementKind::static_image:
+        case FailureAction::no_draw:
+            show_as<kind>(slot, slot.shown, slot.value, slot.x, slot.y, slot.rotation, slot.needle_angle);
+            slot.shown.drawn = false;
             break;
     }
-    return shown;
+    slot.updated = true;
 }
 
 }  // namespace
 
 double normalized_angle(double degrees) {
+    if (degrees >= 0.0 && degrees < 360.0) return degrees;   // most needles, and what fmod gives them
     double a = std::fmod(degrees, 360.0);
     return a < 0.0 ? a + 360.0 : a;
 }
@@ -176,34 +231,27 @@ double needle_angle_for(const Needle& needle, double value) {
 void ElementTree::build(ElementHeader* root) {
     slots_.clear();
     collect(root, slots_, 0);
+    // The dials are made here, at install, so that updates find them ready.
+    for (ElementSlot& slot : slots_) {
+        if (slot.element->kind == ElementKind::needle) dial_of(slot, *reinterpret_cast<const Needle*>(slot.element));
+    }
 }
 
-void ElementTree::update(const Lookup& lookup, const ActiveFailure& active_failure) {
+void ElementTree::update(const ElementServices& services) {
+    // One dispatch on the kind per element; the rest is that kind's own code.
     for (ElementSlot& slot : slots_) {
-        run_callbacks(slot, lookup);
-        const FailureAction action =
-            slot.element->failures ? active_failure(slot.element->failures) : FailureAction::none;
-        switch (action) {
-            case FailureAction::freeze:
-                if (slot.updated) break;   // keeps the state from the update before the failure
-                [[fallthrough]];
-            case FailureAction::none:
-                slot.shown = shown_for(slot, slot.value, slot.x, slot.y, slot.rotation, slot.needle_angle);
-                break;
-            case FailureAction::zero: {
-                double zero_angle = 0.0;
-                if (slot.element->kind == ElementKind::needle) {
-                    zero_angle = needle_angle_for(*reinterpret_cast<const Needle*>(slot.element), 0.0);
-                }
-                slot.shown = shown_for(slot, 0.0, 0.0, 0.0, 0.0, zero_angle);
-                break;
-            }
-            case FailureAction::no_draw:
-                slot.shown = shown_for(slot, slot.value, slot.x, slot.y, slot.rotation, slot.needle_angle);
-                slot.shown.drawn = false;
+        switch (slot.element->kind) {
+            case ElementKind::needle: update_slot<ElementKind::needle>(slot, services); break;
+            case ElementKind::string: update_slot<ElementKind::string>(slot, services); break;
+            case ElementKind::slider: update_slot<ElementKind::slider>(slot, services); break;
+            case ElementKind::icon: update_slot<ElementKind::icon>(slot, services); break;
+            case ElementKind::moving_image: update_slot<ElementKind::moving_image>(slot, services); break;
+            case ElementKind::sprite: update_slot<ElementKind::sprite>(slot, services); break;
+            case ElementKind::static_image:
+            default:   // a kind the frame does not know shows as a plain picture
+                update_slot<ElementKind::static_image>(slot, services);
                 break;
         }
-        slot.updated = true;
     }
 }
 

@@ -5,10 +5,10 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "frame/gauge.h"
+#include "host/token_store.h"
 
 namespace panelhost {
 
@@ -29,17 +29,36 @@ struct ElementSlot {
     double needle_angle = 0.0;     // unwrapped, after the movement limit
     bool needle_angle_valid = false;
     ShownState shown;
+
+    // A needle's dial as directions from its pivot, worked out once: the
+    // direction of the table's first point, then each step to the next
+    // point the short way round. Kept for the table and pivot it was made
+    // for, and made again if either changes.
+    struct Dial {
+        const NonlinearityEntry* table = nullptr;
+        std::int32_t size = 0;
+        Point pivot{};
+        double first = 0.0;
+        std::vector<double> steps;   // steps[i]: from point i to point i + 1
+    } dial;
+};
+
+// What the tree needs from the panel while it updates: the tokens its
+// source records are refreshed from (as lookup_var does), and the action of
+// the first active failure in a list, asked only while any is active.
+struct ElementServices {
+    TokenStore* tokens;
+    const void* context;
+    FailureAction (*active_failure)(const void* context, const FailureRecord* list);
+    bool any_failure;
 };
 
 class ElementTree {
 public:
-    using Lookup = std::function<void(TokenVar*)>;
-    using ActiveFailure = std::function<FailureAction(const FailureRecord*)>;
-
     void build(ElementHeader* root);
     // Refreshes every element's source tokens, calls its update callbacks and
     // applies the failure actions to what it shows.
-    void update(const Lookup& lookup, const ActiveFailure& active_failure);
+    void update(const ElementServices& services);
 
     std::vector<ElementSlot>& slots() { return slots_; }
     const std::vector<ElementSlot>& slots() const { return slots_; }

@@ -42,9 +42,7 @@ PanelCore::Scope::Scope(PanelCore& core)
 }
 
 PanelCore::Scope::~Scope() {
-    if (previous_ != &core_) {
-        for (const std::string& name : core_.file_watch_.written()) core_.file_written(name);
-    }
+    if (previous_ != &core_) core_.record_files_written();
     active_core = previous_;
     standin::set_sink(previous_sink_);
 }
@@ -199,9 +197,17 @@ void PanelCore::unload(const std::string& module_name) {
     modules_.erase(it);
 }
 
+void PanelCore::record_files_written() {
+    for (const std::string& name : file_watch_.written()) file_written(name);
+}
+
 void PanelCore::step(int count) {
+    if (count <= 0) return;
+    // The folder is entered once for all the updates; the files each update
+    // wrote are recorded at its end, under its number.
+    Scope scope(*this);
     for (int i = 0; i < count; ++i) {
-        Scope scope(*this);
+        if (i > 0) record_files_written();
         ++updates;
         if (!clock_held) clock += 1.0;
         tokens.set(0x1, clock);
@@ -231,6 +237,7 @@ void PanelCore::run_update(PlacedGauge& gauge) {
 }
 
 FailureAction PanelCore::active_failure(const FailureRecord* list) const {
+    if (failures.empty()) return FailureAction::none;
     for (const FailureRecord* f = list; f->failure != 0; ++f) {
         if (failures.contains(f->failure)) return f->action;
     }
@@ -280,16 +287,7 @@ std::optional<std::string> PanelCore::tooltip(PlacedGauge& gauge, Point point) {
 
 // ---- services ------------------------------------------------------------------
 
-void PanelCore::lookup(TokenVar* var) {
-    var->previous = var->value;
-    if (var->binding != nullptr) {
-        // Bound to a named variable: the binding is that variable's cell,
-        // which the gauge may also write through.
-        var->value = *static_cast<TokenCell*>(var->binding);
-    } else {
-        var->value = tokens.cell(static_cast<std::uint32_t>(var->token));
-    }
-}
+void PanelCore::lookup(TokenVar* var) { tokens.refresh(*var); }
 
 void PanelCore::key_event(std::uint32_t event, std::uint32_t value) {
     recorder.key_event({.id = event, .value = value, .update = updates});
@@ -327,8 +325,12 @@ void PanelCore::element_list_install() {
 
 void PanelCore::element_list_update() {
     if (running_ == nullptr) return;
-    running_->elements.update([this](TokenVar* var) { lookup(var); },
-                              [this](const FailureRecord* list) { return active_failure(list); });
+    running_->elements.update({.tokens = &tokens,
+                               .context = this,
+                               .active_failure = [](const void* core, const FailureRecord* list) {
+                                   return static_cast<const PanelCore*>(core)->active_failure(list);
+                               },
+                               .any_failure = !failures.empty()});
 }
 
 void PanelCore::mouse_list_install(MouseArea* areas) {

@@ -115,6 +115,7 @@ private:
     void validate(const LoadedModule& module, GaugeDefinition& definition) const;
     void call_service(PlacedGauge& gauge, GaugeService service);
     void run_update(PlacedGauge& gauge);
+    void record_files_written();               // what the watch saw, as of this update
     void call_mouse(MouseArea* area, Point relative, GaugeDefinition* definition, std::uint32_t flags);
     FailureAction active_failure(const FailureRecord* list) const;
 

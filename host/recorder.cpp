@@ -4,14 +4,60 @@
 
 namespace panelhost {
 
+Recorder::Recorder() {
+    key_events_.reserve(reserved_records);
+    sounds_.reserve(reserved_records);
+    entries_.reserve(2 * reserved_records);
+    name_bytes_.reserve(reserved_name_bytes);
+    names_.reserve(reserved_names);
+}
+
+std::string_view Recorder::name(NameId id) const {
+    return std::string_view(name_bytes_).substr(names_[id].offset, names_[id].size);
+}
+
+Recorder::NameId Recorder::intern(std::string_view text) {
+    for (NameId id = 0; id < names_.size(); ++id) {
+        if (name(id) == text) return id;
+    }
+    names_.push_back({static_cast<std::uint32_t>(name_bytes_.size()), static_cast<std::uint32_t>(text.size())});
+    name_bytes_.append(text);
+    return static_cast<NameId>(names_.size() - 1);
+}
+
+SoundRecord Recorder::record_of(const KeptSound& kept) const {
+    return {.api = std::string(name(kept.api)),
+            .op = std::string(name(kept.op)),
+            .file = std::string(name(kept.file)),
+            .flags = kept.flags,
+            .looping = kept.looping,
+            .value = kept.value,
+            .failed = kept.failed,
+            .update = kept.update};
+}
+
+std::vector<SoundRecord> Recorder::sounds() const {
+    std::vector<SoundRecord> out;
+    out.reserve(sounds_.size());
+    for (const KeptSound& kept : sounds_) out.push_back(record_of(kept));
+    return out;
+}
+
 void Recorder::key_event(const KeyEventRecord& record) {
     entries_.push_back({Kind::key_event, key_events_.size()});
     key_events_.push_back(record);
 }
 
-void Recorder::sound(const SoundRecord& record) {
+void Recorder::sound(const SoundCallView& call) {
     entries_.push_back({Kind::sound, sounds_.size()});
-    sounds_.push_back(record);
+    sounds_.push_back({.api = intern(call.api),
+                       .op = intern(call.op),
+                       .file = intern(call.file),
+                       .flags = call.flags,
+                       .looping = call.looping,
+                       .value = call.value,
+                       .failed = call.failed,
+                       .update = call.update});
 }
 
 void Recorder::message(const MessageRecord& record) {
@@ -77,7 +123,7 @@ void Recorder::write_json_lines(std::ostream& out) const {
                 break;
             }
             case Kind::sound: {
-                const auto& s = sounds_[entry.index];
+                const SoundRecord s = record_of(sounds_[entry.index]);
                 out << "{\"type\":\"sound\",\"update\":" << s.update << ",\"api\":" << json_string(s.api);
                 if (!s.op.empty()) out << ",\"op\":" << json_string(s.op);
                 if (!s.file.empty()) out << ",\"file\":" << json_string(s.file);

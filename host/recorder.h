@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace panelhost {
@@ -27,6 +28,19 @@ struct SoundRecord {
     std::uint64_t update = 0;
 };
 
+// A sound call as the platform reports it; the recorder keeps its names
+// interned, so that recording it in the update loop allocates nothing.
+struct SoundCallView {
+    std::string_view api;
+    std::string_view op;
+    std::string_view file;
+    std::optional<std::uint32_t> flags;
+    std::optional<bool> looping;
+    std::optional<double> value;
+    bool failed = false;
+    std::uint64_t update = 0;
+};
+
 struct MessageRecord {
     std::uintptr_t owner;
     std::string caption;
@@ -40,21 +54,32 @@ struct FileRecord {
     std::uint64_t update = 0;
 };
 
+// Room for this many records of each kind is taken when the recorder is
+// made, so that a panel's run records without touching the heap until a
+// list outgrows it (then it doubles, as vectors do).
 class Recorder {
 public:
+    static constexpr std::size_t reserved_records = 1 << 16;
+    static constexpr std::size_t reserved_names = 1024;
+    static constexpr std::size_t reserved_name_bytes = 1 << 16;
+
     enum class Kind : std::uint8_t { key_event, sound, message, file };
     struct Entry {
         Kind kind;
         std::size_t index;   // into the list of that kind
     };
 
+    Recorder();
+
     void key_event(const KeyEventRecord& record);
-    void sound(const SoundRecord& record);
+    void sound(const SoundCallView& call);
     void message(const MessageRecord& record);
     void file(const FileRecord& record);
 
     const std::vector<KeyEventRecord>& key_events() const { return key_events_; }
-    const std::vector<SoundRecord>& sounds() const { return sounds_; }
+    // Made from the kept records on every call.
+    std::vector<SoundRecord> sounds() const;
+    std::size_t sound_count() const { return sounds_.size(); }
     const std::vector<MessageRecord>& messages() const { return messages_; }
     const std::vector<FileRecord>& files() const { return files_; }
     const std::vector<Entry>& entries() const { return entries_; }
@@ -63,8 +88,29 @@ public:
     void write_json_lines(std::ostream& out) const;
 
 private:
+    using NameId = std::uint32_t;
+    struct KeptSound {
+        NameId api, op, file;
+        std::optional<std::uint32_t> flags;
+        std::optional<bool> looping;
+        std::optional<double> value;
+        bool failed;
+        std::uint64_t update;
+    };
+    NameId intern(std::string_view name);
+    SoundRecord record_of(const KeptSound& kept) const;
+
     std::vector<KeyEventRecord> key_events_;
-    std::vector<SoundRecord> sounds_;
+    std::vector<KeptSound> sounds_;
+    std::string_view name(NameId id) const;
+
+    // Interned names, one after the other in `name_bytes_`; a panel plays a
+    // few dozen files, so a scan finds them.
+    struct NameSpan {
+        std::uint32_t offset, size;
+    };
+    std::string name_bytes_;
+    std::vector<NameSpan> names_;                      // by NameId
     std::vector<MessageRecord> messages_;
     std::vector<FileRecord> files_;
     std::vector<Entry> entries_;

@@ -9,7 +9,7 @@ namespace {
 PanelCore* core() { return PanelCore::active(); }
 
 void PANEL_SERVICE_CALL lookup_var(TokenVar* var) {
-    if (core() && var) core()->lookup(var);
+    if (PanelCore* c = core(); c && var) c->tokens.refresh(*var);
 }
 void PANEL_SERVICE_CALL trigger_key_event(std::uint32_t event, std::uint32_t value) {
     if (core()) core()->key_event(event, value);
@@ -24,7 +24,7 @@ void PANEL_SERVICE_CALL unregister_var_by_name(const char* name) {
     if (core()) core()->unregister_named(name);
 }
 void PANEL_SERVICE_CALL initialize_var(TokenVar* var) {
-    if (core() && var) core()->lookup(var);
+    if (PanelCore* c = core(); c && var) c->tokens.refresh(*var);
 }
 
 // The element-list services act on the gauge whose routine is running,
@@ -35,7 +35,7 @@ void PANEL_SERVICE_CALL element_list_install(ElementHeader*, std::uintptr_t) {
 }
 void PANEL_SERVICE_CALL element_list_initialize(ElementHeader*) {}
 void PANEL_SERVICE_CALL element_list_update(ElementHeader*) {
-    if (core()) core()->element_list_update();
+    if (PanelCore* c = core()) c->element_list_update();
 }
 void PANEL_SERVICE_CALL element_list_generate(ElementHeader*, std::uintptr_t) {}
 void PANEL_SERVICE_CALL element_list_draw(ElementHeader*) {}

@@ -6,17 +6,24 @@
 
 namespace panelhost {
 
-TokenCell& TokenStore::cell(std::uint32_t token) {
-    return token < direct_cells ? cells_[token] : other_cells_[token];
-}
+namespace {
 
-const TokenCell& TokenStore::cell(std::uint32_t token) const {
-    return token < direct_cells ? cells_[token] : other_cells_[token];
-}
-
-bool TokenStore::is_integer(std::uint32_t token) {
+bool integer_in_table(std::uint32_t token) {
     const TokenInfo* info = find_token(token);
     return info != nullptr && info->storage == TokenStorage::integer;
+}
+
+}  // namespace
+
+bool TokenStore::is_integer(std::uint32_t token) {
+    // The model reads and writes tokens as their type many times an update:
+    // the table's answer for every direct cell is worked out once.
+    static const auto integer_cells = [] {
+        std::array<bool, direct_cells> integer{};
+        for (std::uint32_t t = 0; t < direct_cells; ++t) integer[t] = integer_in_table(t);
+        return integer;
+    }();
+    return token < direct_cells ? integer_cells[token] : integer_in_table(token);
 }
 
 bool TokenStore::is_known(std::uint32_t token) { return find_token(token) != nullptr; }

@@ -12,8 +12,20 @@ namespace panelhost {
 class TokenStore {
 public:
     // The cell of a token; unknown numbers get a zero cell of their own.
-    TokenCell& cell(std::uint32_t token);
-    const TokenCell& cell(std::uint32_t token) const;
+    TokenCell& cell(std::uint32_t token) { return token < direct_cells ? cells_[token] : other_cells_[token]; }
+    const TokenCell& cell(std::uint32_t token) const {
+        return token < direct_cells ? cells_[token] : other_cells_[token];
+    }
+
+    // What lookup_var does to a token variable record: the previous value
+    // kept, the value read again from the named variable the record is
+    // bound to (which the gauge may also write through), else the token's
+    // cell. Inline: the update loop calls it for every source record.
+    void refresh(TokenVar& var) {
+        var.previous = var.value;
+        var.value = var.binding != nullptr ? *static_cast<TokenCell*>(var.binding)
+                                           : cell(static_cast<std::uint32_t>(var.token));
+    }
 
     // Write and read as the token's type: integer tokens keep a 32-bit
     // integer in the low half (high half zero), all others a double.

@@ -1,5 +1,6 @@
 #include "host/model/aircraft_model.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -23,17 +24,20 @@ void AircraftModel::key_event(std::uint32_t id, std::uint32_t value) { queue_.em
 
 void AircraftModel::step() {
     // Events sent while applying are none (parts send nothing), but take the
-    // queue first so that the step works on a fixed list.
-    auto queued = std::move(queue_);
+    // queue first so that the step works on a fixed list. The two lists swap
+    // and keep their capacity, so a steady stream of events allocates nothing.
+    applying_.swap(queue_);
     queue_.clear();
-    for (const auto& [id, value] : queued) {
+    for (const auto& [id, value] : applying_) {
         const auto route = routes_.find(id);
         if (route == routes_.end()) {
-            unanswered_.push_back(id);
+            // Each event the model does not answer is noted once.
+            if (std::find(unanswered_.begin(), unanswered_.end(), id) == unanswered_.end()) unanswered_.push_back(id);
             continue;
         }
         route->second.part->apply(*route->second.use, static_cast<std::int32_t>(value));
     }
+    applying_.clear();
     for (model::Part* part : order_) part->advance();
 }
 

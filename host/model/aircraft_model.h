@@ -40,7 +40,7 @@ public:
     std::span<model::Part* const> parts() const { return order_; }
     const model::Engines& engines() const { return engines_; }
     const model::Radios& radios() const { return radios_; }
-    // Key events no part answers (kept so that a test can see them).
+    // Key events no part answers, each noted once (kept so that a test can see them).
     const std::vector<std::uint32_t>& unanswered() const { return unanswered_; }
 
 private:
@@ -60,6 +60,7 @@ private:
     model::Part* order_[5] = {&electrics_, &fuel_, &engines_, &flight_, &radios_};
     std::unordered_map<std::uint32_t, Route> routes_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> queue_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> applying_;
     std::vector<std::uint32_t> unanswered_;
 };
 

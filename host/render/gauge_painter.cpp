@@ -77,6 +77,9 @@ struct Painter {
     void image_at(cairo_surface_t* s, double x, double y) {
         if (s == nullptr) return;
         cairo_set_source_surface(cr, s, x, y);
+        // A gauge drawn at its panel width is scaled; cairo's default filter
+        // for that costs most of a frame, bilinear a tenth of it.
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
         cairo_paint(cr);
     }
 
