@@ -151,7 +151,12 @@ std::vector<Record> since(const std::vector<Record>& all, std::size_t& read) {
 }  // namespace
 
 std::vector<KeyEventRecord> Panel::events() { return since(core_->recorder.key_events(), core_->events_read); }
-std::vector<SoundRecord> Panel::sounds() { return since(core_->recorder.sounds(), core_->sounds_read); }
+std::vector<SoundRecord> Panel::sounds() {
+    // Only the records not read yet are made: a script may ask every update.
+    std::vector<SoundRecord> out = core_->recorder.sounds(core_->sounds_read);
+    core_->sounds_read = core_->recorder.sound_count();
+    return out;
+}
 std::vector<MessageRecord> Panel::messages() { return since(core_->recorder.messages(), core_->messages_read); }
 const Recorder& Panel::recorder() const { return core_->recorder; }
 

@@ -36,10 +36,11 @@ SoundRecord Recorder::record_of(const KeptSound& kept) const {
             .update = kept.update};
 }
 
-std::vector<SoundRecord> Recorder::sounds() const {
+std::vector<SoundRecord> Recorder::sounds(std::size_t first) const {
     std::vector<SoundRecord> out;
-    out.reserve(sounds_.size());
-    for (const KeptSound& kept : sounds_) out.push_back(record_of(kept));
+    if (first >= sounds_.size()) return out;
+    out.reserve(sounds_.size() - first);
+    for (std::size_t i = first; i < sounds_.size(); ++i) out.push_back(record_of(sounds_[i]));
     return out;
 }
 

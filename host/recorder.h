@@ -77,8 +77,10 @@ public:
     void file(const FileRecord& record);
 
     const std::vector<KeyEventRecord>& key_events() const { return key_events_; }
-    // Made from the kept records on every call.
-    std::vector<SoundRecord> sounds() const;
+    // Made from the kept records on every call: all of them, or those from
+    // index `first` on (what a caller has not read yet).
+    std::vector<SoundRecord> sounds() const { return sounds(0); }
+    std::vector<SoundRecord> sounds(std::size_t first) const;
     std::size_t sound_count() const { return sounds_.size(); }
     const std::vector<MessageRecord>& messages() const { return messages_; }
     const std::vector<FileRecord>& files() const { return files_; }
