@@ -12,6 +12,7 @@
 #include "host/panel.h"
 #include "host/render/plot.h"
 #include "host/script/lua_panel.h"
+#include "host/serve/serve.h"
 
 namespace {
 
@@ -28,6 +29,10 @@ constexpr const char* usage = R"(usage:
                 --panel FILE --updates N     a panel.cfg's gauges after N updates, or
                 --script FILE.lua            the panel at the script's p:snapshot() call
                 [--scale S]                  picture pixels per panel unit (default 1)
+  panelhost serve --panel FILE               the panel live in a web page, with the aircraft model on
+                [--port N]                   on http://127.0.0.1:N/ (default 8018; 0 takes a free port)
+                [--listen ADDRESS]           another address than 127.0.0.1 (with a warning)
+                [--scale S] [--web DIR]      picture scale; the page's files (default: web/ beside panelhost)
   panelhost --help
 
 options for every command:
@@ -255,6 +260,14 @@ int main(int argc, char** argv) {
                       std::strcmp(argv[1], "help") == 0)) {
         std::fputs(usage, stdout);
         return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "serve") == 0) {
+        try {
+            return panelhost::serve::serve_command(std::vector<std::string>(argv + 2, argv + argc));
+        } catch (const std::exception& error) {
+            std::cerr << "panelhost: " << error.what() << '\n';
+            return 2;
+        }
     }
     const Options options = parse(argc, argv);
     try {

@@ -42,6 +42,18 @@ void write_png(cairo_surface_t* surface, const std::filesystem::path& file) {
     if (ignored) throw HostError(file.string() + ": cannot write the picture (" + ignored.message() + ")");
 }
 
+std::string png_bytes(cairo_surface_t* surface) {
+    std::string out;
+    const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    if (cairo_surface_write_to_png_stream(surface, append, &out) != CAIRO_STATUS_SUCCESS) {
+        throw HostError("cannot encode the picture as PNG");
+    }
+    return out;
+}
+
 namespace {
 
 // Calls f(pixel) for every ARGB32 pixel of a copy of the picture.

@@ -35,6 +35,9 @@ Surface read_png(const std::filesystem::path& file);
 // Writes the surface; throws HostError naming the file when it cannot.
 void write_png(cairo_surface_t* surface, const std::filesystem::path& file);
 
+// The surface as PNG bytes, for sending rather than writing.
+std::string png_bytes(cairo_surface_t* surface);
+
 // A copy with every pure black pixel made fully transparent.
 Surface without_transparent_colour(cairo_surface_t* picture);
 

@@ -16,17 +16,6 @@ namespace {
 
 constexpr double gap = 10.0;   // between gauges laid out without a panel.cfg
 
-struct Placement {
-    const PlacedGauge* gauge;
-    double x, y, width, height;   // panel units
-};
-
-struct Layout {
-    std::vector<Placement> gauges;
-    std::vector<std::pair<std::string, double>> windows;   // section and its top
-    double width = 0.0, height = 0.0;
-};
-
 // Width from panel.cfg, else the gauge's default width, else the root bitmap's.
 double panel_width(const PlacedGauge& g) {
     if (g.placement && g.placement->width && *g.placement->width > 0) return *g.placement->width;
@@ -34,8 +23,8 @@ double panel_width(const PlacedGauge& g) {
     return g.size.width;
 }
 
-Layout lay_out(const PanelCore& core) {
-    Layout layout;
+PanelLayout lay_out(const PanelCore& core) {
+    PanelLayout layout;
     // Windows in the order panel.cfg gave them, each below the one before.
     std::vector<std::string> order;
     std::map<std::string, std::vector<const PlacedGauge*>> by_window;
@@ -56,12 +45,12 @@ Layout lay_out(const PanelCore& core) {
             const double w = panel_width(*g);
             double h = g->placement->height && *g->placement->height > 0 ? *g->placement->height
                                                                            : w * g->size.height / g->size.width;
-            Placement p{g, double(g->placement->position.x), top + g->placement->position.y, w, h};
-            right = std::max(right, p.x + w);
-            bottom = std::max(bottom, p.y + h);
-            layout.gauges.push_back(p);
+            const Frame f{double(g->placement->position.x), top + g->placement->position.y, w, h};
+            right = std::max(right, f.x + w);
+            bottom = std::max(bottom, f.y + h);
+            layout.gauges.push_back({g, section, f});
         }
-        layout.windows.emplace_back(section, top);
+        layout.windows.push_back({section, {0.0, top, right, bottom - top}});
         layout.width = std::max(layout.width, right);
         windows_bottom = bottom;
         top = bottom + gap;
@@ -70,6 +59,7 @@ Layout lay_out(const PanelCore& core) {
     const double row_width = std::max(layout.width, 1024.0);
     double x = gap, row_height = 0.0;
     top = order.empty() ? gap : top;
+    const double loose_top = top;
     for (const PlacedGauge* g : loose) {
         const double w = g->size.width, h = g->size.height;
         if (x > gap && x + w > row_width) {
@@ -77,39 +67,53 @@ Layout lay_out(const PanelCore& core) {
             top += row_height + gap;
             row_height = 0.0;
         }
-        layout.gauges.push_back({g, x, top, w, h});
+        layout.gauges.push_back({g, "", {x, top, w, h}});
         layout.width = std::max(layout.width, x + w + gap);
         row_height = std::max(row_height, h);
         x += w + gap;
     }
     layout.height = loose.empty() ? windows_bottom : top + row_height + gap;
+    if (!loose.empty()) layout.windows.push_back({"", {0.0, loose_top, layout.width, layout.height - loose_top}});
     return layout;
 }
 
 }  // namespace
 
-void write_snapshot(const PanelCore& core, const std::filesystem::path& file, const SnapshotOptions& options) {
-    if (!(options.scale > 0.0) || options.scale > 16.0) {
-        throw HostError("a snapshot's scale must be above 0 and at most 16, not " + std::to_string(options.scale));
+PanelLayout panel_layout(const PanelCore& core) { return lay_out(core); }
+
+Surface draw_region(const PanelCore&, const PanelLayout& layout, const Frame& region, double scale, ArtShelf& art) {
+    if (!(scale > 0.0) || scale > 16.0) {
+        throw HostError("a snapshot's scale must be above 0 and at most 16, not " + std::to_string(scale));
     }
-    const Layout layout = lay_out(core);
-    const int width = std::max(1, static_cast<int>(std::ceil(layout.width * options.scale)));
-    const int height = std::max(1, static_cast<int>(std::ceil(layout.height * options.scale)));
+    const int width = std::max(1, static_cast<int>(std::ceil(region.width * scale)));
+    const int height = std::max(1, static_cast<int>(std::ceil(region.height * scale)));
     Surface picture = make_surface(width, height);
     Context cr(cairo_create(picture.get()));
     // The panel's own colour: dark grey.
     cairo_set_source_rgb(cr.get(), 0.22, 0.24, 0.26);
     cairo_paint(cr.get());
-    cairo_scale(cr.get(), options.scale, options.scale);
-    ArtShelf art(options.art_dir);
-    for (const Placement& p : layout.gauges) {
+    cairo_scale(cr.get(), scale, scale);
+    cairo_translate(cr.get(), -region.x, -region.y);
+    for (const GaugeFrame& g : layout.gauges) {
+        const Frame& f = g.frame;
+        if (f.x >= region.x + region.width || f.y >= region.y + region.height || f.x + f.width <= region.x ||
+            f.y + f.height <= region.y) {
+            continue;
+        }
         cairo_save(cr.get());
-        cairo_translate(cr.get(), p.x, p.y);
-        cairo_scale(cr.get(), p.width / p.gauge->size.width, p.height / p.gauge->size.height);
-        draw_gauge(cr.get(), *p.gauge, art);
+        cairo_translate(cr.get(), f.x, f.y);
+        cairo_scale(cr.get(), f.width / g.gauge->size.width, f.height / g.gauge->size.height);
+        draw_gauge(cr.get(), *g.gauge, art);
         cairo_restore(cr.get());
     }
     cairo_surface_flush(picture.get());
+    return picture;
+}
+
+void write_snapshot(const PanelCore& core, const std::filesystem::path& file, const SnapshotOptions& options) {
+    const PanelLayout layout = lay_out(core);
+    ArtShelf art(options.art_dir);
+    Surface picture = draw_region(core, layout, {0.0, 0.0, layout.width, layout.height}, options.scale, art);
     write_png(picture.get(), file);
 }
 

@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""`panelhost serve` as a user starts and stops it: bad options are refused
+with status 2 and a line that says what is wrong; another address than
+127.0.0.1 is taken only with a warning; Ctrl-C (SIGINT) and SIGTERM stop it
+cleanly. Only loopback addresses are used.
+
+usage: serve_command_line.py PANELHOST PANEL_CFG
+"""
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import urllib.request
+
+results = {"passed": 0, "failed": 0}
+
+
+def check(condition, what):
+    results["passed" if condition else "failed"] += 1
+    print(("ok: " if condition else "FAILED: ") + what, flush=True)
+
+
+def refused(panelhost, panel_cfg, folder):
+    cases = [
+        ([], "serve needs --panel FILE"),
+        (["--panel", panel_cfg, "--port", "http"], "--port takes a port number"),
+        (["--panel", panel_cfg, "--port", "65536"], "--port takes a port number"),
+        (["--panel", panel_cfg, "--port"], "--port needs a value"),
+        (["--panel", panel_cfg, "--scale", "0"], "--scale takes a number"),
+        (["--panel", panel_cfg, "--wobble"], "unknown option \"--wobble\""),
+        (["--panel", folder + "/none.cfg", "--port", "0"], "none.cfg"),
+        (["--panel", panel_cfg, "--port", "0", "--web", folder], "no index.html"),
+    ]
+    for args, message in cases:
+        r = subprocess.run([panelhost, "serve"] + args, cwd=folder, capture_output=True, text=True, timeout=60)
+        check(r.returncode == 2 and message in r.stderr,
+              f"serve {' '.join(args)!s}: status 2 and \"{message}\" (got {r.returncode}: {r.stderr.strip()!r})")
+
+
+def serve(panelhost, panel_cfg, folder, extra, stop):
+    p = subprocess.Popen([panelhost, "serve", "--panel", panel_cfg, "--port", "0"] + extra, cwd=folder,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    line = p.stdout.readline()
+    url = line.split(" on ")[1].split(" ")[0] if " on http://" in line else None
+    answered = False
+    if url:
+        with urllib.request.urlopen(url + "api/status", timeout=10) as r:
+            answered = r.status == 200
+    p.send_signal(stop)
+    out, err = p.communicate(timeout=30)
+    return url, answered, p.returncode, out, err
+
+
+def main():
+    panelhost, panel_cfg = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    with tempfile.TemporaryDirectory(prefix="panel-serve-") as folder:
+        refused(panelhost, panel_cfg, folder)
+
+        url, answered, code, out, err = serve(panelhost, panel_cfg, folder, [], signal.SIGINT)
+        check(url is not None and url.startswith("http://127.0.0.1:"), f"listens on 127.0.0.1 by default ({url})")
+        check(answered, "answers on it")
+        check("warning" not in err, "no warning for loopback")
+        check(code == 0 and "stopped after" in out, f"Ctrl-C stops it cleanly (status {code})")
+
+        url, answered, code, out, err = serve(panelhost, panel_cfg, folder, ["--listen", "127.0.0.2"],
+                                              signal.SIGTERM)
+        check(url is not None and url.startswith("http://127.0.0.2:") and answered,
+              f"--listen 127.0.0.2 listens there ({url})")
+        check("warning: listening on 127.0.0.2" in err, f"with a warning ({err.strip()!r})")
+        check(code == 0, f"SIGTERM stops it cleanly (status {code})")
+    print(f"{results['passed']} passed, {results['failed']} failed", flush=True)
+    return 1 if results["failed"] else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

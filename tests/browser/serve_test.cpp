@@ -1,0 +1,341 @@
+// `panelhost serve` without a browser: the live panel behind its HTTP API,
+// on a free loopback port. What a page may send (and what a hostile one
+// might) is answered as it should be; many requests at once and clients
+// that go away leave the panel running; clicks, held presses and drags
+// reach the gauge under the pointer.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/serve/http_server.h"
+#include "host/serve/panel_session.h"
+#include "host/working_folder.h"
+
+namespace panelhost::serve {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool every_module_built() {
+    for (const char* m : {"taliq", "brel_radiostack", "taliq.Stallwarning", "taliq.OAT", "taliq.fueltotalizer_FS2K2",
+                          "taliq.wiper", "ZOLT_MX4_STBY_AI"}) {
+        if (!fs::exists(default_gauge_folder() / (std::string(m) + ".gau"))) return false;
+    }
+    return true;
+}
+
+// A number from a flat JSON text: "key":value, the first after `from`.
+double json_number(const std::string& json, const std::string& key, std::size_t from = 0) {
+    const std::size_t at = json.find("\"" + key + "\":", from);
+    if (at == std::string::npos) return -1e300;
+    return std::stod(json.substr(at + key.size() + 3));
+}
+
+// The request as it stands on the wire, without a client's tidying of the path.
+int raw_status(int port, const std::string& request, std::string* body = nullptr) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    (void)!::write(fd, request.data(), request.size());
+    std::string answer;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) answer.append(chunk, static_cast<std::size_t>(n));
+    ::close(fd);
+    if (body != nullptr) *body = answer;
+    std::smatch m;
+    if (!std::regex_search(answer, m, std::regex("^HTTP/1\\.[01] (\\d{3})"))) return 0;
+    return std::stoi(m[1]);
+}
+
+int get_status(int port, const std::string& target, std::string* body = nullptr) {
+    return raw_status(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", body);
+}
+
+class ServedPanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!every_module_built()) GTEST_SKIP() << "the panel's modules are not all part of this build";
+        SessionOptions options{.panel_cfg = fs::path(PANEL_SOURCE_DIR) / "aircraft" / "panel.cfg",
+                               .hold_timeout = 400ms};
+        session_ = std::make_unique<PanelSession>(options);
+        server_ = std::make_unique<PanelServer>(*session_, fs::path(PANEL_SOURCE_DIR) / "web");
+        port_ = server_->bind("127.0.0.1", 0);
+        ASSERT_GT(port_, 0);
+        session_->start();
+        listener_ = std::thread([this] { server_->listen(); });
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+        client_->set_read_timeout(10, 0);
+        wait_until_updates(5);
+    }
+
+    void TearDown() override {
+        if (server_) server_->stop();
+        if (listener_.joinable()) listener_.join();
+        if (session_) session_->stop();
+    }
+
+    void wait_until_updates(std::uint64_t n) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (session_->updates() < n && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_GE(session_->updates(), n);
+    }
+
+    std::string get(const std::string& path) {
+        auto r = client_->Get(path.c_str());
+        EXPECT_TRUE(r) << path;
+        if (!r) return {};
+        EXPECT_EQ(r->status, 200) << path << ": " << r->body;
+        return r->body;
+    }
+
+    int post(const std::string& path, std::string* body = nullptr) {
+        auto r = client_->Post(path.c_str());
+        if (!r) return -1;
+        if (body != nullptr) *body = r->body;
+        return r->status;
+    }
+
+    // The window picture pixel of a gauge's root-bitmap pixel, from the served layout.
+    struct Spot {
+        int window, x, y;
+    };
+    Spot spot(const std::string& gauge, int gx, int gy) {
+        const std::string layout = get("/api/layout");
+        const std::size_t at = layout.find("\"name\":\"" + gauge + "\"");
+        EXPECT_NE(at, std::string::npos) << gauge;
+        const double x = json_number(layout, "x", at), y = json_number(layout, "y", at);
+        const double w = json_number(layout, "width", at), h = json_number(layout, "height", at);
+        const std::size_t pixels = layout.find("\"pixels\":[", at);
+        const int pw = std::stoi(layout.substr(pixels + 10));
+        const int ph = std::stoi(layout.substr(layout.find(',', pixels) + 1));
+        return {static_cast<int>(json_number(layout, "window", at)), static_cast<int>(x + (gx + 0.5) * w / pw),
+                static_cast<int>(y + (gy + 0.5) * h / ph)};
+    }
+
+    std::string at(const char* action, const Spot& s) {
+        return std::string("/api/") + action + "?window=" + std::to_string(s.window) + "&x=" + std::to_string(s.x) +
+               "&y=" + std::to_string(s.y);
+    }
+
+    std::unique_ptr<PanelSession> session_;
+    std::unique_ptr<PanelServer> server_;
+    std::thread listener_;
+    std::unique_ptr<httplib::Client> client_;
+    int port_ = 0;
+};
+
+TEST_F(ServedPanel, ServesThePageAndTheSoundsButNothingOutsideThem) {
+    std::string body;
+    EXPECT_EQ(get_status(port_, "/", &body), 200);
+    EXPECT_NE(body.find("panel.js"), std::string::npos);
+    EXPECT_EQ(get_status(port_, "/panel.js"), 200);
+    EXPECT_EQ(get_status(port_, "/sound/Click4.wav", &body), 200);
+    EXPECT_NE(body.find("RIFF"), std::string::npos);
+    EXPECT_EQ(get_status(port_, "/sound/click4.WAV"), 200) << "names match in any case, as Windows does";
+
+    // Ways out of the served folders, as they stand on the wire; the names are
+    // judged after decoding. panel.cfg sits one folder above Sound/.
+    const char* escapes[] = {
+        "/sound/../panel.cfg",         "/sound/%2e%2e/panel.cfg",        "/sound/%2E%2E%2Fpanel.cfg",
+        "/sound/..%2fpanel.cfg",       "/sound/..%5cpanel.cfg",          "/sound/..\\panel.cfg",
+        "/sound/%2fetc%2fpasswd",      "/sound//etc/passwd",             "/sound/C:%5Cwindows%5Cwin.ini",
+        "/sound/Click4.wav%00.html",   "/sound/.hidden.wav",             "/%2e%2e%2faircraft%2fpanel.cfg",
+        "/..%2f..%2fetc%2fpasswd",     "/%2fetc%2fpasswd",               "/panel.js%2f..%2f..%2fpanel.cfg",
+        "/sound/%252e%252e/panel.cfg", "/sound/../../../../etc/passwd",  "/sound/panel.cfg",
+        "/index.html/../../README.md", "/serve_test.cpp",                "/sound/",
+    };
+    for (const char* target : escapes) {
+        SCOPED_TRACE(target);
+        const int status = get_status(port_, target, &body);
+        EXPECT_GE(status, 400);
+        EXPECT_LT(status, 500);
+        EXPECT_EQ(body.find("[Window"), std::string::npos);
+        EXPECT_EQ(body.find("root:"), std::string::npos);
+    }
+}
+
+TEST_F(ServedPanel, RefusesEveryParameterOutOfItsRangeBeforeThePanelSeesIt) {
+    const std::string before = get("/api/status");
+    const char* requests[][2] = {
+        {"GET", "/api/window.png?window=-1"},         {"GET", "/api/window.png?window=5"},
+        {"GET", "/api/window.png?window=abc"},        {"GET", "/api/window.png"},
+        {"GET", "/api/window.png?window=0&frame=-2"}, {"GET", "/api/window.png?window=0&zoom=3"},
+        {"GET", "/api/window.png?window=0&window=1"}, {"GET", "/api/window.png?window=0x1"},
+        {"POST", "/api/press?window=0&x=1e3&y=5"},    {"POST", "/api/press?window=0&x=5"},
+        {"POST", "/api/press?window=0&x=-1&y=5"},     {"POST", "/api/press?window=0&x=1010&y=5"},
+        {"POST", "/api/press?window=0&x=5&y=396"},    {"POST", "/api/press?window=0&x=5&y=99999999999999999999"},
+        {"POST", "/api/drag?window=0&x=999999&y=5"},  {"GET", "/api/hover?window=9&x=1&y=1"},
+        {"POST", "/api/input?name=token&value=1"},    {"POST", "/api/input?name=airspeed&value=nan"},
+        {"POST", "/api/input?name=airspeed&value=inf"}, {"POST", "/api/input?name=airspeed&value=1e400"},
+        {"POST", "/api/input?name=airspeed&value=401"}, {"POST", "/api/input?name=airspeed&value=-1"},
+        {"POST", "/api/input?name=airspeed&value=0x10"}, {"POST", "/api/input?name=airspeed"},
+        {"POST", "/api/input?name=battery&value=2"},  {"POST", "/api/input?name=altitude&value=%20100"},
+        {"POST", "/api/failure?number=3&active=1"},   {"POST", "/api/failure?number=20&active=2"},
+        {"POST", "/api/failure?number=-20&active=1"}, {"POST", "/api/failure?number=20"},
+        {"GET", "/api/status?events=-1"},             {"GET", "/api/status?events=1.5"},
+        {"GET", "/api/elements?gauge=99"},            {"GET", "/api/elements?gauge="},
+        {"POST", "/api/release?x=1"},                 {"GET", "/api/nothing"},
+    };
+    for (const auto& [method, target] : requests) {
+        SCOPED_TRACE(std::string(method) + " " + target);
+        const int status = raw_status(port_, std::string(method) + " " + target +
+                                                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n"
+                                                  "Connection: close\r\n\r\n");
+        EXPECT_GE(status, 400);
+        EXPECT_LT(status, 500);
+    }
+    // A request line no server should take.
+    EXPECT_GE(raw_status(port_, "GARBAGE\r\n\r\n"), 400);
+    // Nothing reached the panel: inputs, failures and the pointer are as before.
+    const std::string after = get("/api/status");
+    EXPECT_EQ(json_number(after, "airspeed"), json_number(before, "airspeed"));
+    EXPECT_EQ(json_number(after, "battery"), 1.0);
+    EXPECT_NE(after.find("\"failures\":[]"), std::string::npos);
+    EXPECT_NE(after.find("\"held\":null"), std::string::npos);
+}
+
+TEST_F(ServedPanel, SetsTheModelInputsAndFailuresOfItsFixedList) {
+    EXPECT_EQ(post("/api/input?name=airspeed&value=120.5"), 200);
+    EXPECT_EQ(post("/api/input?name=battery&value=0"), 200);
+    EXPECT_EQ(post("/api/failure?number=20&active=1"), 200);
+    wait_until_updates(session_->updates() + 3);
+    std::string status = get("/api/status");
+    EXPECT_EQ(json_number(status, "airspeed"), 120.5);
+    EXPECT_EQ(json_number(status, "battery"), 0.0);
+    EXPECT_EQ(json_number(status, "instruments"), 0.0) << "no battery, no generator: the bus is dead";
+    EXPECT_NE(status.find("\"failures\":[20]"), std::string::npos);
+    EXPECT_EQ(post("/api/failure?number=20&active=0"), 200);
+    EXPECT_NE(get("/api/status").find("\"failures\":[]"), std::string::npos);
+}
+
+TEST_F(ServedPanel, AClickReachesTheGaugeUnderThePointerAtItsOwnPixel) {
+    // Boost pump 1 left on the fuel panel: its click sound and the fuel selector event.
+    const Spot pump = spot("Taliq Fuel Panel", 100, 92);
+    std::string answer;
+    ASSERT_EQ(post(at("press", pump), &answer), 200);
+    EXPECT_NE(answer.find("\"gauge\":\"Taliq Fuel Panel\""), std::string::npos) << answer;
+    // The window picture is drawn smaller than the fuel panel's root bitmap:
+    // one picture pixel covers a little more than one gauge pixel.
+    EXPECT_NEAR(json_number(answer, "x"), 100.0, 1.0) << answer;
+    EXPECT_NEAR(json_number(answer, "y"), 92.0, 1.0) << answer;
+    EXPECT_EQ(post("/api/release"), 200);
+    wait_until_updates(session_->updates() + 3);
+    const std::string status = get("/api/status");
+    EXPECT_NE(status.find("\"id\":\"0x101A5\""), std::string::npos) << "selector to the left main tank";
+    EXPECT_NE(status.find("\"url\":\"/sound/Click4.wav\""), std::string::npos);
+
+    // Between gauges nothing is pressed.
+    ASSERT_EQ(post("/api/press?window=0&x=5&y=390", &answer), 200);
+    EXPECT_NE(answer.find("\"gauge\":null"), std::string::npos) << answer;
+    EXPECT_NE(get("/api/status").find("\"held\":null"), std::string::npos);
+
+    // Hovering: the gauge's tooltip with its argument filled in, and the area's cursor.
+    const std::string hover = get(at("hover", spot("Taliq L-RPM", 150, 150)));
+    EXPECT_NE(hover.find("\"tooltip\":\"Left Prop RPM Indicator (0 RPM)\""), std::string::npos) << hover;
+    EXPECT_EQ(json_number(get(at("hover", spot("Taliq Starter Panel", 10, 60))), "cursor"), 5.0);
+}
+
+TEST_F(ServedPanel, AHeldPressRepeatsAndADragMovesTheLever) {
+    // The lamp test button repeats while held: the lamps stay lit long past
+    // the 32 updates a single press gives them.
+    const Spot test_button = spot("Taliq annunciator", 75, 30);
+    wait_until_updates(100);   // past the annunciator's start-up hold
+    ASSERT_EQ(post(at("press", test_button)), 200);
+    const std::uint64_t pressed_at = session_->updates();
+    while (session_->updates() < pressed_at + 60) {
+        EXPECT_EQ(post("/api/hold"), 200);
+        std::this_thread::sleep_for(100ms);
+    }
+    const std::string lamps = get("/api/elements?gauge=0");
+    std::size_t from = lamps.find("\"elements\":[");
+    for (int index = 0; index <= 22; ++index) {
+        from = lamps.find("{\"kind\"", from + 1);
+        if (index >= 3) {
+            EXPECT_NE(lamps.substr(from, 30).find("\"hidden\":true"), std::string::npos) << "cover " << index;
+        }
+    }
+    EXPECT_EQ(post("/api/release"), 200);
+
+    // The left power lever, pressed low and dragged up: the lever events follow the pointer.
+    std::string status = get("/api/status");
+    const double seen = json_number(status, "seq", status.rfind("\"seq\""));
+    ASSERT_EQ(post(at("press", spot("Taliq Throttle", 50, 200))), 200);
+    ASSERT_EQ(post(at("drag", spot("Taliq Throttle", 50, 20))), 200);
+    ASSERT_EQ(post("/api/release"), 200);
+    wait_until_updates(session_->updates() + 2);
+    status = get("/api/status?events=" + std::to_string(static_cast<long long>(seen)));
+    std::vector<double> lever;
+    for (std::size_t at = status.find("\"id\":\"0x1011C\""); at != std::string::npos;
+         at = status.find("\"id\":\"0x1011C\"", at + 1)) {
+        lever.push_back(json_number(status, "value", at));
+    }
+    ASSERT_GE(lever.size(), 2u) << status;
+    EXPECT_GT(lever.back(), lever.front()) << "dragged up: more power";
+}
+
+TEST_F(ServedPanel, ManyRequestsAtOnceAndClientsThatGoAway) {
+    const std::uint64_t start = session_->updates();
+    std::atomic<int> good{0}, bad{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 40; ++c) {
+        clients.emplace_back([&, c] {
+            httplib::Client client("127.0.0.1", port_);
+            client.set_read_timeout(20, 0);
+            const std::string paths[] = {"/api/status", "/api/window.png?window=" + std::to_string(c % 5),
+                                         "/api/hover?window=0&x=300&y=170", "/api/layout", "/sound/1000Hz.wav"};
+            for (int i = 0; i < 10; ++i) {
+                auto r = client.Get(paths[(c + i) % 5].c_str());
+                (r && r->status == 200 ? good : bad)++;
+            }
+        });
+    }
+    // Meanwhile clients that leave: mid-request, before reading a picture, and
+    // while holding the mouse button down.
+    for (int i = 0; i < 10; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port_));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            const std::string half =
+                i % 2 ? "GET /api/window.png?window=0 HTTP/1.1\r\nHost: x\r\n\r\n" : "GET /api/sta";
+            (void)!::write(fd, half.data(), half.size());
+        }
+        ::close(fd);
+    }
+    ASSERT_EQ(post(at("press", spot("Taliq annunciator", 75, 30))), 200);
+    EXPECT_EQ(get("/api/status").find("\"held\":null"), std::string::npos);
+    for (auto& t : clients) t.join();
+    EXPECT_EQ(good.load(), 400);
+    EXPECT_EQ(bad.load(), 0);
+    // The page that held the button said no more: the press is let go.
+    std::this_thread::sleep_for(900ms);
+    EXPECT_NE(get("/api/status").find("\"held\":null"), std::string::npos);
+    // And the panel ran on throughout.
+    EXPECT_GT(session_->updates(), start + 10);
+    EXPECT_EQ(get_status(port_, "/api/status"), 200);
+}
+
+}  // namespace
+}  // namespace panelhost::serve
