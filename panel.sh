@@ -12,7 +12,7 @@ if [[ $what != run && $what != test ]]; then
     exit 2
 fi
 
-packages=(g++ cmake ninja-build pkg-config liblua5.4-dev googletest libgtest-dev libgmock-dev binutils python3 libcairo2-dev fonts-dseg fontconfig g++-mingw-w64-i686 binutils-mingw-w64-i686 libbenchmark-dev libcpp-httplib-dev chromium)
+packages=(g++ cmake ninja-build pkg-config liblua5.4-dev googletest libgtest-dev libgmock-dev binutils python3 libcairo2-dev fonts-dseg fontconfig g++-mingw-w64-i686 binutils-mingw-w64-i686 libbenchmark-dev clang libclang-rt-14-dev libcpp-httplib-dev chromium)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -33,6 +33,18 @@ case $what in
     test)
         # The win32 cross build (the modules with build/'s art, FSSound.dll, dist/) that the PE tests read.
         cmake --preset win32 -UPANEL_MODULE_DIRS >/dev/null
-        cmake --build --preset win32 --target all dist
-        ctest --test-dir build --output-on-failure -j"$(nproc)" ;;
+        cmake --build --preset win32
+        ctest --test-dir build --output-on-failure -j"$(nproc)"
+        # The same tests again under AddressSanitizer and UndefinedBehaviorSanitizer
+        # (clang, with the fuzz targets' short runs); any finding fails its test.
+        # Not the allocation counts (they replace operator new, as ASan does) nor
+        # the checks of the win32 files.
+        asan_test_dirs=$(cd tests && ls -d */ | tr -d / | grep -vx -e perf -e win32 -e support | paste -sd ';')
+        CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPANEL_SANITIZE=ON \
+            -UPANEL_MODULE_DIRS "-DPANEL_TEST_DIRS=$asan_test_dirs" >/dev/null
+        cmake --build build-asan
+        ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+        UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \
+        LSAN_OPTIONS=suppressions=$PWD/cmake/lsan.supp:print_suppressions=0 \
+            ctest --test-dir build-asan --output-on-failure -j"$(nproc)" ;;
 esac

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/win32.h"
 
@@ -47,6 +48,25 @@ void preset_scan(const char* file, const PresetScan& scan, int values[3], int* e
         }
     }
     std::fclose(in);
+}
+
+// A line copied unchanged keeps every byte fgets read, a NUL in a damaged
+// file included: fputs would stop at the NUL and drop the line end with it,
+// joining the next line (perhaps a record key) onto this one. The buffer is
+// filled with line ends first, so the last NUL in it is the one fgets wrote.
+static int read_line_length(const PresetLine& line) {
+    int length = sizeof(PresetLine) - 1;
+    while (length > 0 && line[length] != '\0') --length;
+    return length;
+}
+
+static char* read_line(PresetLine& line, std::FILE* in) {
+    std::memset(line, '\n', sizeof(PresetLine));
+    return std::fgets(line, sizeof(PresetLine), in);
+}
+
+static void copy_line(const PresetLine& line, std::FILE* out) {
+    std::fwrite(line, 1, static_cast<std::size_t>(read_line_length(line)), out);
 }
 
 static void write_record(std::FILE* out, const PresetRecord& record) {
@@ -109,9 +129,9 @@ static void restore_missing_records(const PresetFile& file, const PresetRecord* 
     bool line_open = false;
     if (in != nullptr) {
         PresetLine line;
-        while (std::fgets(line, sizeof line, in) != nullptr) {
-            std::fputs(line, out);
-            for (const char* c = line; *c != '\0'; ++c) line_open = *c != '\n';
+        while (read_line(line, in) != nullptr) {
+            copy_line(line, out);
+            if (const int length = read_line_length(line); length > 0) line_open = line[length - 1] != '\n';
         }
         std::fclose(in);
     }
@@ -140,14 +160,14 @@ void preset_rewrite(const PresetFile& file, const PresetRecord* records, int cou
     }
     PresetLine line;
     int skip = 0;
-    while (std::fgets(line, sizeof line, in) != nullptr) {
+    while (read_line(line, in) != nullptr) {
         if (const PresetRecord* record = record_with_key(records, count, std::atoi(line))) {
             write_record(out, *record);
             skip = record->count;
         } else if (skip > 0) {
             --skip;
         } else {
-            std::fputs(line, out);
+            copy_line(line, out);
         }
     }
     std::fclose(in);

@@ -214,7 +214,9 @@ static void fuel_integration_step() {
     double quantity = fuel_quantity.value.number;
     // The range test comes before the addition: the count may pass the end
     // by one step and starts again from zero at the next.
-    if (fuel_used < 0.0 || fuel_used >= counter_range_end) {
+    // Written so that a count that is no number ("nan" in the file) starts
+    // again from zero too instead of staying unreadable for good.
+    if (!(fuel_used >= 0.0 && fuel_used < counter_range_end)) {
         fuel_used = 0.0;
     } else if (last_fuel_quantity > quantity) {
         fuel_used += last_fuel_quantity - quantity;

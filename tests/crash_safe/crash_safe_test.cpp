@@ -1,0 +1,241 @@
+// Saves that are cut short: a child process saves radio presets and fuel
+// totalizer counts in a loop and is killed (SIGKILL) at random moments, again
+// and again. After every kill each file must still read as a whole file that
+// holds either the value before the interrupted save or the value after it:
+// never a mix of the two, never a truncated or missing file.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/panel.h"
+#include "host/working_folder.h"
+#include "radiostack/presets.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Rounds of start, save, kill; a few seconds in all. On a loaded machine a
+// child may be killed before its first save, so rounds go on (up to a bound)
+// until the children have saved at least as often as there were rounds.
+constexpr int kill_rounds = 120;
+constexpr int most_rounds = 1000;
+
+std::string read_text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A fresh copy of the aircraft folder that this test's children work in.
+class CrashSafeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "panel-crash-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        fs::copy(panelhost::default_aircraft_folder(), folder_, fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    // Runs `save_loop` in a child that reports on `report` (a pipe), waits for
+    // its first line, lets it run for a random time and kills it. Returns
+    // every line the child wrote.
+    std::vector<std::string> run_and_kill(const std::function<void(int report)>& save_loop, std::mt19937& random) {
+        int pipe_ends[2];
+        EXPECT_EQ(::pipe(pipe_ends), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipe_ends[0]);
+            if (::chdir(folder_.c_str()) != 0) ::_exit(3);
+            save_loop(pipe_ends[1]);
+            ::_exit(0);
+        }
+        ::close(pipe_ends[1]);
+        std::string text;
+        char chunk[4096];
+        // The child says "ready" when its save loop begins.
+        while (text.find('\n') == std::string::npos) {
+            const ssize_t n = ::read(pipe_ends[0], chunk, sizeof chunk);
+            if (n <= 0) break;
+            text.append(chunk, static_cast<std::size_t>(n));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
+        for (ssize_t n; (n = ::read(pipe_ends[0], chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
+        ::close(pipe_ends[0]);
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    static void report(int fd, const std::string& line) {
+        const std::string text = line + "\n";
+        if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) ::_exit(4);
+    }
+
+    fs::path folder_;
+};
+
+// ---- radio presets ------------------------------------------------------------
+
+// The records "comm1.dat" ships with, so that a save can restore a lost one.
+const PresetRecord comm_records[] = {
+    {.key = 11000, .count = 2, .values = {121, 50}}, {.key = 1000, .count = 2, .values = {118, 10}},
+    {.key = 2000, .count = 2, .values = {119, 25}},  {.key = 3000, .count = 2, .values = {121, 90}},
+    {.key = 4000, .count = 2, .values = {122, 80}},  {.key = 5000, .count = 2, .values = {124, 35}},
+    {.key = 6000, .count = 2, .values = {127, 0}},
+};
+const PresetFile comm_file = preset_file("comm1.dat", comm_records);
+
+// Save number n: each record in turn, with a frequency of its own.
+PresetRecord preset_save(int n) {
+    const int key = n % 7 == 0 ? 11000 : 1000 * (n % 7);
+    return {.key = key, .count = 2, .values = {118 + n % 19, 5 * (n % 20)}};
+}
+
+// The file after saves 0 .. n-1, worked out on its lines: a save replaces
+// the two value lines after its key and keeps every other line.
+std::string presets_after(const std::string& shipped, int saves) {
+    std::vector<std::string> lines;
+    std::istringstream in(shipped);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (int n = 0; n < saves; ++n) {
+        const PresetRecord r = preset_save(n);
+        for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+            if (lines[i] == std::to_string(r.key)) {
+                lines[i + 1] = std::to_string(r.values[0]);
+                lines[i + 2] = std::to_string(r.values[1]);
+            }
+        }
+    }
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+TEST_F(CrashSafeTest, APresetFileHoldsTheOldOrTheNewSaveWhereverTheSaveIsKilled) {
+    const std::string shipped = read_text(folder_ / "comm1.dat");
+    ASSERT_FALSE(shipped.empty());
+    std::mt19937 random(20261220);
+    int saves_done = 0;     // saves the file is known to hold
+    int kills_during_save = 0;
+    for (int round = 0; round < most_rounds && (round < kill_rounds || saves_done <= kill_rounds); ++round) {
+        const int first = saves_done;
+        const std::vector<std::string> lines = run_and_kill(
+            [first](int fd) {
+                report(fd, "ready");
+                for (int n = first;; ++n) {
+                    const PresetRecord record = preset_save(n);
+                    preset_rewrite(comm_file, &record, 1);
+                    report(fd, "saved " + std::to_string(n));
+                }
+            },
+            random);
+        int reported = first - 1;
+        for (const std::string& line : lines) {
+            if (line.rfind("saved ", 0) == 0) reported = std::stoi(line.substr(6));
+        }
+        // The save after the last one reported may or may not have happened.
+        const std::string file = read_text(folder_ / "comm1.dat");
+        const std::string before = presets_after(shipped, reported + 1);
+        const std::string after = presets_after(shipped, reported + 2);
+        ASSERT_TRUE(file == before || file == after)
+            << "round " << round << ", last save reported " << reported << ", the file holds:\n" << file;
+        if (file == after && before != after) ++kills_during_save;
+        saves_done = file == before ? reported + 1 : reported + 2;
+        // A scan reads the record of the last save back.
+        if (saves_done > 0) {
+            const PresetRecord last = preset_save(saves_done - 1);
+            int values[3] = {-1, -1, -1};
+            const fs::path here = fs::current_path();
+            fs::current_path(folder_);
+            preset_scan(comm_file.name, {.key = last.key, .count = 2}, values, nullptr);
+            fs::current_path(here);
+            EXPECT_EQ(values[0], last.values[0]);
+            EXPECT_EQ(values[1], last.values[1]);
+        }
+    }
+    EXPECT_GT(saves_done, kill_rounds) << "the children saved too little to test anything";
+    RecordProperty("kills_after_an_unreported_save", kills_during_save);
+}
+
+// ---- fuel totalizer -----------------------------------------------------------------
+
+constexpr const char* totalizer_module = "taliq.fueltotalizer_FS2K2";
+constexpr const char* totalizer_gauge = "Taliq fuel totalizer for FS2K2";
+
+// The count after one more save: one unit burnt per save, from zero again at
+// the end of the drums.
+double count_after(double count) { return count < 0.0 || count >= 9999.8 ? 0.0 : count + 1.0; }
+
+std::optional<double> saved_count(const std::string& text) {
+    static const std::regex format("-?[0-9]+\\.[0-9]{6}");
+    if (!std::regex_match(text, format)) return std::nullopt;
+    return std::strtod(text.c_str(), nullptr);
+}
+
+TEST_F(CrashSafeTest, TheTotalizerFileHoldsTheOldOrTheNewCountWhereverTheKillSaveIsKilled) {
+    std::mt19937 random(4711);
+    std::optional<double> count = saved_count(read_text(folder_ / "fueltotalizer.dat"));
+    ASSERT_TRUE(count) << "the shipped state file holds a count";
+    int saves_seen = 0;
+    for (int round = 0; round < most_rounds && (round < kill_rounds / 4 || saves_seen <= kill_rounds / 4); ++round) {
+        const std::vector<std::string> lines = run_and_kill(
+            [this](int fd) {
+                panelhost::Panel panel({.folder = folder_});
+                panelhost::Gauge& gauge = panel.place(totalizer_module, totalizer_gauge);
+                double quantity = 2000.0;
+                panel.set(0x317, quantity);
+                panel.step(96);   // the fuel load settles first
+                report(fd, "ready");
+                for (int n = 1;; ++n) {
+                    panel.set(0x317, quantity -= 1.0);
+                    panel.set(0x5, n);
+                    panel.step();
+                    gauge.kill();   // the kill saves the count
+                    report(fd, "saved " + panel.read_file("fueltotalizer.dat"));
+                    gauge.install();
+                }
+            },
+            random);
+        double reported = *count;
+        for (const std::string& line : lines) {
+            if (line.rfind("saved ", 0) != 0) continue;
+            const std::optional<double> c = saved_count(line.substr(6));
+            ASSERT_TRUE(c) << "the child read back \"" << line << "\"";
+            ASSERT_EQ(*c, count_after(reported)) << "round " << round;
+            reported = *c;
+            ++saves_seen;
+        }
+        const std::string file = read_text(folder_ / "fueltotalizer.dat");
+        const std::optional<double> now = saved_count(file);
+        ASSERT_TRUE(now) << "round " << round << ": the state file holds \"" << file << "\"";
+        ASSERT_TRUE(*now == reported || *now == count_after(reported))
+            << "round " << round << ": " << *now << " after " << reported;
+        count = now;
+    }
+    EXPECT_GT(saves_seen, kill_rounds / 4) << "the children saved too little to test anything";
+}
+
+}  // namespace

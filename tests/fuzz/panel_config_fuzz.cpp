@@ -1,0 +1,55 @@
+// Any bytes as a panel.cfg and as a module's .bitmaps list: the readers give
+// either a configuration or a HostError naming the file and line, never a
+// crash or another exception.
+#include <string>
+
+#include "host/bitmap_catalog.h"
+#include "host/host_error.h"
+#include "host/panel_config.h"
+#include "tests/fuzz/fuzz_support.h"
+
+static int line_count(const std::uint8_t* data, std::size_t size) {
+    int lines = 1;
+    for (std::size_t i = 0; i < size; ++i) lines += data[i] == '\n';
+    return lines;
+}
+
+static void expect_error_names_the_file(const panelhost::HostError& error, const std::string& file) {
+    const std::string what = error.what();
+    FUZZ_CHECK(what.rfind(file + ":", 0) == 0);
+}
+
+static void read_panel_cfg(const std::uint8_t* data, std::size_t size) {
+    fuzz::write_file("panel.cfg", data, size);
+    const std::filesystem::path file = fuzz::private_folder() / "panel.cfg";
+    try {
+        const panelhost::PanelConfig config = panelhost::read_panel_config(file);
+        for (const panelhost::PanelWindow& window : config.windows) {
+            FUZZ_CHECK(window.section.size() > 6);
+            for (const panelhost::PanelGaugeEntry& entry : window.gauges) {
+                FUZZ_CHECK(!entry.module.empty() && !entry.gauge.empty());
+                FUZZ_CHECK(entry.line >= 1 && entry.line <= line_count(data, size));
+            }
+        }
+    } catch (const panelhost::HostError& error) {
+        expect_error_names_the_file(error, file.string());
+    }
+}
+
+static void read_bitmaps(const std::uint8_t* data, std::size_t size) {
+    fuzz::write_file("fuzz.bitmaps", data, size);
+    const std::filesystem::path file = fuzz::private_folder() / "fuzz.bitmaps";
+    try {
+        const panelhost::BitmapCatalog catalog = panelhost::BitmapCatalog::read(file);
+        (void)catalog.find(0);
+    } catch (const panelhost::HostError& error) {
+        expect_error_names_the_file(error, file.string());
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fuzz::InPrivateFolder in_folder;
+    read_panel_cfg(data, size);
+    read_bitmaps(data, size);
+    return 0;
+}
