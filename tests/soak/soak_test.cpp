@@ -361,7 +361,9 @@ private:
             }
             leftover_files_seen_ = files.size();
         }
-        if (!leftover_planted_) ASSERT_FALSE(panel_->exists("test.dat")) << "update " << update;
+        if (!leftover_planted_) {
+            ASSERT_FALSE(panel_->exists("test.dat")) << "update " << update;
+        }
         ASSERT_FALSE(panel_->exists("fueltotalizer.tmp")) << "update " << update;
         // Files change only when a module saves; reading them every few updates
         // still sees every save that went wrong, since nothing mends a file.
