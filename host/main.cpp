@@ -174,14 +174,18 @@ std::vector<Followed> followed_values(const Options& options, panelhost::Panel& 
     return followed;
 }
 
-int run_panel(const Options& options) {
-    if (options.panel.empty()) bad_usage("run needs --panel FILE");
-    if (options.updates < 0) bad_usage("run needs --updates N");
+panelhost::PanelOptions panel_options(const Options& options) {
     panelhost::PanelOptions panel_options;
     panel_options.folder = options.folder;
     panel_options.gauge_dir = options.gauges;
     panel_options.aircraft_dir = options.aircraft;
-    panelhost::Panel panel(panel_options);
+    return panel_options;
+}
+
+int run_panel(const Options& options) {
+    if (options.panel.empty()) bad_usage("run needs --panel FILE");
+    if (options.updates < 0) bad_usage("run needs --updates N");
+    panelhost::Panel panel(panel_options(options));
     const auto gauges = panel.open(options.panel);
     if (options.plot.empty()) {
         panel.step(static_cast<int>(options.updates));
@@ -240,11 +244,7 @@ int snapshot(const Options& options) {
     }
     if (options.panel.empty()) bad_usage("snapshot needs --panel FILE or --script FILE.lua");
     if (options.updates < 0) bad_usage("snapshot needs --updates N");
-    panelhost::PanelOptions panel_options;
-    panel_options.folder = options.folder;
-    panel_options.gauge_dir = options.gauges;
-    panel_options.aircraft_dir = options.aircraft;
-    panelhost::Panel panel(panel_options);
+    panelhost::Panel panel(panel_options(options));
     const auto gauges = panel.open(options.panel);
     panel.step(static_cast<int>(options.updates));
     panel.snapshot(options.out, options.scale);

@@ -1,5 +1,7 @@
 #include "host/recorder.h"
 
+#include "host/json_text.h"
+
 #include <cstdio>
 
 namespace panelhost {
@@ -73,33 +75,6 @@ void Recorder::file(const FileRecord& record) {
 
 namespace {
 
-// Module texts are Windows-1252; JSON wants UTF-8.
-std::string json_string(const std::string& text) {
-    std::string out = "\"";
-    for (const unsigned char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                    out += escaped;
-                } else if (c >= 0x80) {
-                    // Latin-1 range of Windows-1252 (the degree sign 0xB0 among it).
-                    out += static_cast<char>(0xC0 | (c >> 6));
-                    out += static_cast<char>(0x80 | (c & 0x3F));
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
-}
-
 std::string hex(std::uint32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "\"0x%X\"", value);
@@ -125,9 +100,9 @@ void Recorder::write_json_lines(std::ostream& out) const {
             }
             case Kind::sound: {
                 const SoundRecord s = record_of(sounds_[entry.index]);
-                out << "{\"type\":\"sound\",\"update\":" << s.update << ",\"api\":" << json_string(s.api);
-                if (!s.op.empty()) out << ",\"op\":" << json_string(s.op);
-                if (!s.file.empty()) out << ",\"file\":" << json_string(s.file);
+                out << "{\"type\":\"sound\",\"update\":" << s.update << ",\"api\":" << json_string_from_module(s.api);
+                if (!s.op.empty()) out << ",\"op\":" << json_string_from_module(s.op);
+                if (!s.file.empty()) out << ",\"file\":" << json_string_from_module(s.file);
                 if (s.flags) out << ",\"flags\":" << hex(*s.flags);
                 if (s.looping) out << ",\"looping\":" << (*s.looping ? "true" : "false");
                 if (s.value) out << ",\"value\":" << number(*s.value);
@@ -138,13 +113,13 @@ void Recorder::write_json_lines(std::ostream& out) const {
             case Kind::message: {
                 const auto& m = messages_[entry.index];
                 out << "{\"type\":\"message_box\",\"update\":" << m.update << ",\"owner\":" << m.owner
-                    << ",\"caption\":" << json_string(m.caption) << ",\"text\":" << json_string(m.text)
+                    << ",\"caption\":" << json_string_from_module(m.caption) << ",\"text\":" << json_string_from_module(m.text)
                     << ",\"style\":" << hex(m.style) << "}\n";
                 break;
             }
             case Kind::file: {
                 const auto& f = files_[entry.index];
-                out << "{\"type\":\"file_written\",\"update\":" << f.update << ",\"name\":" << json_string(f.name)
+                out << "{\"type\":\"file_written\",\"update\":" << f.update << ",\"name\":" << json_string_from_module(f.name)
                     << "}\n";
                 break;
             }

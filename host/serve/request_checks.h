@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/json_text.h"
+
 namespace panelhost::serve {
 
 // A whole decimal number (an optional minus sign and digits, nothing else)
@@ -24,7 +26,6 @@ std::optional<double> decimal_number(std::string_view text, double min, double m
 // a backslash, an absolute path, a NUL, a drive letter) is refused.
 bool plain_file_name(std::string_view name);
 
-// Text for a JSON string: quotes, backslashes and control characters escaped.
-std::string json_string(std::string_view text);
+using panelhost::json_string;
 
 }  // namespace panelhost::serve

@@ -252,6 +252,9 @@ TEST_F(ServedPanel, AClickReachesTheGaugeUnderThePointerAtItsOwnPixel) {
     // Hovering: the gauge's tooltip with its argument filled in, and the area's cursor.
     const std::string hover = get(at("hover", spot("Taliq L-RPM", 150, 150)));
     EXPECT_NE(hover.find("\"tooltip\":\"Left Prop RPM Indicator (0 RPM)\""), std::string::npos) << hover;
+    // The module's degree sign (Windows-1252 0xB0) reaches the page as UTF-8.
+    const std::string itt = get(at("hover", spot("Taliq L-ITT", 150, 150)));
+    EXPECT_NE(itt.find("\"tooltip\":\"Left ITT Indicator (0 \xC2\xB0" "C)\""), std::string::npos) << itt;
     EXPECT_EQ(json_number(get(at("hover", spot("Taliq Starter Panel", 10, 60))), "cursor"), 5.0);
 }
 
