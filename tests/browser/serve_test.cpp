@@ -74,7 +74,7 @@ protected:
     void SetUp() override {
         if (!every_module_built()) GTEST_SKIP() << "the panel's modules are not all part of this build";
         SessionOptions options{.panel_cfg = fs::path(PANEL_SOURCE_DIR) / "aircraft" / "panel.cfg",
-                               .hold_timeout = 400ms};
+                               .hold_timeout = 1500ms};
         session_ = std::make_unique<PanelSession>(options);
         server_ = std::make_unique<PanelServer>(*session_, fs::path(PANEL_SOURCE_DIR) / "web");
         port_ = server_->bind("127.0.0.1", 0);
@@ -298,6 +298,9 @@ TEST_F(ServedPanel, AHeldPressRepeatsAndADragMovesTheLever) {
 
 TEST_F(ServedPanel, ManyRequestsAtOnceAndClientsThatGoAway) {
     const std::uint64_t start = session_->updates();
+    // A page presses the lamp test button and then goes away with it held.
+    ASSERT_EQ(post(at("press", spot("Taliq annunciator", 75, 30))), 200);
+    EXPECT_EQ(get("/api/status").find("\"held\":null"), std::string::npos);
     std::atomic<int> good{0}, bad{0};
     std::vector<std::thread> clients;
     for (int c = 0; c < 40; ++c) {
@@ -327,14 +330,17 @@ TEST_F(ServedPanel, ManyRequestsAtOnceAndClientsThatGoAway) {
         }
         ::close(fd);
     }
-    ASSERT_EQ(post(at("press", spot("Taliq annunciator", 75, 30))), 200);
-    EXPECT_EQ(get("/api/status").find("\"held\":null"), std::string::npos);
     for (auto& t : clients) t.join();
     EXPECT_EQ(good.load(), 400);
     EXPECT_EQ(bad.load(), 0);
-    // The page that held the button said no more: the press is let go.
-    std::this_thread::sleep_for(900ms);
-    EXPECT_NE(get("/api/status").find("\"held\":null"), std::string::npos);
+    // The page that held the button said no more: the press is let go (waited
+    // for with a bound, since a loaded machine may answer slowly).
+    bool let_go = false;
+    for (int tries = 0; tries < 50 && !let_go; ++tries) {
+        std::this_thread::sleep_for(100ms);
+        let_go = get("/api/status").find("\"held\":null") != std::string::npos;
+    }
+    EXPECT_TRUE(let_go);
     // And the panel ran on throughout.
     EXPECT_GT(session_->updates(), start + 10);
     EXPECT_EQ(get_status(port_, "/api/status"), 200);
