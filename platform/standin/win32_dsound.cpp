@@ -114,23 +114,15 @@ public:
     }
 
     HRESULT SetPan(LONG pan) override {
-        const Report r{.op = "set_pan", .file = file_, .value = static_cast<double>(pan)};
-        if (standin::fails("SetPan")) return fail(r, DSERR_GENERIC);
-        if ((flags_ & DSBCAPS_CTRLPAN) == 0) return fail(r, DSERR_CONTROLUNAVAIL);
-        if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT) return fail(r, DSERR_INVALIDPARAM);
-        pan_ = pan;
-        report(r, false);
-        return DS_OK;
+        return set_control({.op = "set_pan", .call = "SetPan", .capability = DSBCAPS_CTRLPAN, .low = DSBPAN_LEFT,
+                            .high = DSBPAN_RIGHT},
+                           pan, pan_);
     }
 
     HRESULT SetVolume(LONG volume) override {
-        const Report r{.op = "set_volume", .file = file_, .value = static_cast<double>(volume)};
-        if (standin::fails("SetVolume")) return fail(r, DSERR_GENERIC);
-        if ((flags_ & DSBCAPS_CTRLVOLUME) == 0) return fail(r, DSERR_CONTROLUNAVAIL);
-        if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX) return fail(r, DSERR_INVALIDPARAM);
-        volume_ = volume;
-        report(r, false);
-        return DS_OK;
+        return set_control({.op = "set_volume", .call = "SetVolume", .capability = DSBCAPS_CTRLVOLUME,
+                            .low = DSBVOLUME_MIN, .high = DSBVOLUME_MAX},
+                           volume, volume_);
     }
 
     HRESULT Stop() override {
@@ -143,6 +135,23 @@ public:
     }
 
 private:
+    // Pan and volume: a control the buffer was made with, set within its range.
+    struct Control {
+        const char* op;
+        const char* call;
+        DWORD capability;
+        LONG low, high;
+    };
+    HRESULT set_control(const Control& c, LONG value, LONG& setting) {
+        const Report r{.op = c.op, .file = file_, .value = static_cast<double>(value)};
+        if (standin::fails(c.call)) return fail(r, DSERR_GENERIC);
+        if ((flags_ & c.capability) == 0) return fail(r, DSERR_CONTROLUNAVAIL);
+        if (value < c.low || value > c.high) return fail(r, DSERR_INVALIDPARAM);
+        setting = value;
+        report(r, false);
+        return DS_OK;
+    }
+
     static HRESULT fail(const Report& r, HRESULT result) {
         report(r, true);
         return result;

@@ -14,6 +14,7 @@
 
 #include "host/render/picture.h"
 #include "tools/art/art_hints.h"
+#include "tests/render/temp_folder.h"
 
 namespace fs = std::filesystem;
 using panelhost::render::pixel_at;
@@ -21,18 +22,6 @@ using panelhost::render::read_png;
 using panelhost::render::Surface;
 
 namespace {
-
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "art-test-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
 
 int run(const std::string& command) {
     const int status = std::system(command.c_str());

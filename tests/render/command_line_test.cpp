@@ -11,24 +11,13 @@
 #include <string>
 
 #include "host/render/picture.h"
+#include "tests/render/temp_folder.h"
 
 namespace fs = std::filesystem;
 using panelhost::render::read_png;
 using panelhost::render::Surface;
 
 namespace {
-
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "render-cli-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
 
 class CommandLineTest : public ::testing::Test {
 protected:

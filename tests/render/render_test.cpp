@@ -14,6 +14,7 @@
 
 #include "host/panel.h"
 #include "host/render/picture.h"
+#include "tests/render/temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace panelhost;
@@ -27,18 +28,6 @@ constexpr std::uint32_t grey = 0x808080, red = 0xFF0000, green = 0x00FF00, blue 
                         cyan = 0x00FFFF, orange = 0xFF8000;
 
 // A temporary folder, removed with the test.
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "render-test-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
-
 // Solid colour art, with a painter for pictures of more than one colour.
 void write_art(const fs::path& file, int w, int h, std::uint32_t rgb) {
     Surface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));

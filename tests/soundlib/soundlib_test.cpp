@@ -51,7 +51,7 @@ private:
 };
 
 // A RIFF file built chunk by chunk; the defaults make a valid PCM wave.
-struct WaveSpec {
+struct WaveShape {
     std::string riff = "RIFF";
     std::string form = "WAVE";
     std::uint16_t format_tag = 1;
@@ -78,30 +78,30 @@ void chunk(std::string& out, const std::string& id, const std::string& body, std
     if (body.size() % 2 != 0) out += '\0';
 }
 
-std::string wave_bytes(const WaveSpec& spec) {
+std::string wave_bytes(const WaveShape& shape) {
     std::string format;
-    put16(format, spec.format_tag);
+    put16(format, shape.format_tag);
     put16(format, 1);          // channels
     put32(format, 22050);      // samples per second
     put32(format, 44100);      // average bytes per second
     put16(format, 2);          // block align
     put16(format, 16);         // bits per sample
-    if (spec.format_tag != 1) {
-        put16(format, spec.extra_count);
-        format += std::string(spec.extra_count, '\x5A');
+    if (shape.format_tag != 1) {
+        put16(format, shape.extra_count);
+        format += std::string(shape.extra_count, '\x5A');
     } else {
-        format.resize(spec.fmt_size);
+        format.resize(shape.fmt_size);
     }
     std::string data;
-    for (std::uint32_t i = 0; i < spec.data_bytes; ++i) data += static_cast<char>((i * 7 + 3) & 0xFF);
+    for (std::uint32_t i = 0; i < shape.data_bytes; ++i) data += static_cast<char>((i * 7 + 3) & 0xFF);
 
-    std::string body = spec.form;
-    if (spec.list_chunks) chunk(body, "LIST", std::string("INFOIART\x03\0\0\0abc", 15), 15);
+    std::string body = shape.form;
+    if (shape.list_chunks) chunk(body, "LIST", std::string("INFOIART\x03\0\0\0abc", 15), 15);
     chunk(body, "fmt ", format, static_cast<std::uint32_t>(format.size()));
-    if (spec.list_chunks) chunk(body, "junk", "xyz", 3);
-    if (spec.with_data) chunk(body, "data", data, spec.data_claim != 0 ? spec.data_claim : spec.data_bytes);
+    if (shape.list_chunks) chunk(body, "junk", "xyz", 3);
+    if (shape.with_data) chunk(body, "data", data, shape.data_claim != 0 ? shape.data_claim : shape.data_bytes);
     std::string file;
-    chunk(file, spec.riff, body, static_cast<std::uint32_t>(body.size()));
+    chunk(file, shape.riff, body, static_cast<std::uint32_t>(body.size()));
     return file;
 }
 
@@ -130,8 +130,8 @@ protected:
         fs::remove_all(folder_);
     }
 
-    void write_wave(const std::string& name, const WaveSpec& spec) {
-        std::ofstream(folder_ / "Sound" / name, std::ios::binary) << wave_bytes(spec);
+    void write_wave(const std::string& name, const WaveShape& shape) {
+        std::ofstream(folder_ / "Sound" / name, std::ios::binary) << wave_bytes(shape);
     }
 
     // DirectSound operations since the last call, failed ones marked with "!".
@@ -254,8 +254,8 @@ TEST_F(SoundlibTest, AFileWithChunksToSkipAndAnOddDataSizeLoadsAllItsData) {
 
 struct RefusedFile {
     const char* what;
-    WaveSpec spec;
-    const char* name;          // opened as "sound\\<name>"; the spec is written as "refused.wav"
+    WaveShape shape;
+    const char* name;          // opened as "sound\\<name>"; the shape is written as "refused.wav"
     const char* message;
 };
 
@@ -263,7 +263,7 @@ class RefusedFileTest : public SoundlibTest, public ::testing::WithParamInterfac
 
 TEST_P(RefusedFileTest, ShowsItsMessageAndLeavesNothingBehind) {
     const RefusedFile& c = GetParam();
-    write_wave("refused.wav", c.spec);
+    write_wave("refused.wav", c.shape);
     EXPECT_EQ(soundlib_open(owner, (std::string("sound\\") + c.name).c_str()), 0);
     ASSERT_EQ(sink_.messages.size(), 1u);
     EXPECT_EQ(sink_.messages[0].text, c.message);
