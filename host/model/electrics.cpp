@@ -8,9 +8,6 @@ namespace panelhost::model {
 namespace {
 
 using R = Electrics::Role;
-constexpr Access st = Access::state;
-constexpr Access wr = Access::writes;
-constexpr Access rd = Access::reads;
 
 constexpr TokenUse tokens[] = {
     {0x16C, any, R::battery, st, 1.0},

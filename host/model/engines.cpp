@@ -16,9 +16,6 @@ namespace {
 
 using R = Engines::Role;
 using A = Engines::Action;
-constexpr Access st = Access::state;
-constexpr Access wr = Access::writes;
-constexpr Access rd = Access::reads;
 
 constexpr TokenUse tokens[] = {
     {0x080, left, R::power_lever, st, 0.0},       {0x0A3, right, R::power_lever, st, 0.0},

@@ -14,9 +14,6 @@ namespace {
 
 using R = Flight::Role;
 using A = Flight::Action;
-constexpr Access st = Access::state;
-constexpr Access wr = Access::writes;
-constexpr Access rd = Access::reads;
 
 constexpr TokenUse tokens[] = {
     {0x03D, any, R::airspeed, st, 0.0},

@@ -12,9 +12,6 @@ namespace {
 
 using R = Fuel::Role;
 using A = Fuel::Action;
-constexpr Access st = Access::state;
-constexpr Access wr = Access::writes;
-constexpr Access rd = Access::reads;
 
 constexpr double full_total =
     (2 * Fuel::main_full + Fuel::left_external_full + Fuel::right_external_full) / Fuel::units_per_pound;

@@ -31,6 +31,11 @@ enum class Access : std::uint8_t {
     reads,
 };
 
+// Short names for the tables' access column.
+constexpr Access st = Access::state;
+constexpr Access wr = Access::writes;
+constexpr Access rd = Access::reads;
+
 // Which engine a row belongs to; `any` for a token both sides share.
 constexpr std::uint8_t left = 0;
 constexpr std::uint8_t right = 1;

@@ -7,7 +7,6 @@ namespace {
 
 using R = Radios::Role;
 using A = Radios::Action;
-constexpr Access st = Access::state;
 
 // Start-up frequencies: COMM 1 122.80, COMM 2 121.50, NAV 1 110.50,
 // NAV 2 113.90, ADF 350.0 kHz with the tenths digit in use, code 1200.

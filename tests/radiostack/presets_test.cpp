@@ -230,18 +230,21 @@ TEST_F(Presets, ScanTakesTheFirstRecordWithItsKeyAsAtoiReadsIt) {
 
 // ---- keeping the files whole ---------------------------------------------------------
 
+// comm1.dat as shipped, after a transfer has saved the new standby 121.55.
+const std::string shipped_comm1_after_transfer =
+    "11000\n121\n55\n"
+    "1000\n118\n10\n"
+    "2000\n119\n25\n"
+    "3000\n121\n90\n"
+    "4000\n122\n80\n"
+    "5000\n124\n35\n"
+    "6000\n127\n85\n";
+
 TEST_F(Presets, LeftoverTemporaryFileIsNeverAppendedTo) {
     panel().write_file("test.dat", "4000\n130\n0\n");   // from an interrupted save
     Gauge& g = comm1();
     click(g, transfer_rocker);
-    EXPECT_EQ(comm1_file(),
-              "11000\n121\n55\n"
-              "1000\n118\n10\n"
-              "2000\n119\n25\n"
-              "3000\n121\n90\n"
-              "4000\n122\n80\n"
-              "5000\n124\n35\n"
-              "6000\n127\n85\n");
+    EXPECT_EQ(comm1_file(), shipped_comm1_after_transfer);
     EXPECT_FALSE(panel().exists("test.dat"));
 }
 
@@ -250,14 +253,7 @@ TEST_F(Presets, MissingFileLeavesTheHeadAsItIsAndTheFirstSaveRecreatesIt) {
     Gauge& g = comm1();
     EXPECT_EQ(standby(g), "  0.00");
     click(g, transfer_rocker);       // the standby becomes 121.55
-    EXPECT_EQ(comm1_file(),
-              "11000\n121\n55\n"
-              "1000\n118\n10\n"
-              "2000\n119\n25\n"
-              "3000\n121\n90\n"
-              "4000\n122\n80\n"
-              "5000\n124\n35\n"
-              "6000\n127\n85\n");
+    EXPECT_EQ(comm1_file(), shipped_comm1_after_transfer);
     panel().remove("comm1.dat");
     step(5);
     click(g, channel_rocker);        // scan of a missing file: standby unchanged
