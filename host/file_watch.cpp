@@ -1,11 +1,25 @@
 #include "host/file_watch.h"
 
+#if defined(_WIN32)
+#include "host/win32/platform_calls.h"
+#else
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cstring>
+#endif
 
 namespace panelhost {
+
+#if defined(_WIN32)
+
+FileWatch::FileWatch(const std::filesystem::path&) {}
+
+FileWatch::~FileWatch() = default;
+
+std::vector<std::string> FileWatch::written() { return win32::take_files_written(); }
+
+#else
 
 FileWatch::FileWatch(const std::filesystem::path& folder) {
     fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -34,5 +48,7 @@ std::vector<std::string> FileWatch::written() {
     }
     return names;
 }
+
+#endif
 
 }  // namespace panelhost

@@ -1,5 +1,7 @@
 // Which files in the working folder were written, as they are written:
-// a Linux inotify watch, read without waiting after module code has run.
+// natively a Linux inotify watch, read without waiting after module code has
+// run; on Windows the files the modules' own calls wrote (the recording of
+// their platform calls sees each file closed after writing or moved into place).
 #pragma once
 
 #include <filesystem>

@@ -14,6 +14,7 @@
 
 #include "frame/gauge.h"
 #include "host/bitmap_catalog.h"
+#include "host/shared_library.h"
 
 namespace panelhost {
 
@@ -45,8 +46,7 @@ public:
 private:
     std::filesystem::path file_;
     std::string name_;
-    void* handle_ = nullptr;
-    void* base_ = nullptr;
+    std::unique_ptr<SharedLibrary> library_;
     ModuleLinkage* linkage_ = nullptr;
     BitmapCatalog bitmaps_;
     std::map<const StringElement*, std::vector<char>> text_buffers_;

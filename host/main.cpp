@@ -3,24 +3,29 @@
 #include <cstdlib>
 #include <filesystem>
 #include <cstring>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/host_error.h"
 #include "host/panel.h"
+#include "host/trace_file.h"
 #include "host/render/plot.h"
 #include "host/script/lua_panel.h"
+#if PANELHOST_SERVES
 #include "host/serve/serve.h"
+#endif
 
 namespace {
 
 constexpr const char* usage = R"(usage:
   panelhost script FILE.lua [ARGS...]        run a Lua script against the panel
+                [--trace FILE]               (before FILE.lua) and write each panel's record
+                                             as JSON lines, a {"panel":N} line before each
   panelhost run --panel FILE --updates N     place a panel.cfg's gauges and run N updates
-                [--trace FILE]               and write every key event, sound and message box
-                                             as JSON lines
+                [--trace FILE]               and write every key event, sound, message box
+                                             and file written as JSON lines
                 [--plot FILE.png]            and draw the followed values over the updates:
                 [--plot-tokens T,...]        tokens (0x196,0x90,...) and
                 [--plot-elements G#I,...]    element values by gauge name and index
@@ -203,24 +208,25 @@ int run_panel(const Options& options) {
         }
         panelhost::render::write_plot(series, first, options.plot);
     }
+    panel.close();   // the modules' own ends are part of the record
     const auto& recorder = panel.recorder();
     std::printf("%zu gauges from %s, %ld updates: %zu key events, %zu sounds, %zu message boxes\n", gauges.size(),
                 options.panel.c_str(), options.updates, recorder.key_events().size(), recorder.sounds().size(),
                 recorder.messages().size());
     if (!options.trace.empty()) {
-        // Written whole or not at all.
-        const std::string part = options.trace + ".part";
-        {
-            std::ofstream out(part, std::ios::trunc);
-            recorder.write_json_lines(out);
-            if (!out) throw panelhost::HostError(options.trace + ": cannot write the trace");
-        }
-        if (std::rename(part.c_str(), options.trace.c_str()) != 0) {
-            std::remove(part.c_str());
-            throw panelhost::HostError(options.trace + ": cannot write the trace");
-        }
+        std::ostringstream lines;
+        recorder.write_json_lines(lines);
+        panelhost::write_trace_file(options.trace, lines.str());
     }
     return 0;
+}
+
+void set_environment(const char* name, const std::string& value) {
+#if defined(_WIN32)
+    ::_putenv_s(name, value.c_str());
+#else
+    ::setenv(name, value.c_str(), 1);
+#endif
 }
 
 int snapshot(const Options& options) {
@@ -232,8 +238,8 @@ int snapshot(const Options& options) {
         std::error_code error;
         const auto before = fs::exists(options.out, error) ? fs::last_write_time(options.out, error)
                                                             : fs::file_time_type::min();
-        ::setenv("PANELHOST_SNAPSHOT", options.out.c_str(), 1);
-        ::setenv("PANELHOST_SNAPSHOT_SCALE", std::to_string(options.scale).c_str(), 1);
+        set_environment("PANELHOST_SNAPSHOT", options.out);
+        set_environment("PANELHOST_SNAPSHOT_SCALE", std::to_string(options.scale));
         const int code = panelhost::script::run_script(options.script, options.script_args,
                                                        {.gauge_dir = options.gauges, .aircraft_dir = options.aircraft});
         if (code != 0) return code;
@@ -262,12 +268,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc >= 2 && std::strcmp(argv[1], "serve") == 0) {
+#if PANELHOST_SERVES
         try {
             return panelhost::serve::serve_command(std::vector<std::string>(argv + 2, argv + argc));
         } catch (const std::exception& error) {
             std::cerr << "panelhost: " << error.what() << '\n';
             return 2;
         }
+#else
+        std::cerr << "panelhost: this panelhost serves no web page (it is built without cpp-httplib); "
+                     "use the Linux panelhost\n";
+        return 2;
+#endif
     }
     const Options options = parse(argc, argv);
     try {
@@ -275,8 +287,9 @@ int main(int argc, char** argv) {
         if (options.command == "snapshot") return snapshot(options);
         if (options.command == "script") {
             if (options.script.empty()) bad_usage("script needs a FILE.lua");
-            return panelhost::script::run_script(options.script, options.script_args,
-                                                 {.gauge_dir = options.gauges, .aircraft_dir = options.aircraft});
+            return panelhost::script::run_script(
+                options.script, options.script_args,
+                {.gauge_dir = options.gauges, .aircraft_dir = options.aircraft, .trace = options.trace});
         }
         bad_usage("unknown command \"" + options.command + "\"");
     } catch (const std::exception& error) {

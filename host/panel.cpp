@@ -8,7 +8,7 @@
 
 #include "host/host_error.h"
 #include "host/panel_core.h"
-#include "host/render/snapshot.h"
+#include "host/render/snapshot_file.h"
 
 namespace panelhost {
 
@@ -74,6 +74,8 @@ void Gauge::install() { core_->install(*placed_); }
 
 Panel::Panel(PanelOptions options) : core_(std::make_unique<PanelCore>(options)) {}
 Panel::~Panel() = default;
+
+void Panel::close() { core_->close(); }
 
 Gauge& Panel::place(std::string_view module, std::string_view gauge) {
     return core_->place(std::string(module), std::string(gauge));
@@ -180,7 +182,7 @@ fs::path inside(const fs::path& folder, const std::string& name) {
         fs::path candidate = path / part;
         if (!fs::exists(candidate) && fs::is_directory(path)) {
             for (const auto& entry : fs::directory_iterator(path)) {
-                if (::strcasecmp(entry.path().filename().c_str(), part.c_str()) == 0) {
+                if (::strcasecmp(entry.path().filename().string().c_str(), part.string().c_str()) == 0) {
                     candidate = entry.path();
                     break;
                 }

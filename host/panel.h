@@ -70,6 +70,11 @@ public:
     Panel(const Panel&) = delete;
     Panel& operator=(const Panel&) = delete;
 
+    // Kills every installed gauge, as the simulator does when it closes the
+    // panel (and as the panel's end does): the record then holds what the
+    // modules did on the way out.
+    void close();
+
     // Loads the module if needed, installs and initializes the gauge.
     Gauge& place(std::string_view module, std::string_view gauge);
     // Places every gauge of a panel configuration, in its order.

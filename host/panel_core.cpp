@@ -54,12 +54,16 @@ PanelCore::PanelCore(const PanelOptions& options)
     if (options_.model) model_ = std::make_unique<AircraftModel>(tokens, named);
 }
 
+void PanelCore::close() {
+    for (auto& gauge : placed) {
+        if (gauge->installed) kill(*gauge);
+    }
+}
+
 PanelCore::~PanelCore() {
     // The simulator kills every gauge when it closes: modules save their files here.
     try {
-        for (auto& gauge : placed) {
-            if (gauge->installed) kill(*gauge);
-        }
+        close();
     } catch (...) {
     }
     placed.clear();

@@ -54,6 +54,9 @@ public:
     void step(int updates);
     void install(PlacedGauge& gauge);
     void kill(PlacedGauge& gauge);
+    // The simulator closing the panel: every installed gauge is killed (modules
+    // save their files and close their sounds), recorded as ever.
+    void close();
     void unload(const std::string& module);
 
     // Mouse, on a placed gauge.

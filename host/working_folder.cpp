@@ -1,10 +1,18 @@
 #include "host/working_folder.h"
 
+#include <string>
+#include <system_error>
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <cstdio>
+#include <random>
+#else
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
-
-#include <system_error>
+#endif
 
 #include "host/host_error.h"
 
@@ -27,9 +35,7 @@ WorkingFolder::WorkingFolder(const fs::path& folder, const fs::path& aircraft) {
     if (!fs::is_directory(aircraft)) {
         throw HostError(aircraft.string() + ": no aircraft folder to copy (build the project, or name one with --aircraft DIR)");
     }
-    std::string pattern = (fs::temp_directory_path() / "panelhost-folder-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw HostError("cannot make a temporary working folder in " + fs::temp_directory_path().string());
-    path_ = pattern;
+    path_ = make_temporary_folder("panelhost-folder");
     temporary_ = true;
     std::error_code error;
     fs::copy(aircraft, path_, fs::copy_options::recursive, error);
@@ -43,6 +49,48 @@ WorkingFolder::~WorkingFolder() {
     if (!temporary_) return;
     std::error_code ignored;
     fs::remove_all(path_, ignored);
+}
+
+#if defined(_WIN32)
+
+fs::path make_temporary_folder(const char* prefix) {
+    static std::mt19937 names{std::random_device{}()};
+    std::error_code error;
+    const fs::path temporary = fs::temp_directory_path(error);
+    for (int attempt = 0; attempt < 100 && !error; ++attempt) {
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "%06X", static_cast<unsigned>(names() & 0xFFFFFF));
+        const fs::path folder = temporary / (std::string(prefix) + "-" + suffix);
+        if (fs::create_directory(folder, error)) return folder;
+    }
+    throw HostError("cannot make a temporary folder in " + temporary.string());
+}
+
+CurrentFolder::CurrentFolder(const fs::path& folder) : previous_(fs::current_path()) {
+    std::error_code error;
+    fs::current_path(folder, error);
+    if (error) throw HostError(folder.string() + ": cannot enter the working folder");
+}
+
+CurrentFolder::~CurrentFolder() {
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+}
+
+fs::path program_folder() {
+    wchar_t self[MAX_PATH];
+    const DWORD size = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    return size == 0 || size == MAX_PATH ? fs::current_path() : fs::path(self).parent_path();
+}
+
+#else
+
+fs::path make_temporary_folder(const char* prefix) {
+    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw HostError("cannot make a temporary folder in " + fs::temp_directory_path().string());
+    }
+    return pattern;
 }
 
 CurrentFolder::CurrentFolder(const fs::path& folder) {
@@ -64,6 +112,8 @@ fs::path program_folder() {
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     return error ? fs::current_path() : self.parent_path();
 }
+
+#endif
 
 namespace {
 bool has_gauges(const fs::path& folder) {

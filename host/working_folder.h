@@ -33,8 +33,16 @@ public:
     CurrentFolder& operator=(const CurrentFolder&) = delete;
 
 private:
-    int previous_ = -1;
+#if defined(_WIN32)
+    std::filesystem::path previous_;
+#else
+    int previous_ = -1;   // an open descriptor: the folder is found again even if renamed
+#endif
 };
+
+// A new, empty folder of our own in the temporary folder, named
+// `prefix`-XXXXXX; throws HostError when none can be made.
+std::filesystem::path make_temporary_folder(const char* prefix);
 
 // Where panelhost's own files are: the folder of the running program, and
 // the build's folder of .gau files and aircraft/ as a fallback for programs

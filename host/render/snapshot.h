@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/render/picture.h"
+#include "host/render/snapshot_file.h"
 
 namespace panelhost {
 class PanelCore;
@@ -15,14 +16,6 @@ class PlacedGauge;
 }
 
 namespace panelhost::render {
-
-struct SnapshotOptions {
-    double scale = 1.0;                  // picture pixels per panel unit
-    std::filesystem::path art_dir;       // empty: the folder "art" beside each module
-};
-
-// Throws HostError naming the file when it cannot be written.
-void write_snapshot(const PanelCore& core, const std::filesystem::path& file, const SnapshotOptions& options);
 
 // Where a snapshot puts each gauge and each panel.cfg window, in panel units
 // (a gauge is drawn scaled from its root bitmap to its frame). The browser

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <sstream>
 
 #include "host/panel.h"
 #include "host/render/plot.h"
 #include "host/token_store.h"
+#include "host/trace_file.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -41,7 +43,22 @@ struct Plotting {
 struct PanelBox {
     Panel* panel;
     Plotting* plotting;   // made by the first p:follow
+    std::size_t number;   // 1 for the script's first panel
 };
+
+// Each panel's record as JSON lines, by panel number, kept for --trace.
+struct TraceBook {
+    bool keeping = false;
+    std::vector<std::string> panels;
+};
+constexpr const char* trace_book_key = "panelhost.trace_book";
+
+TraceBook* trace_book(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, trace_book_key);
+    auto* book = static_cast<TraceBook*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return book;
+}
 
 struct GaugeBox {
     Gauge* gauge;
@@ -132,6 +149,9 @@ int panel_new(lua_State* L) {
     auto* box = static_cast<PanelBox*>(lua_newuserdatauv(L, sizeof(PanelBox), 0));
     box->panel = nullptr;
     box->plotting = nullptr;
+    TraceBook* book = trace_book(L);
+    book->panels.emplace_back();
+    box->number = book->panels.size();
     luaL_setmetatable(L, panel_type);
     return guarded(L, [&] {
         options.model = model;
@@ -147,6 +167,17 @@ int panel_new(lua_State* L) {
 
 int panel_gc(lua_State* L) {
     auto* box = static_cast<PanelBox*>(luaL_checkudata(L, 1, panel_type));
+    TraceBook* book = trace_book(L);
+    if (box->panel != nullptr && book->keeping) {
+        try {
+            box->panel->close();
+        } catch (const std::exception& error) {
+            std::cerr << "panelhost: " << error.what() << '\n';
+        }
+        std::ostringstream lines;
+        box->panel->recorder().write_json_lines(lines);
+        book->panels[box->number - 1] = lines.str();
+    }
     delete box->panel;
     box->panel = nullptr;
     delete box->plotting;
@@ -641,9 +672,11 @@ const luaL_Reg gauge_methods[] = {
     {"install", g_install}, {"name", g_name},       {nullptr, nullptr},
 };
 
-void open_panel_library(lua_State* L, const ScriptDefaults& defaults) {
+void open_panel_library(lua_State* L, const ScriptDefaults& defaults, TraceBook& book) {
     lua_pushlightuserdata(L, const_cast<ScriptDefaults*>(&defaults));
     lua_setfield(L, LUA_REGISTRYINDEX, defaults_key);
+    lua_pushlightuserdata(L, &book);
+    lua_setfield(L, LUA_REGISTRYINDEX, trace_book_key);
 
     luaL_newmetatable(L, panel_type);
     luaL_newlib(L, panel_methods);
@@ -679,10 +712,9 @@ struct LuaState {
     }
 };
 
-}  // namespace
-
-int run_script(const std::filesystem::path& file, const std::vector<std::string>& args,
-               const ScriptDefaults& defaults) {
+// The script in a state of its own; its panels are closed with the state.
+int run_in_lua(const std::filesystem::path& file, const std::vector<std::string>& args,
+               const ScriptDefaults& defaults, TraceBook& book) {
     LuaState state;
     lua_State* L = state.L;
     if (L == nullptr) {
@@ -690,10 +722,11 @@ int run_script(const std::filesystem::path& file, const std::vector<std::string>
         return 2;
     }
     luaL_openlibs(L);
-    open_panel_library(L, defaults);
+    open_panel_library(L, defaults, book);
 
+    const std::string name = file.string();
     lua_createtable(L, static_cast<int>(args.size()), 1);
-    lua_pushstring(L, file.c_str());
+    lua_pushstring(L, name.c_str());
     lua_rawseti(L, -2, 0);
     for (std::size_t i = 0; i < args.size(); ++i) {
         lua_pushstring(L, args[i].c_str());
@@ -702,10 +735,10 @@ int run_script(const std::filesystem::path& file, const std::vector<std::string>
     lua_setglobal(L, "arg");
 
     if (!std::filesystem::is_regular_file(file)) {
-        std::cerr << file.string() << ": no such script\n";
+        std::cerr << name << ": no such script\n";
         return 2;
     }
-    if (luaL_loadfilex(L, file.c_str(), "t") != LUA_OK) {
+    if (luaL_loadfilex(L, name.c_str(), "t") != LUA_OK) {
         std::cerr << lua_tostring(L, -1) << '\n';
         return 2;
     }
@@ -716,8 +749,29 @@ int run_script(const std::filesystem::path& file, const std::vector<std::string>
         return static_cast<int>(lua_tointeger(L, -1));
     }
     const char* message = lua_tostring(L, -1);
-    std::cerr << (message ? message : (file.string() + ": the script raised a non-text error").c_str()) << '\n';
+    std::cerr << (message ? message : (name + ": the script raised a non-text error").c_str()) << '\n';
     return 2;
+}
+
+}  // namespace
+
+int run_script(const std::filesystem::path& file, const std::vector<std::string>& args,
+               const ScriptDefaults& defaults) {
+    TraceBook book{.keeping = !defaults.trace.empty()};
+    const int code = run_in_lua(file, args, defaults, book);
+    if (book.keeping) {
+        std::string lines;
+        for (std::size_t n = 0; n < book.panels.size(); ++n) {
+            lines += "{\"panel\":" + std::to_string(n + 1) + "}\n" + book.panels[n];
+        }
+        try {
+            write_trace_file(defaults.trace, lines);
+        } catch (const std::exception& error) {
+            std::cerr << "panelhost: " << error.what() << '\n';
+            return code == 0 ? 2 : code;
+        }
+    }
+    return code;
 }
 
 }  // namespace panelhost::script

@@ -1,15 +1,44 @@
 #include "platform/standin/sink.h"
 
+#if !defined(_WIN32)
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 
 #include <memory>
+#endif
 
 namespace standin {
 
 namespace {
 Sink* installed = nullptr;
+}  // namespace
+
+void set_sink(Sink* sink) { installed = sink; }
+Sink* sink() { return installed; }
+
+bool fails(const char* call) { return installed != nullptr && installed->take_failure(call); }
+
+bool report_play_sound(const char* file, std::uint32_t flags) {
+    const bool failed = fails("PlaySoundA");
+    if (installed != nullptr) {
+        installed->sound({.api = "PlaySoundA", .file = file ? file : "", .flags = flags, .failed = failed});
+    }
+    return failed;
+}
+
+void report_message_box(std::uintptr_t owner, const char* text, const char* caption, std::uint32_t style) {
+    if (installed != nullptr) {
+        installed->message_box(
+            {.owner = owner, .caption = caption ? caption : "", .text = text ? text : "", .style = style});
+    }
+}
+
+std::uintptr_t active_window() { return installed != nullptr ? installed->active_window() : 0; }
+
+// Windows itself matches names ignoring case; natively we look for them.
+#if !defined(_WIN32)
+namespace {
 
 bool exists(const std::string& path) {
     struct stat info {};
@@ -27,11 +56,6 @@ std::string find_entry(const std::string& folder, const std::string& part) {
     return {};
 }
 }  // namespace
-
-void set_sink(Sink* sink) { installed = sink; }
-Sink* sink() { return installed; }
-
-bool fails(const char* call) { return installed != nullptr && installed->take_failure(call); }
 
 std::string resolve_windows_path(const char* name) {
     if (name == nullptr || *name == '\0') return {};
@@ -55,5 +79,6 @@ std::string resolve_windows_path(const char* name) {
     if (!add_part() || !exists(path)) return {};
     return path;
 }
+#endif
 
 }  // namespace standin

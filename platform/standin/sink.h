@@ -7,7 +7,11 @@
 #include <optional>
 #include <string>
 
+#if defined(_WIN32)
+#define STANDIN_EXPORT
+#else
 #define STANDIN_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace standin {
 
@@ -46,9 +50,20 @@ STANDIN_EXPORT Sink* sink();
 // True (and reported nowhere else) when the installed sink fails this call.
 STANDIN_EXPORT bool fails(const char* call);
 
+// The reports of the basic calls, shared by the native stand-in and the
+// Windows panelhost's recording of the real calls. A PlaySoundA is reported
+// whether or not it is made to fail; true when it is to fail.
+STANDIN_EXPORT bool report_play_sound(const char* file, std::uint32_t flags);
+STANDIN_EXPORT void report_message_box(std::uintptr_t owner, const char* text, const char* caption,
+                                       std::uint32_t style);
+// The simulator's main window as the installed sink gives it (0 without one).
+STANDIN_EXPORT std::uintptr_t active_window();
+
+#if !defined(_WIN32)
 // A Windows file name ("sound\Click4.wav", ".\Sound\1000Hz.wav") as a path in
 // the working folder, matching each part case-insensitively as Windows does.
 // Empty when no such file or folder exists.
 STANDIN_EXPORT std::string resolve_windows_path(const char* name);
+#endif
 
 }  // namespace standin

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +74,39 @@ TEST_F(CommandLineTest, ARunWritesItsTraceAsJsonLines) {
     std::string first;
     std::getline(in, first);
     EXPECT_EQ(first, "{\"type\":\"key_event\",\"update\":0,\"id\":\"0x10100\",\"value\":0}");
+}
+
+// Each panel's whole record, in the order the panels were made, however the
+// script ends.
+TEST_F(CommandLineTest, AScriptTraceHoldsEveryPanelsRecordInOrder) {
+    const std::string trace = (dir / "script.jsonl").string();
+    const struct {
+        const char* ending;
+        int status;
+    } endings[] = {{"", 0}, {"os.exit(3)\n", 3}, {"error('stop here')\n", 2}};
+    for (const auto& e : endings) {
+        fs::remove(trace);
+        const std::string script = write("two.lua", std::string("local a = panel.new{}\na:place('probe', 'Probe')\n"
+                                                                "local b = panel.new{}\nb:place('probe', 'Probe')\n"
+                                                                "b:step(2)\na:step(1)\n") +
+                                                        e.ending);
+        const Result result = run("script --trace " + trace + " " + probes + " " + script);
+        ASSERT_EQ(result.status, e.status) << e.ending << result.output;
+        std::ifstream in(trace);
+        std::vector<std::string> markers;
+        std::vector<int> records(3, 0);
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with("{\"panel\":")) {
+                markers.push_back(line);
+            } else {
+                ASSERT_FALSE(markers.empty()) << "a record before the first panel line: " << line;
+                ++records[markers.size()];
+            }
+        }
+        EXPECT_EQ(markers, (std::vector<std::string>{"{\"panel\":1}", "{\"panel\":2}"})) << e.ending;
+        EXPECT_GT(records[1], 0) << e.ending;
+        EXPECT_GT(records[2], 0) << e.ending;
+    }
 }
 
 TEST_F(CommandLineTest, ScriptErrorsNameFileAndLineAndOsExitSetsTheCode) {

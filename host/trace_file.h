@@ -1,0 +1,13 @@
+// The trace a run or a script leaves for a person or a test to compare: the
+// recorder's JSON lines, written whole or not at all.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace panelhost {
+
+// Throws HostError naming the file when it cannot be written.
+void write_trace_file(const std::filesystem::path& file, const std::string& json_lines);
+
+}  // namespace panelhost
