@@ -13,6 +13,9 @@ if [[ $what != run && $what != test ]]; then
 fi
 
 packages=(g++ cmake ninja-build pkg-config liblua5.4-dev googletest libgtest-dev libgmock-dev binutils python3 libcairo2-dev fonts-dseg fontconfig g++-mingw-w64-i686 binutils-mingw-w64-i686 libbenchmark-dev clang libclang-rt-14-dev libcpp-httplib-dev chromium)
+# The tests also run the win32 build under Wine (32-bit), and build its
+# Lua from Debian's source package (dpkg-source unpacks it).
+[[ $what == test ]] && packages+=(dpkg-dev wine wine32:i386)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -21,6 +24,9 @@ if ((${#missing[@]})); then
     echo "Installing ${missing[*]}"
     sudo=()
     [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+    if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+        "${sudo[@]}" dpkg --add-architecture i386
+    fi
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
@@ -31,7 +37,8 @@ cmake --build build
 case $what in
     run) build/bin/panelhost script scenarios/engine_start.lua ;;
     test)
-        # The win32 cross build (the modules with build/'s art, FSSound.dll, dist/) that the PE tests read.
+        # The win32 cross build (the modules with build/'s art, FSSound.dll, dist/, panelhost.exe)
+        # that the PE tests read and the same-trace tests run under Wine.
         cmake --preset win32 -UPANEL_MODULE_DIRS >/dev/null
         cmake --build --preset win32
         ctest --test-dir build --output-on-failure -j"$(nproc)"

@@ -18,28 +18,20 @@
 #include <string>
 #include <vector>
 
+#include "tests/win32/win32_build.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path win32_build = PANEL_WIN32_BUILD_DIR;
-const fs::path win32_bin = win32_build / "bin";
+using win32_build::run;
+const fs::path win32_build_folder = win32_build::folder;
+const fs::path win32_bin = win32_build::bin;
 const std::string objdump = PANEL_MINGW_OBJDUMP;
 
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
-}
-
-std::string run(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char chunk[4096];
-        std::size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
-        pclose(pipe);
-    }
-    return output;
 }
 
 struct Section {
@@ -148,7 +140,7 @@ bool system_dll(const std::string& dll) {
 
 std::string skip_reason() {
     if (!fs::is_directory(win32_bin)) {
-        return "SKIPPED: no win32 build in " + win32_build.string() +
+        return "SKIPPED: no win32 build in " + win32_build_folder.string() +
                " (cmake --preset win32 && cmake --build build-win32, as ./panel.sh test does)";
     }
     if (objdump.empty()) return "SKIPPED: i686-w64-mingw32-objdump not found (apt-get install binutils-mingw-w64-i686)";
@@ -276,7 +268,7 @@ std::set<std::string> names_in(const fs::path& folder) {
 
 TEST(DistFolder, HoldsWhatAUserCopiesIntoTheSimulator) {
     SKIP_WITHOUT_WIN32_BUILD();
-    const fs::path dist = win32_build / "dist";
+    const fs::path dist = win32_build_folder / "dist";
     if (!fs::is_directory(dist)) {
         const std::string reason = "SKIPPED: no " + dist.string() + " (cmake --build build-win32 --target dist)";
         GTEST_SKIP() << reason;

@@ -1,0 +1,154 @@
+// The win32 build run under Wine. Every scenario run twice, by the native
+// panelhost over the native modules and by the win32 panelhost.exe over the
+// win32 .gau files, must leave the same trace (key events, sounds, message
+// boxes, files written), line for line; and panelhost.exe's recording of the
+// modules' Windows calls passes its own tests there, the warning tone on
+// Wine's real DirectSound among them. Where the machine has no win32 build
+// or no Wine, the tests are skipped and say why.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/win32/win32_build.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path source_dir = PANEL_SOURCE_DIR;
+const fs::path native_panelhost = PANEL_NATIVE_PANELHOST;
+const fs::path win32_panelhost = win32_build::bin / "panelhost.exe";
+const fs::path wine_home = win32_build::folder / "wine-home";
+
+std::string shell_quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::string skip_reason() {
+    if (!fs::exists(win32_panelhost)) {
+        return "SKIPPED: no " + win32_panelhost.string() +
+               " (cmake --preset win32 && cmake --build build-win32, as ./panel.sh test does)";
+    }
+    if (win32_build::run("command -v wine").empty()) {
+        return "SKIPPED: wine not found (dpkg --add-architecture i386 && apt-get install wine wine32:i386, "
+               "as ./panel.sh test does)";
+    }
+    return "";
+}
+
+// Headless Wine in a prefix of the build's own, its sound going to ALSA's
+// null device (DirectSound then works without a sound card). The prefix is
+// made once, under a lock: the tests run side by side.
+std::string wine_environment() {
+    return "HOME=" + shell_quoted(wine_home) + " WINEPREFIX=" + shell_quoted(wine_home / "prefix") +
+           " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' DISPLAY=";
+}
+
+void prepare_wine() {
+    fs::create_directories(wine_home);
+    const int lock = ::open((wine_home / "lock").c_str(), O_CREAT | O_RDWR, 0644);
+    ASSERT_GE(lock, 0);
+    ::flock(lock, LOCK_EX);
+    if (!fs::exists(wine_home / ".asoundrc")) {
+        std::ofstream(wine_home / ".asoundrc") << "pcm.!default { type null }\nctl.!default { type null }\n";
+    }
+    std::string made;
+    if (!fs::exists(wine_home / "prefix" / "system.reg")) {
+        made = win32_build::run(wine_environment() + " wineboot --init && " + wine_environment() + " wineserver --wait");
+    }
+    ::flock(lock, LOCK_UN);
+    ::close(lock);
+    ASSERT_TRUE(fs::exists(wine_home / "prefix" / "system.reg")) << "wineboot made no prefix:\n" << made;
+}
+
+std::vector<std::string> lines_of(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+struct ScenarioRun {
+    int status;
+    std::string output;
+    std::vector<std::string> trace;
+};
+
+ScenarioRun run_scenario(const std::string& host_command, const fs::path& scenario, const fs::path& trace) {
+    int status = 0;
+    const std::string relative = fs::relative(scenario, source_dir).string();
+    std::string output = win32_build::run("cd " + shell_quoted(source_dir) + " && " + host_command + " script --trace " +
+                                              shell_quoted(trace) + " " + shell_quoted(relative),
+                                          &status);
+    return {status, output, lines_of(trace)};
+}
+
+std::vector<std::string> scenario_names() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(source_dir / "scenarios")) {
+        if (entry.path().extension() == ".lua") names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class SameTraceUnderWine : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (const std::string reason = skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+        prepare_wine();
+        char pattern[] = "/tmp/same-trace-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!folder.empty()) fs::remove_all(folder, ignored);
+    }
+    fs::path folder;
+};
+
+TEST_P(SameTraceUnderWine, NativeAndWin32HostsLeaveTheSameTrace) {
+    const fs::path scenario = source_dir / "scenarios" / (GetParam() + ".lua");
+    const ScenarioRun native = run_scenario(shell_quoted(native_panelhost), scenario, folder / "native.jsonl");
+    ASSERT_EQ(native.status, 0) << native.output;
+    // Wine names the Linux root Z:, so the trace's Linux path works as given.
+    const ScenarioRun win32 = run_scenario(wine_environment() + " wine " + shell_quoted(win32_panelhost), scenario,
+                                   folder / "win32.jsonl");
+    ASSERT_EQ(win32.status, 0) << win32.output;
+    ASSERT_GT(native.trace.size(), 1u) << "the native run recorded nothing:\n" << native.output;
+    const std::size_t common = std::min(native.trace.size(), win32.trace.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        ASSERT_EQ(win32.trace[i], native.trace[i]) << "first difference at trace line " << i + 1;
+    }
+    EXPECT_EQ(win32.trace.size(), native.trace.size()) << "the traces agree up to line " << common;
+}
+
+// host/win32/tests: the recording calls over a probe DLL, under Wine.
+TEST(Win32CallsUnderWine, TheRecordingOfWindowsCallsPassesItsTests) {
+    if (const std::string reason = skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+    const fs::path tests = win32_build::bin / "win32_calls_tests.exe";
+    ASSERT_TRUE(fs::exists(tests)) << tests << " is missing from the win32 build";
+    prepare_wine();
+    int status = -1;
+    const std::string output =
+        win32_build::run("cd " + shell_quoted(win32_build::bin) + " && " + wine_environment() + " wine " +
+                             shell_quoted(tests),
+                         &status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ]"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[  FAILED  ]"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, SameTraceUnderWine, ::testing::ValuesIn(scenario_names()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
