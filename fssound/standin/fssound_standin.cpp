@@ -7,6 +7,7 @@
 // it to PlaySoundA; a handle that is loaded plays (returns 1) even when the
 // machine has no sound device, since loading it again would not help.
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,7 +41,7 @@ const LoadedSound* loaded_sound(FSSoundHandle handle) {
 FSSoundHandle playing_handle = 0;
 
 bool call_fails(const char*) { return false; }
-void report(const char*, const std::string&, bool) {}
+void report(const char*, std::string_view, bool) {}
 
 bool wave_read(const char* file, std::string* wave) {
     std::FILE* in = file ? std::fopen(file, "rb") : nullptr;
@@ -68,7 +69,7 @@ void wave_stop_before_release(FSSoundHandle handle) {
 
 bool call_fails(const char* call) { return standin::fails(call); }
 
-void report(const char* op, const std::string& file, bool failed) {
+void report(const char* op, std::string_view file, bool failed) {
     if (standin::Sink* sink = standin::sink()) {
         sink->sound({.api = "FSSound", .op = op, .file = file, .failed = failed});
     }
@@ -98,7 +99,7 @@ extern "C" int FSSound_load(FSSoundHandle* handle, const char* file) {
 extern "C" int FSSound_play(FSSoundHandle handle, std::uint32_t) {
     const LoadedSound* sound = loaded_sound(handle);
     if (call_fails("FSSound_play") || sound == nullptr) {
-        report("play", sound ? sound->file : std::string(), true);
+        report("play", sound ? std::string_view(sound->file) : std::string_view(), true);
         return 0;
     }
     wave_play(handle);
@@ -108,7 +109,7 @@ extern "C" int FSSound_play(FSSoundHandle handle, std::uint32_t) {
 
 extern "C" int FSSound_release(FSSoundHandle* handle) {
     const LoadedSound* sound = loaded_sound(*handle);
-    report("release", sound ? sound->file : std::string(), sound == nullptr);
+    report("release", sound ? std::string_view(sound->file) : std::string_view(), sound == nullptr);
     if (sound != nullptr) {
         wave_stop_before_release(*handle);
         loaded_sounds[*handle - 1] = {};

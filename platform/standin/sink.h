@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #if defined(_WIN32)
 #define STANDIN_EXPORT
@@ -15,11 +16,13 @@
 
 namespace standin {
 
-// One platform call that makes or controls a sound.
+// One platform call that makes or controls a sound. The names are valid for
+// the call only (a sink keeps copies of what it keeps): reporting a sound
+// from the update loop must not touch the heap.
 struct SoundCall {
-    std::string api;                 // "PlaySoundA", "DirectSound", "FSSound"
-    std::string op;                  // "play", "create_buffer", "load", ...; empty for PlaySoundA
-    std::string file;                // as the module named it
+    std::string_view api;            // "PlaySoundA", "DirectSound", "FSSound"
+    std::string_view op;             // "play", "create_buffer", "load", ...; empty for PlaySoundA
+    std::string_view file;           // as the module named it
     std::optional<std::uint32_t> flags;
     std::optional<bool> looping;
     std::optional<double> value;

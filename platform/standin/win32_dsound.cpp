@@ -5,6 +5,7 @@
 // and each can be made to fail from a test by its method name.
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/standin/sink.h"
@@ -16,7 +17,7 @@ namespace {
 
 struct Report {
     const char* op;
-    std::string file;
+    std::string_view file;   // the buffer's own name, alive through the report
     std::optional<bool> looping;
     std::optional<double> value;
 };

@@ -46,10 +46,6 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 namespace panelhost {
 namespace {
 
-// The platform stand-in copies a sound's file name twice on its way to the
-// host (its own report and the sink's SoundCall); the host adds nothing.
-constexpr long standin_copies_per_sound = 2;
-
 struct Window {
     long allocations;
     long sounds;
@@ -103,8 +99,10 @@ TEST_P(SteadyUpdates, WholePanelAllocatesNothingAfterTheFirstUpdate) {
             panel.step();
         }
     });
-    EXPECT_LE(w.allocations, standin_copies_per_sound * w.sounds)
-        << c.name << ": " << w.sounds << " sounds, " << w.key_events << " key events";
+    // Sounds are reported by view all the way into the recorder: none of
+    // them may allocate either.
+    EXPECT_EQ(w.allocations, 0) << c.name << ": " << w.sounds << " sounds, " << w.key_events << " key events";
+    EXPECT_GT(w.sounds, 0) << c.name << ": the window must see sounds reported, or it proves nothing of them";
     if (c.sweep_power_levers) EXPECT_GE(w.key_events, updates / 2) << "the sweep sent the levers' events";
 }
 

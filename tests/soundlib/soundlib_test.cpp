@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/recorder.h"
 #include "platform/standin/sink.h"
 #include "platform/win32.h"
 #include "soundlib/soundlib.h"
@@ -38,12 +39,22 @@ public:
         failing_.erase(it);
         return true;
     }
-    void sound(const standin::SoundCall& call) override { sounds.push_back(call); }
+    // The platform's names are views valid for the call only: kept as the
+    // host's recorder keeps them, in strings of the record's own.
+    void sound(const standin::SoundCall& call) override {
+        sounds.push_back({.api = std::string(call.api),
+                          .op = std::string(call.op),
+                          .file = std::string(call.file),
+                          .flags = call.flags,
+                          .looping = call.looping,
+                          .value = call.value,
+                          .failed = call.failed});
+    }
     void message_box(const standin::MessageBoxCall& call) override { messages.push_back(call); }
     void file_written(const std::string&) override {}
     std::uintptr_t active_window() override { return reinterpret_cast<std::uintptr_t>(owner); }
 
-    std::vector<standin::SoundCall> sounds;
+    std::vector<panelhost::SoundRecord> sounds;
     std::vector<standin::MessageBoxCall> messages;
 
 private:
@@ -144,7 +155,7 @@ protected:
         return names;
     }
 
-    const standin::SoundCall* last(const std::string& op) const {
+    const panelhost::SoundRecord* last(const std::string& op) const {
         for (auto it = sink_.sounds.rbegin(); it != sink_.sounds.rend(); ++it) {
             if (it->op == op) return &*it;
         }
@@ -186,7 +197,7 @@ TEST_F(SoundlibTest, FirstOpenCreatesTheDeviceAndAStaticBufferOfTheWholeData) {
     EXPECT_EQ(ops(), open_of_first_sound);
     EXPECT_TRUE(sink_.messages.empty());
 
-    const standin::SoundCall* buffer = last("create_buffer");
+    const panelhost::SoundRecord* buffer = last("create_buffer");
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(buffer->file, tone);
     EXPECT_EQ(buffer->value, tone_data_bytes);
