@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "host/panel_core.h"
 
@@ -60,7 +61,44 @@ cairo_surface_t* ArtShelf::picture(const LoadedModule& module, const std::string
     return pictures_.emplace(key, std::move(s)).first->second.get();
 }
 
+cairo_surface_t* ArtShelf::scaled(cairo_surface_t* picture, double scale_x, double scale_y, int phase_x,
+                                  int phase_y) {
+    const auto key = std::make_tuple(picture, scale_x, scale_y, phase_x, phase_y);
+    auto it = scaled_.find(key);
+    if (it != scaled_.end()) return it->second.get();
+    // A shelf kept across many scales (a long-lived view) starts afresh
+    // rather than grow without bound.
+    constexpr std::size_t most_bytes = std::size_t{256} << 20;
+    if (scaled_bytes_ > most_bytes) {
+        scaled_.clear();
+        scaled_bytes_ = 0;
+    }
+    const double px = scaled_margin + static_cast<double>(phase_x) / phases;
+    const double py = scaled_margin + static_cast<double>(phase_y) / phases;
+    const int w = static_cast<int>(std::ceil(px + cairo_image_surface_get_width(picture) * scale_x)) + scaled_margin;
+    const int h = static_cast<int>(std::ceil(py + cairo_image_surface_get_height(picture) * scale_y)) + scaled_margin;
+    Surface s = make_surface(w, h);
+    {
+        Context cr(cairo_create(s.get()));
+        cairo_translate(cr.get(), px, py);
+        cairo_scale(cr.get(), scale_x, scale_y);
+        cairo_set_source_surface(cr.get(), picture, 0, 0);
+        // Made once, so the better filter costs nothing per frame.
+        cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
+        cairo_paint(cr.get());
+    }
+    cairo_surface_flush(s.get());
+    scaled_bytes_ += static_cast<std::size_t>(cairo_image_surface_get_stride(s.get())) * static_cast<std::size_t>(h);
+    return scaled_.emplace(key, std::move(s)).first->second.get();
+}
+
 namespace {
+
+// A picture ready to paint at a whole device pixel with no transformation.
+struct Resampled {
+    cairo_surface_t* surface;
+    double x, y;   // device pixels
+};
 
 struct Painter {
     cairo_t* cr;
@@ -74,8 +112,40 @@ struct Painter {
         return picture(id, (e.image_flags & image_transparent) != 0 ? ArtShelf::Use::keyed : ArtShelf::Use::plain);
     }
 
+    // The picture whose corner is at user (x, y), resampled for the device,
+    // while user space is only scaled and moved (every placed gauge is).
+    // Nothing when it also turns or mirrors.
+    std::optional<Resampled> resampled(cairo_surface_t* s, double x, double y) {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        if (m.xy != 0.0 || m.yx != 0.0 || !(m.xx > 0.0) || !(m.yy > 0.0)) return std::nullopt;
+        const auto whole_pixel = [](double device, int& phase) {
+            double pixel = std::floor(device);
+            phase = static_cast<int>(std::lround((device - pixel) * ArtShelf::phases));
+            if (phase == ArtShelf::phases) {
+                pixel += 1.0;
+                phase = 0;
+            }
+            return pixel;
+        };
+        int phase_x = 0, phase_y = 0;
+        const double dx = whole_pixel(m.xx * x + m.x0, phase_x);
+        const double dy = whole_pixel(m.yy * y + m.y0, phase_y);
+        if (m.xx == 1.0 && m.yy == 1.0 && phase_x == 0 && phase_y == 0) return Resampled{s, dx, dy};
+        constexpr double margin = ArtShelf::scaled_margin;
+        return Resampled{art.scaled(s, m.xx, m.yy, phase_x, phase_y), dx - margin, dy - margin};
+    }
+
     void image_at(cairo_surface_t* s, double x, double y) {
         if (s == nullptr) return;
+        if (const auto r = resampled(s, x, y)) {
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            cairo_set_source_surface(cr, r->surface, r->x, r->y);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            return;
+        }
         cairo_set_source_surface(cr, s, x, y);
         // A gauge drawn at its panel width is scaled; cairo's default filter
         // for that costs most of a frame, bilinear a tenth of it.
@@ -176,11 +246,23 @@ struct Painter {
         cairo_save(cr);
         cairo_rectangle(cr, x, y, ww, wh);
         cairo_clip(cr);
-        cairo_set_source_surface(cr, strip, x - dx, y - dy);
-        if (window) {
-            cairo_mask_surface(cr, window, x, y);
+        const auto strip_at = resampled(strip, x - dx, y - dy);
+        const auto window_at = window ? resampled(window, x, y) : std::optional<Resampled>{};
+        if (strip_at && (window == nullptr || window_at)) {
+            cairo_identity_matrix(cr);
+            cairo_set_source_surface(cr, strip_at->surface, strip_at->x, strip_at->y);
+            if (window_at) {
+                cairo_mask_surface(cr, window_at->surface, window_at->x, window_at->y);
+            } else {
+                cairo_paint(cr);
+            }
         } else {
-            cairo_paint(cr);
+            cairo_set_source_surface(cr, strip, x - dx, y - dy);
+            if (window) {
+                cairo_mask_surface(cr, window, x, y);
+            } else {
+                cairo_paint(cr);
+            }
         }
         cairo_restore(cr);
     }
@@ -202,21 +284,28 @@ struct Painter {
         const double cy = has_centre ? e.header.offset.y : y + wh / 2.0;
         const double sx = e.texture_scale_x != 0.0 ? e.texture_scale_x : 1.0;
         const double sy = e.texture_scale_y != 0.0 ? e.texture_scale_y : 1.0;
-        Surface layer = make_surface(static_cast<int>(ww), static_cast<int>(wh));
-        {
-            Context lc(cairo_create(layer.get()));
-            cairo_translate(lc.get(), cx - x, cy - y);
-            cairo_rotate(lc.get(), shown.angle * pi / 180.0);
-            cairo_translate(lc.get(), shown.x * e.x_scale, shown.y * e.y_scale);
-            cairo_scale(lc.get(), 1.0 / sx, 1.0 / sy);
-            cairo_set_source_surface(lc.get(), texture, -cairo_image_surface_get_width(texture) / 2.0,
-                                     -cairo_image_surface_get_height(texture) / 2.0);
-            cairo_pattern_set_filter(cairo_get_source(lc.get()), CAIRO_FILTER_BILINEAR);
-            cairo_paint(lc.get());
-        }
+        // The texture is turned straight onto the device through the window,
+        // in one resampling: a layer of its own, made and scaled again in
+        // every frame, cost half of a frame.
         cairo_save(cr);
-        cairo_set_source_surface(cr, layer.get(), x, y);
-        if (window) {
+        cairo_rectangle(cr, x, y, static_cast<int>(ww), static_cast<int>(wh));
+        cairo_clip(cr);
+        const auto window_at = window ? resampled(window, x, y) : std::optional<Resampled>{};
+        cairo_matrix_t gauge_space;
+        cairo_get_matrix(cr, &gauge_space);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, shown.angle * pi / 180.0);
+        cairo_translate(cr, shown.x * e.x_scale, shown.y * e.y_scale);
+        cairo_scale(cr, 1.0 / sx, 1.0 / sy);
+        // The source keeps the space it was set in.
+        cairo_set_source_surface(cr, texture, -cairo_image_surface_get_width(texture) / 2.0,
+                                 -cairo_image_surface_get_height(texture) / 2.0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        cairo_set_matrix(cr, &gauge_space);
+        if (window_at) {
+            cairo_identity_matrix(cr);
+            cairo_mask_surface(cr, window_at->surface, window_at->x, window_at->y);
+        } else if (window) {
             cairo_mask_surface(cr, window, x, y);
         } else {
             cairo_paint(cr);

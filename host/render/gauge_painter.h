@@ -31,11 +31,23 @@ public:
     cairo_surface_t* picture(const LoadedModule& module, const std::string& module_name, int id, Use use);
     bool has(const LoadedModule& module, const std::string& module_name, int id);
 
+    // Resampling a picture to its placement's scale in every frame cost most
+    // of the frame, so each picture is resampled once per scale and device
+    // phase and then painted unscaled. A phase is in eighths of a device
+    // pixel, 0 to 7 each way. Returns the resampled picture with its corner
+    // `scaled_margin` pixels up and left of where the picture's corner falls.
+    static constexpr int phases = 8;
+    static constexpr int scaled_margin = 2;
+    cairo_surface_t* scaled(cairo_surface_t* picture, double scale_x, double scale_y, int phase_x, int phase_y);
+    std::size_t scaled_count() const { return scaled_.size(); }
+
 private:
     cairo_surface_t* plain(const LoadedModule& module, const std::string& module_name, int id);
 
     std::filesystem::path art_dir_;
     std::map<std::tuple<std::string, int, Use>, Surface> pictures_;
+    std::map<std::tuple<cairo_surface_t*, double, double, int, int>, Surface> scaled_;
+    std::size_t scaled_bytes_ = 0;
 };
 
 void draw_gauge(cairo_t* cr, const PlacedGauge& gauge, ArtShelf& art);
