@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,15 @@ public:
     std::vector<std::string> written();
     void forget() { written(); }
 
+    // False only when this thread's own calls have written nothing since
+    // the last written(), known without a system call. The update loop asks
+    // after every update and reads only on true.
+    bool may_have_written() const;
+
 private:
+    class ReadyNotice;
     int fd_ = -1;
+    std::unique_ptr<ReadyNotice> ready_;   // null: no notice, read every time
 };
 
 }  // namespace panelhost

@@ -42,7 +42,7 @@ PanelCore::Scope::Scope(PanelCore& core)
 }
 
 PanelCore::Scope::~Scope() {
-    if (previous_ != &core_) core_.record_files_written();
+    if (previous_ != &core_ && core_.file_watch_.may_have_written()) core_.record_files_written();
     active_core = previous_;
     standin::set_sink(previous_sink_);
 }
@@ -211,7 +211,8 @@ void PanelCore::step(int count) {
     // wrote are recorded at its end, under its number.
     Scope scope(*this);
     for (int i = 0; i < count; ++i) {
-        if (i > 0) record_files_written();
+        // Asking the watch costs no system call; it is read only when a file may have been written.
+        if (i > 0 && file_watch_.may_have_written()) record_files_written();
         ++updates;
         if (!clock_held) clock += 1.0;
         tokens.set(0x1, clock);
@@ -228,15 +229,21 @@ void PanelCore::step(int count) {
 void PanelCore::run_update(PlacedGauge& gauge) {
     GaugeDefinition* d = gauge.definition;
     running_ = &gauge;
-    call_service(gauge, GaugeService::before_update);
+    // The gauge callback is looked up once for the update's six services
+    // (FS98 gauges have none); module data does not change it.
+    const GaugeCallback callback = d->version != header_fs98 ? d->callback : nullptr;
+    auto service = [&](GaugeService s) {
+        if (callback != nullptr) callback(d, static_cast<std::int32_t>(s), 0);
+    };
+    service(GaugeService::before_update);
     if (d->update) d->update();
-    call_service(gauge, GaugeService::after_update);
-    call_service(gauge, GaugeService::before_generate);
+    service(GaugeService::after_update);
+    service(GaugeService::before_generate);
     if (d->generate) d->generate(0);
-    call_service(gauge, GaugeService::after_generate);
-    call_service(gauge, GaugeService::before_draw);
+    service(GaugeService::after_generate);
+    service(GaugeService::before_draw);
     if (d->draw) d->draw();
-    call_service(gauge, GaugeService::after_draw);
+    service(GaugeService::after_draw);
     running_ = nullptr;
 }
 
