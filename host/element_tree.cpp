@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace panelhost {
 
@@ -37,19 +36,27 @@ void refresh(const ElementServices& services, TokenVar& var) {
     if (var.token != 0 || var.binding != nullptr) services.tokens->refresh(var);
 }
 
-// The dial of the slot's needle, made again only when its table or pivot changed.
-const ElementSlot::Dial& dial_of(ElementSlot& slot, const Needle& needle) {
+bool same_point(Point a, Point b) { return a.x == b.x && a.y == b.y; }
+
+// The reference direction a needle without a table turns from.
+double reference_direction(const Needle& needle) {
+    const bool has_reference = needle.reference.x != 0 || needle.reference.y != 0;
+    return has_reference ? direction(needle.header.position, needle.reference) : 0.0;
+}
+
+// Makes the slot's dial for the needle's table, pivot and reference.
+[[gnu::noinline]] const ElementSlot::Dial& make_dial(ElementSlot& slot, const Needle& needle) {
     ElementSlot::Dial& dial = slot.dial;
     const Point pivot = needle.header.position;
-    if (dial.table == needle.table && dial.size == needle.table_size && dial.pivot.x == pivot.x &&
-        dial.pivot.y == pivot.y) {
-        return dial;
-    }
     dial.table = needle.table;
     dial.size = needle.table_size;
     dial.pivot = pivot;
+    dial.reference = needle.reference;
     dial.steps.clear();
-    if (needle.table == nullptr || needle.table_size <= 0) return dial;
+    if (needle.table == nullptr || needle.table_size <= 0) {
+        dial.first = reference_direction(needle);
+        return dial;
+    }
     dial.first = direction(pivot, needle.table[0].point);
     for (int i = 1; i < needle.table_size; ++i) {
         const double step = direction(pivot, needle.table[i].point) - direction(pivot, needle.table[i - 1].point);
@@ -58,10 +65,21 @@ const ElementSlot::Dial& dial_of(ElementSlot& slot, const Needle& needle) {
     return dial;
 }
 
+// The dial of the slot's needle, made again only when its table, pivot or
+// reference changed; the check is inline, it runs for every needle update.
+inline const ElementSlot::Dial& dial_of(ElementSlot& slot, const Needle& needle) {
+    const ElementSlot::Dial& dial = slot.dial;
+    if (dial.table == needle.table && dial.size == needle.table_size &&
+        same_point(dial.pivot, needle.header.position) && same_point(dial.reference, needle.reference)) {
+        return dial;
+    }
+    return make_dial(slot, needle);
+}
+
 // needle_angle_for on the slot's dial: the same walk, without the atan2 calls.
 double dial_angle(ElementSlot& slot, const Needle& needle, double value) {
-    if (needle.table == nullptr || needle.table_size <= 0) return needle_angle_for(needle, value);
     const ElementSlot::Dial& dial = dial_of(slot, needle);
+    if (needle.table == nullptr || needle.table_size <= 0) return dial.first + value;
     const NonlinearityEntry* table = needle.table;
     double angle = dial.first;
     if (value <= table[0].value) return angle;
@@ -142,10 +160,11 @@ void show_as(const ElementSlot& slot, ShownState& shown, double value, double x,
         shown.angle = normalized_angle(angle);
     } else if constexpr (kind == ElementKind::string) {
         const auto* e = reinterpret_cast<const StringElement*>(header);
+        // Copied as it is measured: the texts are short, and one pass
+        // beats a library call for the length and another for the bytes.
         std::size_t length = 0;
-        if (e->text != nullptr) {
-            length = strnlen(e->text, shown.text.size() - 1);
-            std::memcpy(shown.text.data(), e->text, length);
+        if (const char* text = e->text) {
+            for (; length < shown.text.size() - 1 && text[length] != '\0'; ++length) shown.text[length] = text[length];
         }
         shown.text[length] = '\0';
     } else if constexpr (kind == ElementKind::icon) {
@@ -200,16 +219,17 @@ void update_slot(ElementSlot& slot, const ElementServices& services) {
 
 double normalized_angle(double degrees) {
     if (degrees >= 0.0 && degrees < 360.0) return degrees;   // most needles, and what fmod gives them
+    // One turn either side, which the rest of the needles are in, without
+    // fmod: both sums are exact, so they are what fmod and the turn give.
+    if (degrees < 0.0 && degrees > -360.0) return degrees + 360.0;
+    if (degrees >= 360.0 && degrees < 720.0) return degrees - 360.0;
     double a = std::fmod(degrees, 360.0);
     return a < 0.0 ? a + 360.0 : a;
 }
 
 double needle_angle_for(const Needle& needle, double value) {
     const Point pivot = needle.header.position;
-    if (needle.table == nullptr || needle.table_size <= 0) {
-        const bool has_reference = needle.reference.x != 0 || needle.reference.y != 0;
-        return (has_reference ? direction(pivot, needle.reference) : 0.0) + value;
-    }
+    if (needle.table == nullptr || needle.table_size <= 0) return reference_direction(needle) + value;
     const NonlinearityEntry* table = needle.table;
     const int count = needle.table_size;
     // Walk the dial from its first point, each step the short way round.

@@ -32,12 +32,14 @@ struct ElementSlot {
 
     // A needle's dial as directions from its pivot, worked out once: the
     // direction of the table's first point, then each step to the next
-    // point the short way round. Kept for the table and pivot it was made
-    // for, and made again if either changes.
+    // point the short way round; without a table, the direction of the
+    // reference point. Kept for the table, pivot and reference it was made
+    // for, and made again if any changes.
     struct Dial {
         const NonlinearityEntry* table = nullptr;
         std::int32_t size = 0;
         Point pivot{};
+        Point reference{};
         double first = 0.0;
         std::vector<double> steps;   // steps[i]: from point i to point i + 1
     } dial;

@@ -6,24 +6,15 @@
 
 namespace panelhost {
 
-namespace {
-
-bool integer_in_table(std::uint32_t token) {
+bool TokenStore::integer_in_table(std::uint32_t token) {
     const TokenInfo* info = find_token(token);
     return info != nullptr && info->storage == TokenStorage::integer;
 }
 
-}  // namespace
-
-bool TokenStore::is_integer(std::uint32_t token) {
-    // The model reads and writes tokens as their type many times an update:
-    // the table's answer for every direct cell is worked out once.
-    static const auto integer_cells = [] {
-        std::array<bool, direct_cells> integer{};
-        for (std::uint32_t t = 0; t < direct_cells; ++t) integer[t] = integer_in_table(t);
-        return integer;
-    }();
-    return token < direct_cells ? integer_cells[token] : integer_in_table(token);
+std::array<bool, TokenStore::direct_cells> TokenStore::integer_cells() {
+    std::array<bool, direct_cells> integer{};
+    for (std::uint32_t t = 0; t < direct_cells; ++t) integer[t] = integer_in_table(t);
+    return integer;
 }
 
 bool TokenStore::is_known(std::uint32_t token) { return find_token(token) != nullptr; }
@@ -38,11 +29,6 @@ void TokenStore::set(std::uint32_t token, double value) {
     } else {
         c.number = value;
     }
-}
-
-double TokenStore::get(std::uint32_t token) const {
-    const TokenCell& c = cell(token);
-    return is_integer(token) ? static_cast<double>(c.integer) : c.number;
 }
 
 }  // namespace panelhost

@@ -30,13 +30,24 @@ public:
     // Write and read as the token's type: integer tokens keep a 32-bit
     // integer in the low half (high half zero), all others a double.
     void set(std::uint32_t token, double value);
-    double get(std::uint32_t token) const;
+    double get(std::uint32_t token) const {
+        const TokenCell& c = cell(token);
+        return is_integer(token) ? static_cast<double>(c.integer) : c.number;
+    }
 
-    static bool is_integer(std::uint32_t token);
+    // Inline, with the table's answer for every direct cell worked out
+    // once: the model reads and writes tokens as their type many times an
+    // update.
+    static bool is_integer(std::uint32_t token) {
+        static const std::array<bool, direct_cells> integer = integer_cells();
+        return token < direct_cells ? integer[token] : integer_in_table(token);
+    }
     static bool is_known(std::uint32_t token);
 
 private:
     static constexpr std::uint32_t direct_cells = 0x400;   // every token the panel uses is below this
+    static std::array<bool, direct_cells> integer_cells();
+    static bool integer_in_table(std::uint32_t token);
     std::array<TokenCell, direct_cells> cells_{};
     mutable std::unordered_map<std::uint32_t, TokenCell> other_cells_;
 };

@@ -9,9 +9,24 @@ void Part::attach(TokenStore& tokens) {
     for (const TokenUse& u : token_uses()) {
         if (u.access != Access::reads) tokens.set(u.token, u.initial);
     }
+    uses_ = token_uses();
+    rows_ = {};
+    for (unsigned side = left; side <= right; ++side) {
+        for (std::size_t row = uses_.size(); row-- > 0;) {   // backwards: the first matching row is kept
+            const TokenUse& u = uses_[row];
+            if (u.side == side || u.side == any) rows_[u.role * 2u + side] = static_cast<std::uint16_t>(row + 1);
+        }
+    }
 }
 
 const TokenUse& Part::use(std::uint8_t role, std::uint8_t side) const {
+    if (side <= right) {
+        if (const std::uint16_t row = rows_[role * 2u + side]; row != 0) return uses_[row - 1u];
+    }
+    return search(role, side);
+}
+
+const TokenUse& Part::search(std::uint8_t role, std::uint8_t side) const {
     for (const TokenUse& u : token_uses()) {
         if (u.role == role && (u.side == side || u.side == any)) return u;
     }

@@ -8,6 +8,7 @@
 // it writes (a write to any other token is a programming error and throws).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -80,7 +81,13 @@ protected:
 
 private:
     const TokenUse& use(std::uint8_t role, std::uint8_t side) const;
+    const TokenUse& search(std::uint8_t role, std::uint8_t side) const;
     TokenStore* tokens_ = nullptr;
+    // The table's row for each role on the left and the right, found once
+    // at attach: the dynamics ask for dozens of rows every update. 0 for
+    // none (searched, to report it), else the row's index plus one.
+    std::array<std::uint16_t, 256 * 2> rows_{};
+    std::span<const TokenUse> uses_;
 };
 
 }  // namespace panelhost::model
