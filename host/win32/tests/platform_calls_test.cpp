@@ -517,6 +517,33 @@ TEST_F(PlatformCallsTest, TheToneIsARealDirectSoundBufferRecordedAsNatively) {
     EXPECT_TRUE(sink_.take_messages().empty());
 }
 
+// The warning panel's own wave-sound library on Wine's DirectSound: the
+// looping tone plays (played again, the library finds the real buffer
+// playing and rewinds it rather than start it anew) and stops (played after
+// that, it finds the buffer stopped and starts it).
+TEST_F(PlatformCallsTest, TheWaveSoundLibraryPlaysAndStopsTheToneOnTheRealDirectSound) {
+    const ProbeCalls& probe = patched();
+    const std::int32_t sound = probe.soundlib_open(probe.active_window(), tone_file);
+    ASSERT_NE(sound, 0) << "the library could not load " << tone_file;
+    probe.soundlib_looping_on(sound);
+    ASSERT_EQ(probe.soundlib_play(sound), 1);
+    const std::vector<Sound> opened = sink_.take_sounds();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back(), (Sound{.api = "DirectSound", .op = "play", .file = tone_file, .looping = true}));
+    Sleep(100);
+    probe.soundlib_play(sound);
+    EXPECT_EQ(sink_.take_sounds(), (std::vector<Sound>{tone("get_status", DSBSTATUS_PLAYING | DSBSTATUS_LOOPING),
+                                                       tone("set_position", 0)}));
+    EXPECT_EQ(probe.soundlib_stop(sound), 1);
+    EXPECT_EQ(sink_.take_sounds(), (std::vector<Sound>{tone("stop"), tone("set_position", 0)}));
+    probe.soundlib_play(sound);
+    EXPECT_EQ(sink_.take_sounds(),
+              (std::vector<Sound>{tone("get_status", 0),
+                                  {.api = "DirectSound", .op = "play", .file = tone_file, .looping = true}}));
+    probe.soundlib_close(sound);
+    EXPECT_TRUE(sink_.take_messages().empty());
+}
+
 struct DeviceFailureCase {
     const char* call;
     const char* op;

@@ -5,6 +5,8 @@
 #include <mmreg.h>
 #include <msacm.h>
 
+#include "taliq/soundlib/soundlib.h"
+
 namespace {
 
 BOOL play_sound(const char* sound, DWORD flags) { return PlaySoundA(sound, nullptr, flags); }
@@ -122,6 +124,11 @@ constexpr ProbeCalls calls = {
     .fssound_load = fssound_load,
     .fssound_play = fssound_play,
     .fssound_release = fssound_release,
+    .soundlib_open = soundlib_open,
+    .soundlib_looping_on = soundlib_looping_on,
+    .soundlib_play = soundlib_play,
+    .soundlib_stop = soundlib_stop,
+    .soundlib_close = soundlib_close,
 };
 
 }  // namespace

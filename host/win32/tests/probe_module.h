@@ -60,6 +60,13 @@ struct ProbeCalls {
     int (*fssound_load)(FSSoundHandle* handle, const char* file);
     int (*fssound_play)(FSSoundHandle handle);
     int (*fssound_release)(FSSoundHandle* handle);
+
+    // The warning panel's wave-sound library itself, built into the probe.
+    std::int32_t (*soundlib_open)(HWND owner, const char* file);
+    void (*soundlib_looping_on)(std::int32_t sound);
+    std::int32_t (*soundlib_play)(std::int32_t sound);
+    std::int32_t (*soundlib_stop)(std::int32_t sound);
+    void (*soundlib_close)(std::int32_t sound);
 };
 
 PROBE_API const ProbeCalls* probe_calls();
