@@ -26,7 +26,7 @@ struct TextOut {
     }
 };
 
-struct Spec {
+struct Field {
     bool left = false;   // '-'
     bool zero = false;   // '0'
     int width = 0;
@@ -34,21 +34,21 @@ struct Spec {
 };
 
 // Sign and digits padded to the width as d, i and f pad them.
-void put_number(TextOut& out, const Spec& spec, bool negative, const char* digits, std::size_t n) {
-    const int pad = spec.width - static_cast<int>(n) - (negative ? 1 : 0);
-    if (!spec.left && !spec.zero) out.repeat(' ', pad);
+void put_number(TextOut& out, const Field& field, bool negative, const char* digits, std::size_t n) {
+    const int pad = field.width - static_cast<int>(n) - (negative ? 1 : 0);
+    if (!field.left && !field.zero) out.repeat(' ', pad);
     if (negative) out.put('-');
-    if (!spec.left && spec.zero) out.repeat('0', pad);
+    if (!field.left && field.zero) out.repeat('0', pad);
     out.put(digits, n);
-    if (spec.left) out.repeat(' ', pad);
+    if (field.left) out.repeat(' ', pad);
 }
 
 // Characters padded to the width as s and c pad them.
-void put_padded(TextOut& out, const Spec& spec, const char* from, std::size_t n) {
-    const int pad = spec.width - static_cast<int>(n);
-    if (!spec.left) out.repeat(' ', pad);
+void put_padded(TextOut& out, const Field& field, const char* from, std::size_t n) {
+    const int pad = field.width - static_cast<int>(n);
+    if (!field.left) out.repeat(' ', pad);
     out.put(from, n);
-    if (spec.left) out.repeat(' ', pad);
+    if (field.left) out.repeat(' ', pad);
 }
 
 // Decimal digits of `value` ending at `end`, at least `min_digits` of them; returns their start.
@@ -126,21 +126,21 @@ int format_text(char* out_text, std::size_t size, const char* format, va_list ar
             out.put('%');
             continue;
         }
-        Spec spec;
+        Field field;
         for (;; ++p) {
-            if (*p == '-') spec.left = true;
-            else if (*p == '0') spec.zero = true;
+            if (*p == '-') field.left = true;
+            else if (*p == '0') field.zero = true;
             else break;
         }
-        if (!read_count(p, spec.width)) return -1;
+        if (!read_count(p, field.width)) return -1;
         if (*p == '.') {
             ++p;
-            if (!read_count(p, spec.precision)) return -1;
+            if (!read_count(p, field.precision)) return -1;
         }
         switch (*p) {
             case 'd':
             case 'i': {
-                if (spec.precision >= 0) return -1;
+                if (field.precision >= 0) return -1;
                 const int v = va_arg(args, int);
                 const bool negative = v < 0;
                 const std::uint64_t magnitude =
@@ -149,31 +149,31 @@ int format_text(char* out_text, std::size_t size, const char* format, va_list ar
                 char digits[24];
                 char* end = digits + sizeof digits;
                 const char* start = digits_of(magnitude, end, 1);
-                put_number(out, spec, negative, start, static_cast<std::size_t>(end - start));
+                put_number(out, field, negative, start, static_cast<std::size_t>(end - start));
                 break;
             }
             case 'f': {
-                if (spec.precision < 0 || spec.precision > 3) return -1;
+                if (field.precision < 0 || field.precision > 3) return -1;
                 bool negative = false;
                 char digits[32];
                 std::size_t n = 0;
-                if (!fixed_digits(va_arg(args, double), spec.precision, negative, digits, n)) return -1;
-                put_number(out, spec, negative, digits, n);
+                if (!fixed_digits(va_arg(args, double), field.precision, negative, digits, n)) return -1;
+                put_number(out, field, negative, digits, n);
                 break;
             }
             case 'c': {
-                if (spec.zero || spec.precision >= 0) return -1;
+                if (field.zero || field.precision >= 0) return -1;
                 const char c = static_cast<char>(static_cast<unsigned char>(va_arg(args, int)));
-                put_padded(out, spec, &c, 1);
+                put_padded(out, field, &c, 1);
                 break;
             }
             case 's': {
-                if (spec.zero) return -1;
+                if (field.zero) return -1;
                 const char* s = va_arg(args, const char*);
                 if (s == nullptr) return -1;
                 std::size_t n = 0;
-                while (s[n] != '\0' && (spec.precision < 0 || n < static_cast<std::size_t>(spec.precision))) ++n;
-                put_padded(out, spec, s, n);
+                while (s[n] != '\0' && (field.precision < 0 || n < static_cast<std::size_t>(field.precision))) ++n;
+                put_padded(out, field, s, n);
                 break;
             }
             default:
