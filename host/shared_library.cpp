@@ -93,9 +93,12 @@ SharedLibrary::SharedLibrary(const fs::path& file) {
     if (handle_ == nullptr) {
         throw HostError(file.string() + ": cannot load the module (" + (why ? why : "unknown reason") + ")");
     }
+    // The library's base, found through its own dynamic section.
+    link_map* map = nullptr;
     Dl_info info{};
-    void* any = ::dlsym(handle_, "Linkage");
-    if (any != nullptr && ::dladdr(any, &info) != 0) base_ = info.dli_fbase;
+    if (::dlinfo(handle_, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && ::dladdr(map->l_ld, &info) != 0) {
+        base_ = info.dli_fbase;
+    }
 }
 
 SharedLibrary::~SharedLibrary() {
