@@ -42,18 +42,37 @@ std::string skip_reason() {
 }
 
 // Headless Wine in a prefix of the build's own, its sound going to ALSA's
-// null device (DirectSound then works without a sound card). The prefix is
-// made once, under a lock: the tests run side by side.
+// null device (DirectSound then works without a sound card).
 std::string wine_environment() {
     return "HOME=" + shell_quoted(wine_home) + " WINEPREFIX=" + shell_quoted(wine_home / "prefix") +
            " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' DISPLAY=";
 }
 
+// The tests run side by side, but one Wine program at a time: Wine's sound
+// devices, opened by two programs starting at once in one prefix, once
+// failed one of them (DirectSoundCreate), which no native run can mirror.
+class WineTurn {
+public:
+    WineTurn() {
+        std::filesystem::create_directories(wine_home);
+        lock_ = ::open((wine_home / "lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+        if (lock_ >= 0) ::flock(lock_, LOCK_EX);
+    }
+    ~WineTurn() {
+        if (lock_ >= 0) ::close(lock_);   // closing releases the lock
+    }
+    WineTurn(const WineTurn&) = delete;
+    WineTurn& operator=(const WineTurn&) = delete;
+    bool held() const { return lock_ >= 0; }
+
+private:
+    int lock_ = -1;
+};
+
+// The prefix, made once by whichever test comes first.
 void prepare_wine() {
-    fs::create_directories(wine_home);
-    const int lock = ::open((wine_home / "lock").c_str(), O_CREAT | O_RDWR, 0644);
-    ASSERT_GE(lock, 0);
-    ::flock(lock, LOCK_EX);
+    const WineTurn turn;
+    ASSERT_TRUE(turn.held()) << "cannot lock " << wine_home / "lock";
     if (!fs::exists(wine_home / ".asoundrc")) {
         std::ofstream(wine_home / ".asoundrc") << "pcm.!default { type null }\nctl.!default { type null }\n";
     }
@@ -61,8 +80,6 @@ void prepare_wine() {
     if (!fs::exists(wine_home / "prefix" / "system.reg")) {
         made = win32_build::run(wine_environment() + " wineboot --init && " + wine_environment() + " wineserver --wait");
     }
-    ::flock(lock, LOCK_UN);
-    ::close(lock);
     ASSERT_TRUE(fs::exists(wine_home / "prefix" / "system.reg")) << "wineboot made no prefix:\n" << made;
 }
 
@@ -121,8 +138,11 @@ TEST_P(SameTraceUnderWine, NativeAndWin32HostsLeaveTheSameTrace) {
     const ScenarioRun native = run_scenario(shell_quoted(native_panelhost), scenario, folder / "native.jsonl");
     ASSERT_EQ(native.status, 0) << native.output;
     // Wine names the Linux root Z:, so the trace's Linux path works as given.
-    const ScenarioRun win32 = run_scenario(wine_environment() + " wine " + shell_quoted(win32_panelhost), scenario,
-                                   folder / "win32.jsonl");
+    const ScenarioRun win32 = [&] {
+        const WineTurn turn;
+        return run_scenario(wine_environment() + " wine " + shell_quoted(win32_panelhost), scenario,
+                            folder / "win32.jsonl");
+    }();
     ASSERT_EQ(win32.status, 0) << win32.output;
     ASSERT_GT(native.trace.size(), 1u) << "the native run recorded nothing:\n" << native.output;
     const std::size_t common = std::min(native.trace.size(), win32.trace.size());
@@ -139,6 +159,7 @@ TEST(Win32CallsUnderWine, TheRecordingOfWindowsCallsPassesItsTests) {
     ASSERT_TRUE(fs::exists(tests)) << tests << " is missing from the win32 build";
     prepare_wine();
     int status = -1;
+    const WineTurn turn;
     const std::string output =
         win32_build::run("cd " + shell_quoted(win32_build::bin) + " && " + wine_environment() + " wine " +
                              shell_quoted(tests),
