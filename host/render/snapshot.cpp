@@ -29,6 +29,22 @@ void check_scale(double scale) {
     }
 }
 
+// Cairo's pictures end at 32767 pixels each way; a panel drawn larger than
+// that is refused before anything is drawn.
+void check_picture_size(int width, int height) {
+    constexpr int largest = 32767;
+    if (width > largest || height > largest) {
+        throw HostError("the picture would be " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels, more than " + std::to_string(largest) + " each way: lower the scale");
+    }
+}
+
+// Pixels for panel units, at least 1; beyond any picture's size it stays
+// beyond it (and within an int).
+int picture_pixels(double units, double scale) {
+    return static_cast<int>(std::clamp(std::ceil(units * scale), 1.0, 1e9));
+}
+
 // A panel.cfg is written in Notepad: UTF-8, or else Windows-1252.
 bool valid_utf8(const std::string& text) {
     for (std::size_t i = 0; i < text.size();) {
@@ -123,8 +139,8 @@ PanelLayout panel_layout(const PanelCore& core) { return lay_out(core); }
 
 Surface draw_region(const PanelCore&, const PanelLayout& layout, const Frame& region, double scale, ArtShelf& art) {
     check_scale(scale);
-    const int width = std::max(1, static_cast<int>(std::ceil(region.width * scale)));
-    const int height = std::max(1, static_cast<int>(std::ceil(region.height * scale)));
+    const int width = picture_pixels(region.width, scale), height = picture_pixels(region.height, scale);
+    check_picture_size(width, height);
     Surface picture = make_surface(width, height);
     Context cr(cairo_create(picture.get()));
     // The panel's own colour: dark grey.
@@ -150,7 +166,7 @@ Surface draw_region(const PanelCore&, const PanelLayout& layout, const Frame& re
 
 Sheet sheet_layout(const PanelLayout& layout, double scale) {
     Sheet sheet;
-    const auto pixels = [&](double units) { return std::max(1, static_cast<int>(std::ceil(units * scale))); };
+    const auto pixels = [&](double units) { return picture_pixels(units, scale); };
     sheet.framed = std::any_of(layout.windows.begin(), layout.windows.end(),
                                [](const WindowFrame& w) { return !w.section.empty(); });
     if (!sheet.framed) {
@@ -182,6 +198,7 @@ Sheet sheet_layout(const PanelLayout& layout, double scale) {
             x = sheet_margin;
             y += row_height + sheet_margin;
             row_height = 0;
+            check_picture_size(right, y);
         }
         s.frame_x = x;
         s.frame_y = y;
@@ -209,6 +226,7 @@ void write_snapshot(const PanelCore& core, const std::filesystem::path& file, co
         write_png(picture.get(), file);
         return;
     }
+    check_picture_size(sheet.width, sheet.height);
     Surface picture = make_surface(sheet.width, sheet.height);
     Context cr(cairo_create(picture.get()));
     // The page's colours: its background, the frames, the titles.

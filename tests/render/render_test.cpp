@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "host/host_error.h"
 #include "host/panel.h"
 #include "host/render/picture.h"
 #include "tests/render/temp_folder.h"
@@ -310,6 +311,24 @@ TEST_F(RenderTest, MissingArtIsDrawnAsAPlateOfItsSize) {
     EXPECT_FALSE(near_colour(at(s, 180, 50), yellow, 2));
     EXPECT_FALSE(near_colour(at(s, 180, 50), grey, 2)) << "a missing picture should still show where it is";
     EXPECT_TRUE(near_colour(at(s, 195, 50), grey, 2)) << "the plate is the catalogue's 20 pixels wide";
+}
+
+TEST_F(RenderTest, APanelTooLargeForAPictureIsRefusedBeforeDrawing) {
+    const fs::path cfg = folder.path / "panel.cfg";
+    std::ofstream(cfg) << "[Window00]\ngauge00=render_probe!Render Probe, 32767, 0, 32767, 10\n";
+    panel.open(cfg);
+    panel.step();
+    const fs::path file = folder.path / "huge.png";
+    for (double scale : {1.0, 16.0}) {
+        try {
+            panel.snapshot(file, scale, folder.path / "art");
+            ADD_FAILURE() << "a picture " << 65534 * scale << " pixels wide";
+        } catch (const HostError& error) {
+            EXPECT_NE(std::string(error.what()).find("lower the scale"), std::string::npos) << error.what();
+        }
+        EXPECT_FALSE(fs::exists(file));
+    }
+    EXPECT_NO_THROW(panel.snapshot(file, 0.25, folder.path / "art")) << "a quarter of it fits";
 }
 
 TEST_F(RenderTest, UnwritableFileIsAnErrorNamingIt) {
