@@ -90,6 +90,15 @@ TEST_F(CommandLineTest, APanelCfgThatPlacesNothingIsRefusedByRunSnapshotAndServe
     }
 }
 
+TEST_F(CommandLineTest, ASectionPanelhostDoesNotReadIsSaidOnceAndTheRunGoesOn) {
+    std::ofstream(cfg(), std::ios::binary) << "[Window00]\r\ngauge00=render_probe!Render Probe, 0, 0, 200\r\n"
+                                              "[Fltsim.0]\r\ntitle=Twin\r\n";
+    ASSERT_EQ(panelhost("run --updates 1 --panel " + cfg().string() + gauges), 0) << error;
+    EXPECT_EQ(error, "panelhost: " + cfg().string() +
+                         ":3: [Fltsim.0] is not a section panelhost reads ([Window Titles], [WindowNN], "
+                         "[VcockpitNN]); skipped\n");
+}
+
 TEST_F(CommandLineTest, SnapshotFromAScriptWritesTheOutFile) {
     const fs::path script = folder.path / "story.lua";
     std::ofstream(script) << "local p = panel.new{}\n"
