@@ -4,6 +4,9 @@
 
 #include <charconv>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <system_error>
 
 #include "host/host_error.h"
 
@@ -28,23 +31,61 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return parts;
 }
 
-std::optional<int> to_int(const std::string& text) {
+std::optional<int> to_int(std::string_view text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
 
-bool starts_with_ignoring_case(const std::string& text, const char* prefix) {
-    return ::strncasecmp(text.c_str(), prefix, std::char_traits<char>::length(prefix)) == 0;
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && ::strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
+bool equals_ignoring_case(std::string_view text, std::string_view other) {
+    return text.size() == other.size() && starts_with_ignoring_case(text, other);
+}
+
+// The number of "Window07" or "VCockpit01"; none for other names.
+std::optional<int> numbered(std::string_view name, std::string_view prefix) {
+    if (!starts_with_ignoring_case(name, prefix) || name.size() == prefix.size()) return std::nullopt;
+    const std::string_view digits = name.substr(prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    return to_int(digits);
+}
+
+// Sections of the simulator's own that place no gauge: nothing of a panel
+// is lost when panelhost passes them by.
+constexpr std::string_view simulator_sections[] = {"Views", "Default View", "Color"};
+
+bool simulator_section(std::string_view name) {
+    for (std::string_view known : simulator_sections) {
+        if (equals_ignoring_case(name, known)) return true;
+    }
+    return false;
+}
+
+// The file's lines, whichever line ends it was saved with (LF, CR LF, CR).
+std::vector<std::string_view> lines_of(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
 }
 
 class Reader {
 public:
     Reader(const std::filesystem::path& file, int line) : file_(file), line_(line) {}
-    [[noreturn]] void fail(const std::string& what) const {
-        throw HostError(file_.string() + ":" + std::to_string(line_) + ": " + what);
-    }
+    [[noreturn]] void fail(const std::string& what) const { throw HostError(where() + ": " + what); }
+    std::string where() const { return file_.string() + ":" + std::to_string(line_); }
 
     PanelGaugeEntry gauge(const std::string& value) const {
         PanelGaugeEntry entry;
@@ -61,10 +102,12 @@ public:
         if (fields.size() < 3 || fields.size() > 5) {
             fail("a gauge entry needs its x and y position and may give width and height (found \"" + value + "\")");
         }
+        static const char* const names[] = {"x position", "y position", "width", "height"};
         std::optional<int> numbers[4];
         for (std::size_t i = 1; i < fields.size(); ++i) {
             numbers[i - 1] = to_int(fields[i]);
             if (!numbers[i - 1]) fail("\"" + fields[i] + "\" is not a whole number of pixels");
+            within_panel(names[i - 1], *numbers[i - 1], i >= 3 ? 1 : 0);
         }
         entry.position = {*numbers[0], *numbers[1]};
         entry.width = numbers[2];
@@ -77,38 +120,73 @@ public:
         if (fields.size() != 2 || !to_int(fields[0]) || !to_int(fields[1])) {
             fail("size_mm reads width,height in whole numbers (found \"" + value + "\")");
         }
-        return {*to_int(fields[0]), *to_int(fields[1])};
+        const Size size{*to_int(fields[0]), *to_int(fields[1])};
+        within_panel("size_mm width", size.width, 1);
+        within_panel("size_mm height", size.height, 1);
+        return size;
     }
 
 private:
+    // Beyond these no window is drawn, and the drawing's arithmetic overflows.
+    void within_panel(const char* what, int value, int least) const {
+        if (value < least || value > panel_coordinate_limit) {
+            fail(std::string(what) + " " + std::to_string(value) + " is off any panel (" + std::to_string(least) +
+                 " to " + std::to_string(panel_coordinate_limit) + ")");
+        }
+    }
+
     const std::filesystem::path& file_;
     int line_;
 };
 
+constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
+
 }  // namespace
 
-PanelConfig read_panel_config(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw HostError(file.string() + ": cannot open the panel configuration (no such file?)");
+std::size_t PanelConfig::gauge_count() const {
+    std::size_t count = 0;
+    for (const PanelWindow& window : windows) count += window.gauges.size();
+    return count;
+}
+
+PanelConfig parse_panel_config(std::string_view text, const std::filesystem::path& file) {
+    const std::string name = file.string();
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+        throw HostError(name + ": is saved as UTF-16 (Notepad's \"Unicode\"): save it as ANSI or UTF-8");
+    }
+    if (text.starts_with(utf8_mark)) text.remove_prefix(utf8_mark.size());
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        throw HostError(name + ": the panel configuration is empty: give it a [Window00] section with gauge lines");
+    }
     PanelConfig config;
     config.file = file;
+    std::map<int, std::string> titles;   // by window number
+    enum class In { nothing, titles, window, simulator, unknown } in = In::nothing;
+    std::string section;
     PanelWindow* window = nullptr;
-    bool in_other_section = false;
-    std::string raw;
-    for (int number = 1; std::getline(in, raw); ++number) {
-        const Reader reader(file, number);
+    int number = 0;
+    for (std::string_view raw : lines_of(text)) {
+        const Reader reader(file, ++number);
         const std::string line = trim(raw);
         if (line.empty() || line[0] == ';' || line.starts_with("//")) continue;
         if (line.front() == '[') {
             if (line.back() != ']') reader.fail("a section header reads [Name] (found \"" + line + "\")");
-            const std::string section = trim(std::string_view(line).substr(1, line.size() - 2));
+            section = trim(std::string_view(line).substr(1, line.size() - 2));
             window = nullptr;
-            in_other_section = true;
-            if (starts_with_ignoring_case(section, "Window") && section.size() > 6 &&
-                to_int(section.substr(6))) {
-                config.windows.push_back({.section = section});
+            const bool cockpit = numbered(section, "Vcockpit").has_value();
+            if (numbered(section, "Window") || cockpit) {
+                in = In::window;
+                config.windows.push_back({.section = section, .virtual_cockpit = cockpit, .line = number});
                 window = &config.windows.back();
-                in_other_section = false;
+            } else if (equals_ignoring_case(section, "Window Titles")) {
+                in = In::titles;
+            } else if (simulator_section(section)) {
+                in = In::simulator;
+            } else {
+                in = In::unknown;
+                config.notes.push_back(reader.where() + ": [" + section +
+                                       "] is not a section panelhost reads ([Window Titles], [WindowNN], "
+                                       "[VcockpitNN]); skipped");
             }
             continue;
         }
@@ -116,21 +194,56 @@ PanelConfig read_panel_config(const std::filesystem::path& file) {
         if (equals == std::string::npos || equals == 0) {
             reader.fail("cannot read \"" + line + "\": expected [Section], key=value or a comment");
         }
-        if (window == nullptr && !in_other_section) reader.fail("\"" + line + "\" stands before any [Section]");
-        if (window == nullptr) continue;   // sections other than windows are the simulator's
+        if (in == In::nothing) reader.fail("\"" + line + "\" stands before any [Section]");
         const std::string key = trim(std::string_view(line).substr(0, equals));
         const std::string value = trim(std::string_view(line).substr(equals + 1));
-        if (starts_with_ignoring_case(key, "gauge")) {
+        const bool gauge_key = starts_with_ignoring_case(key, "gauge");
+        if (in == In::titles) {
+            if (const auto n = numbered(key, "Window")) titles[*n] = value;
+            continue;
+        }
+        if (in != In::window) {
+            // An unknown section was named once at its header.
+            if (gauge_key && in == In::simulator) {
+                config.notes.push_back(reader.where() + ": a gauge line in [" + section +
+                                       "], which is no window; skipped (gauges go in [WindowNN] or [VcockpitNN])");
+            }
+            continue;
+        }
+        if (gauge_key) {
             if (!to_int(key.substr(5))) reader.fail("a gauge key reads gaugeNN (found \"" + key + "\")");
             window->gauges.push_back(reader.gauge(value));
-        } else if (::strcasecmp(key.c_str(), "size_mm") == 0) {
+        } else if (equals_ignoring_case(key, "size_mm")) {
             window->size_mm = reader.size(value);
-        } else if (::strcasecmp(key.c_str(), "visible") == 0) {
+        } else if (equals_ignoring_case(key, "visible")) {
             window->visible = value != "0";
+        } else if (equals_ignoring_case(key, "ident")) {
+            window->ident = value;
         }
-        // Other window keys (position, ident, window_size, ...) are the simulator's.
+        // Other window keys (file, window_size, window_pos, texture00, ...) place the
+        // window on the simulator's screen; panelhost lays its windows out itself.
+    }
+    for (PanelWindow& w : config.windows) {
+        const auto n = numbered(w.section, "Window");
+        if (n && titles.contains(*n)) w.title = titles[*n];
+    }
+    if (config.gauge_count() == 0) {
+        throw HostError(name + ": places no gauge: a panel needs gaugeNN=module!Gauge Name, x, y, width lines in a "
+                               "[WindowNN] section");
     }
     return config;
+}
+
+PanelConfig read_panel_config(const std::filesystem::path& file) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) {
+        throw HostError(file.string() + ": is a folder: name the panel.cfg file in it");
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw HostError(file.string() + ": cannot open the panel configuration (no such file?)");
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw HostError(file.string() + ": cannot read the panel configuration");
+    return parse_panel_config(text, file);
 }
 
 }  // namespace panelhost

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 
 #include "host/host_error.h"
 #include "host/mouse.h"
@@ -120,7 +121,9 @@ Gauge& PanelCore::place(const std::string& module_name, const std::string& gauge
 }
 
 std::vector<std::pair<std::string, Gauge*>> PanelCore::open(const std::filesystem::path& panel_cfg) {
-    const PanelConfig config = read_panel_config(panel_cfg);
+    PanelConfig config = read_panel_config(panel_cfg);
+    // What the file holds that no window shows is said, never dropped in silence.
+    for (const std::string& note : config.notes) std::cerr << "panelhost: " << note << '\n';
     std::vector<std::pair<std::string, Gauge*>> gauges;
     for (const PanelWindow& window : config.windows) {
         for (const PanelGaugeEntry& entry : window.gauges) {
@@ -134,6 +137,8 @@ std::vector<std::pair<std::string, Gauge*>> PanelCore::open(const std::filesyste
             gauge->placed_->window = window.section;
             gauges.emplace_back(entry.gauge, gauge);
         }
+        windows.push_back(window);
+        windows.back().gauges.clear();
     }
     return gauges;
 }

@@ -95,6 +95,7 @@ public:
     std::size_t events_read = 0, sounds_read = 0, messages_read = 0;
     std::vector<std::unique_ptr<PlacedGauge>> placed;      // placement order
     std::vector<std::unique_ptr<PlacedGauge>> unloaded;    // handles that outlived their module
+    std::vector<PanelWindow> windows;                       // of every panel.cfg opened (their gauges are in placed)
 
     const WorkingFolder& folder() const { return folder_; }
 

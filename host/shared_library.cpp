@@ -36,12 +36,13 @@ fs::path private_copy(const fs::path& file, const fs::path& folder) {
 #if defined(_WIN32)
 
 // The libraries the module imports (FSSound.dll) are found beside the
-// original file; the copy's folder can only go once the library is freed.
+// program, as the simulator's beside FS2002.exe, and beside the original
+// file; the copy's folder can only go once the library is freed.
 SharedLibrary::SharedLibrary(const fs::path& file) : folder_(make_temporary_folder("panelhost-module")) {
     const fs::path copy = private_copy(file, folder_);
     const fs::path beside = fs::absolute(file).parent_path();
     ::SetDllDirectoryW(beside.wstring().c_str());
-    HMODULE library = ::LoadLibraryExW(copy.wstring().c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE library = ::LoadLibraryExW(copy.wstring().c_str(), nullptr, 0);
     const DWORD why = ::GetLastError();
     ::SetDllDirectoryW(nullptr);
     if (library == nullptr) {

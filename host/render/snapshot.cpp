@@ -16,6 +16,60 @@ namespace {
 
 constexpr double gap = 10.0;   // between gauges laid out without a panel.cfg
 
+// The browser page's frames, in picture pixels (its style sheet's em of 14 pixels).
+constexpr int sheet_margin = 14;       // around the sheet and between frames
+constexpr int frame_padding = 4;
+constexpr double title_size = 12.0;    // font pixels
+constexpr int title_height = 16, title_gap = 3;
+constexpr const char* title_face = "DejaVu Sans";
+
+void check_scale(double scale) {
+    if (!(scale > 0.0) || scale > 16.0) {
+        throw HostError("a snapshot's scale must be above 0 and at most 16, not " + std::to_string(scale));
+    }
+}
+
+// Cairo's pictures end at 32767 pixels each way; a panel drawn larger than
+// that is refused before anything is drawn.
+void check_picture_size(int width, int height) {
+    constexpr int largest = 32767;
+    if (width > largest || height > largest) {
+        throw HostError("the picture would be " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels, more than " + std::to_string(largest) + " each way: lower the scale");
+    }
+}
+
+// Pixels for panel units, at least 1; beyond any picture's size it stays
+// beyond it (and within an int).
+int picture_pixels(double units, double scale) {
+    return static_cast<int>(std::clamp(std::ceil(units * scale), 1.0, 1e9));
+}
+
+// A panel.cfg is written in Notepad: UTF-8, or else Windows-1252.
+bool valid_utf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::string as_utf8(const std::string& text) { return valid_utf8(text) ? text : utf8_from_cp1252(text); }
+
+// The title a window is framed with: its [Window Titles] line, else its section.
+std::string window_title(const PanelCore& core, const std::string& section) {
+    if (section.empty()) return "Other gauges";
+    for (const PanelWindow& w : core.windows) {
+        if (w.section == section && !w.title.empty()) return as_utf8(w.title);
+    }
+    return section;
+}
+
 // Width from panel.cfg, else the gauge's default width, else the root bitmap's.
 double panel_width(const PlacedGauge& g) {
     if (g.placement && g.placement->width && *g.placement->width > 0) return *g.placement->width;
@@ -50,7 +104,7 @@ PanelLayout lay_out(const PanelCore& core) {
             bottom = std::max(bottom, f.y + h);
             layout.gauges.push_back({g, section, f});
         }
-        layout.windows.push_back({section, {0.0, top, right, bottom - top}});
+        layout.windows.push_back({section, window_title(core, section), {0.0, top, right, bottom - top}});
         layout.width = std::max(layout.width, right);
         windows_bottom = bottom;
         top = bottom + gap;
@@ -73,7 +127,9 @@ PanelLayout lay_out(const PanelCore& core) {
         x += w + gap;
     }
     layout.height = loose.empty() ? windows_bottom : top + row_height + gap;
-    if (!loose.empty()) layout.windows.push_back({"", {0.0, loose_top, layout.width, layout.height - loose_top}});
+    if (!loose.empty()) {
+        layout.windows.push_back({"", window_title(core, ""), {0.0, loose_top, layout.width, layout.height - loose_top}});
+    }
     return layout;
 }
 
@@ -82,11 +138,9 @@ PanelLayout lay_out(const PanelCore& core) {
 PanelLayout panel_layout(const PanelCore& core) { return lay_out(core); }
 
 Surface draw_region(const PanelCore&, const PanelLayout& layout, const Frame& region, double scale, ArtShelf& art) {
-    if (!(scale > 0.0) || scale > 16.0) {
-        throw HostError("a snapshot's scale must be above 0 and at most 16, not " + std::to_string(scale));
-    }
-    const int width = std::max(1, static_cast<int>(std::ceil(region.width * scale)));
-    const int height = std::max(1, static_cast<int>(std::ceil(region.height * scale)));
+    check_scale(scale);
+    const int width = picture_pixels(region.width, scale), height = picture_pixels(region.height, scale);
+    check_picture_size(width, height);
     Surface picture = make_surface(width, height);
     Context cr(cairo_create(picture.get()));
     // The panel's own colour: dark grey.
@@ -110,10 +164,98 @@ Surface draw_region(const PanelCore&, const PanelLayout& layout, const Frame& re
     return picture;
 }
 
+Sheet sheet_layout(const PanelLayout& layout, double scale) {
+    Sheet sheet;
+    const auto pixels = [&](double units) { return picture_pixels(units, scale); };
+    sheet.framed = std::any_of(layout.windows.begin(), layout.windows.end(),
+                               [](const WindowFrame& w) { return !w.section.empty(); });
+    if (!sheet.framed) {
+        // Gauges placed one by one lie where the layout put them, unframed.
+        sheet.width = pixels(layout.width);
+        sheet.height = pixels(layout.height);
+        for (const WindowFrame& w : layout.windows) {
+            const int x = static_cast<int>(std::floor(w.frame.x * scale)), y = static_cast<int>(std::floor(w.frame.y * scale));
+            sheet.windows.push_back({.x = x, .y = y, .width = pixels(w.frame.width), .height = pixels(w.frame.height),
+                                     .frame_x = x, .frame_y = y, .frame_width = pixels(w.frame.width),
+                                     .frame_height = pixels(w.frame.height)});
+        }
+        return sheet;
+    }
+    // A title is measured in the face it is drawn in.
+    Surface scratch = make_surface(1, 1);
+    Context cr(cairo_create(scratch.get()));
+    cairo_select_font_face(cr.get(), title_face, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr.get(), title_size);
+    const int row_limit = pixels(sheet_width);
+    int x = sheet_margin, y = sheet_margin, row_height = 0, right = 0;
+    for (const WindowFrame& w : layout.windows) {
+        cairo_text_extents_t text;
+        cairo_text_extents(cr.get(), w.title.c_str(), &text);
+        SheetWindow s{.width = pixels(w.frame.width), .height = pixels(w.frame.height)};
+        s.frame_width = std::max(s.width, static_cast<int>(std::ceil(text.x_advance))) + 2 * frame_padding;
+        s.frame_height = frame_padding + title_height + title_gap + s.height + frame_padding;
+        if (x > sheet_margin && x - sheet_margin + s.frame_width > row_limit) {
+            x = sheet_margin;
+            y += row_height + sheet_margin;
+            row_height = 0;
+            check_picture_size(right, y);
+        }
+        s.frame_x = x;
+        s.frame_y = y;
+        s.title_x = x + frame_padding;
+        s.title_baseline = y + frame_padding + static_cast<int>(title_size);
+        s.x = x + frame_padding;
+        s.y = y + frame_padding + title_height + title_gap;
+        sheet.windows.push_back(s);
+        x += s.frame_width + sheet_margin;
+        right = std::max(right, x);
+        row_height = std::max(row_height, s.frame_height);
+    }
+    sheet.width = right;
+    sheet.height = y + row_height + sheet_margin;
+    return sheet;
+}
+
 void write_snapshot(const PanelCore& core, const std::filesystem::path& file, const SnapshotOptions& options) {
     const PanelLayout layout = lay_out(core);
     ArtShelf art(options.art_dir);
-    Surface picture = draw_region(core, layout, {0.0, 0.0, layout.width, layout.height}, options.scale, art);
+    check_scale(options.scale);
+    const Sheet sheet = sheet_layout(layout, options.scale);
+    if (!sheet.framed) {
+        Surface picture = draw_region(core, layout, {0.0, 0.0, layout.width, layout.height}, options.scale, art);
+        write_png(picture.get(), file);
+        return;
+    }
+    check_picture_size(sheet.width, sheet.height);
+    Surface picture = make_surface(sheet.width, sheet.height);
+    Context cr(cairo_create(picture.get()));
+    // The page's colours: its background, the frames, the titles.
+    cairo_set_source_rgb(cr.get(), 0x1d / 255.0, 0x1f / 255.0, 0x21 / 255.0);
+    cairo_paint(cr.get());
+    cairo_select_font_face(cr.get(), title_face, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr.get(), title_size);
+    for (std::size_t i = 0; i < layout.windows.size(); ++i) {
+        const WindowFrame& w = layout.windows[i];
+        const SheetWindow& s = sheet.windows[i];
+        constexpr double radius = 4.0;
+        const double fx = s.frame_x, fy = s.frame_y, fw = s.frame_width, fh = s.frame_height;
+        cairo_new_sub_path(cr.get());
+        cairo_arc(cr.get(), fx + fw - radius, fy + radius, radius, -M_PI / 2, 0);
+        cairo_arc(cr.get(), fx + fw - radius, fy + fh - radius, radius, 0, M_PI / 2);
+        cairo_arc(cr.get(), fx + radius, fy + fh - radius, radius, M_PI / 2, M_PI);
+        cairo_arc(cr.get(), fx + radius, fy + radius, radius, M_PI, 3 * M_PI / 2);
+        cairo_close_path(cr.get());
+        cairo_set_source_rgb(cr.get(), 0x2a / 255.0, 0x2d / 255.0, 0x30 / 255.0);
+        cairo_fill(cr.get());
+        cairo_set_source_rgb(cr.get(), 0xaa / 255.0, 0xaa / 255.0, 0xaa / 255.0);
+        cairo_move_to(cr.get(), s.title_x, s.title_baseline);
+        cairo_show_text(cr.get(), w.title.c_str());
+        // The window exactly as the page's picture of it.
+        Surface window = draw_region(core, layout, w.frame, options.scale, art);
+        cairo_set_source_surface(cr.get(), window.get(), s.x, s.y);
+        cairo_paint(cr.get());
+    }
+    cairo_surface_flush(picture.get());
     write_png(picture.get(), file);
 }
 

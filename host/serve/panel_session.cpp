@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 #include "host/host_error.h"
 #include "host/mouse.h"
@@ -33,25 +32,6 @@ std::string hex(std::uint32_t v) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%X", v);
     return text;
-}
-
-// "Window Titles" of a panel.cfg: WindowNN=title.
-std::map<std::string, std::string> window_titles(const fs::path& panel_cfg) {
-    std::map<std::string, std::string> titles;
-    std::ifstream in(panel_cfg);
-    std::string line;
-    bool in_titles = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.starts_with("[")) {
-            in_titles = ::strncasecmp(line.c_str(), "[Window Titles]", 15) == 0;
-            continue;
-        }
-        const std::size_t eq = line.find('=');
-        if (!in_titles || eq == std::string::npos) continue;
-        titles[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-    return titles;
 }
 
 // The folder "Sound" of the working folder, whatever its case.
@@ -99,15 +79,13 @@ PanelSession::PanelSession(const SessionOptions& options) : options_(options) {
 
     // The layout is fixed from here on: the page maps its pointer through it.
     layout_ = render::panel_layout(*core_);
-    const auto titles = window_titles(options_.panel_cfg);
     std::string json = "{\"scale\":" + number(options_.scale) + ",\"windows\":[";
     for (const render::WindowFrame& w : layout_.windows) {
         WindowView view{.section = w.section,
-                        .title = titles.contains(w.section) ? titles.at(w.section) : w.section,
+                        .title = w.title,
                         .frame = w.frame,
                         .pixels_w = std::max(1, static_cast<int>(std::ceil(w.frame.width * options_.scale))),
                         .pixels_h = std::max(1, static_cast<int>(std::ceil(w.frame.height * options_.scale)))};
-        if (view.title.empty()) view.title = "Other gauges";
         json += std::string(windows_.empty() ? "" : ",") + "{\"index\":" + std::to_string(windows_.size()) +
                 ",\"section\":" + json_string(view.section) + ",\"title\":" + json_string(view.title) +
                 ",\"width\":" + std::to_string(view.pixels_w) + ",\"height\":" + std::to_string(view.pixels_h) + "}";

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,13 +43,60 @@ protected:
 const std::string gauges = " --gauges " RENDER_PROBE_DIR;
 
 TEST_F(CommandLineTest, SnapshotOfAPanelAtItsScale) {
-    const fs::path out = folder.path / "panel.png";
-    ASSERT_EQ(panelhost("snapshot --panel " + cfg().string() + " --updates 3 --scale 0.5 --out " + out.string() + gauges), 0)
-        << error;
-    const Surface s = read_png(out);
-    ASSERT_TRUE(s);
-    EXPECT_EQ(cairo_image_surface_get_width(s.get()), 100);
-    EXPECT_EQ(cairo_image_surface_get_height(s.get()), 100);
+    // The window's picture scales, its frame and title do not: the 200-pixel
+    // gauge makes the picture 100 pixels smaller each way at half scale.
+    int width[2], height[2];
+    for (int i = 0; i < 2; ++i) {
+        const fs::path out = folder.path / ("panel" + std::to_string(i) + ".png");
+        ASSERT_EQ(panelhost("snapshot --panel " + cfg().string() + " --updates 3 --scale " + (i ? "0.5" : "1") +
+                            " --out " + out.string() + gauges),
+                  0)
+            << error;
+        const Surface s = read_png(out);
+        ASSERT_TRUE(s);
+        width[i] = cairo_image_surface_get_width(s.get());
+        height[i] = cairo_image_surface_get_height(s.get());
+    }
+    EXPECT_EQ(width[0] - width[1], 100);
+    EXPECT_EQ(height[0] - height[1], 100);
+    EXPECT_GT(width[1], 100);
+}
+
+TEST_F(CommandLineTest, APanelCfgThatPlacesNothingIsRefusedByRunSnapshotAndServe) {
+    const fs::path folder_cfg = folder.path / "panel_folder";
+    fs::create_directory(folder_cfg);
+    const struct {
+        fs::path file;
+        std::string text;
+        const char* says;
+    } panels[] = {
+        {folder.path / "empty.cfg", "", "is empty"},
+        {folder.path / "windows.cfg", "[Window Titles]\r\nWindow00=Main\r\n[Window00]\r\nsize_mm=400,300\r\n",
+         "places no gauge"},
+        {folder_cfg, "", "is a folder"},
+    };
+    const fs::path out = folder.path / "nothing.png";
+    for (const auto& p : panels) {
+        if (!fs::is_directory(p.file)) std::ofstream(p.file, std::ios::binary) << p.text;
+        for (const std::string& command : {std::string("run --updates 1"), "snapshot --updates 1 --out " + out.string(),
+                                           std::string("serve --port 0")}) {
+            SCOPED_TRACE(command + " on " + p.file.filename().string());
+            EXPECT_EQ(panelhost(command + " --panel " + p.file.string() + gauges), 2);
+            EXPECT_NE(error.find(p.file.string() + ": "), std::string::npos) << error;
+            EXPECT_NE(error.find(p.says), std::string::npos) << error;
+            EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+            EXPECT_FALSE(fs::exists(out));
+        }
+    }
+}
+
+TEST_F(CommandLineTest, ASectionPanelhostDoesNotReadIsSaidOnceAndTheRunGoesOn) {
+    std::ofstream(cfg(), std::ios::binary) << "[Window00]\r\ngauge00=render_probe!Render Probe, 0, 0, 200\r\n"
+                                              "[Fltsim.0]\r\ntitle=Twin\r\n";
+    ASSERT_EQ(panelhost("run --updates 1 --panel " + cfg().string() + gauges), 0) << error;
+    EXPECT_EQ(error, "panelhost: " + cfg().string() +
+                         ":3: [Fltsim.0] is not a section panelhost reads ([Window Titles], [WindowNN], "
+                         "[VcockpitNN]); skipped\n");
 }
 
 TEST_F(CommandLineTest, SnapshotFromAScriptWritesTheOutFile) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "host/host_error.h"
 #include "host/panel.h"
 #include "host/render/picture.h"
 #include "tests/render/temp_folder.h"
@@ -214,6 +215,29 @@ TEST_F(RenderTest, MovingImageShowsTheBandOfItsValueBehindTheWindow) {
     }
 }
 
+// A panel.cfg window's picture in a snapshot: its top left corner, where
+// the panel's own colour starts.
+constexpr std::uint32_t panel_colour = 0x383D42;
+
+std::pair<int, int> window_corner(const Surface& s, int from_x = 0, int from_y = 0) {
+    const int w = cairo_image_surface_get_width(s.get()), h = cairo_image_surface_get_height(s.get());
+    for (int y = from_y; y < h; ++y) {
+        for (int x = from_x; x < w; ++x) {
+            if (near_colour(pixel_at(s.get(), x, y), panel_colour, 2)) return {x, y};
+        }
+    }
+    return {-1, -1};
+}
+
+// Light title pixels in the band of `height` rows above the window's picture.
+int title_pixels(const Surface& s, std::pair<int, int> corner, int width, int height = 16) {
+    int light = 0;
+    for (int y = corner.second - height; y < corner.second; ++y) {
+        for (int x = corner.first; x < corner.first + width; ++x) light += (pixel_at(s.get(), x, y) & 0xFF) > 0x70;
+    }
+    return light;
+}
+
 TEST_F(RenderTest, PanelConfigPlacesAndScalesTheGauge) {
     const fs::path cfg = folder.path / "panel.cfg";
     std::ofstream(cfg) << "[Window00]\nsize_mm=400,300\ngauge00=render_probe!Render Probe, 50, 20, 100\n";
@@ -224,12 +248,59 @@ TEST_F(RenderTest, PanelConfigPlacesAndScalesTheGauge) {
     panel.snapshot(file, 2.0, folder.path / "art");
     const Surface s = render::read_png(file);
     ASSERT_TRUE(s);
+    const auto corner = window_corner(s);
+    ASSERT_GE(corner.first, 0) << "no window in the picture";
     // Half size on the panel, twice that in the picture: gauge pixel (x, y) at 2 * (50 + x / 2, 20 + y / 2).
-    auto panel_px = [&](int x, int y) { return pixel_at(s.get(), 100 + x, 40 + y); };
+    auto panel_px = [&](int x, int y) { return pixel_at(s.get(), corner.first + 100 + x, corner.second + 40 + y); };
     EXPECT_TRUE(near_colour(panel_px(65, 185), green, 2));
     EXPECT_FALSE(near_colour(panel_px(55, 185), green, 2));
     EXPECT_TRUE(near_colour(panel_px(100, 100), grey, 2) || near_colour(panel_px(100, 100), red, 40));
-    EXPECT_EQ(cairo_image_surface_get_width(s.get()), 300);
+    // The window reaches to the gauge's right edge: 2 * (50 + 100).
+    EXPECT_TRUE(near_colour(panel_px(199, 0), grey, 2));
+    EXPECT_FALSE(near_colour(panel_px(200, 0), grey, 2)) << "the window ends with the gauge";
+    EXPECT_GT(title_pixels(s, corner, 60), 10) << "the window is framed with its title (its section here)";
+}
+
+TEST_F(RenderTest, SnapshotFramesWindowsWithTheirTitlesInRowsAsThePageDoes) {
+    // Two small windows side by side; one wider than the sheet's row below
+    // them, a virtual cockpit below that.
+    const fs::path cfg = folder.path / "panel.cfg";
+    std::ofstream(cfg) << "\xEF\xBB\xBF[Window Titles]\r\nWindow00=Left\r\nWindow01=Right\r\n"
+                          "[Window00]\r\ngauge00=render_probe!Render Probe, 0, 0, 100\r\n"
+                          "[Window01]\r\ngauge00=render_probe!Render Probe, 0, 0, 100\r\n"
+                          "[Window02]\r\ngauge00=render_probe!Render Probe, 0, 0, 1500\r\n"
+                          "[Vcockpit01]\r\ngauge00=render_probe!Render Probe, 0, 0, 100\r\n";
+    EXPECT_EQ(panel.open(cfg).size(), 4u) << "the virtual cockpit's gauge is placed like the others";
+    panel.step();
+    const fs::path file = folder.path / "sheet.png";
+    panel.snapshot(file, 1.0, folder.path / "art");
+    const Surface s = render::read_png(file);
+    ASSERT_TRUE(s);
+    // A gauge fills its window: the window's picture is the probe's grey
+    // face, the first run of 20 grey pixels (a title's edges may be grey too).
+    auto face_corner = [&](int from_x, int from_y) {
+        const int w = cairo_image_surface_get_width(s.get()), h = cairo_image_surface_get_height(s.get());
+        for (int y = from_y; y < h; ++y) {
+            for (int x = from_x, run = 0; x < w; ++x) {
+                run = near_colour(pixel_at(s.get(), x, y), grey, 2) ? run + 1 : 0;
+                if (run == 20) return std::pair{x - 19, y};
+            }
+        }
+        return std::pair{-1, -1};
+    };
+    const auto left = face_corner(0, 0);
+    const auto right = face_corner(left.first + 110, left.second);
+    ASSERT_GE(left.first, 0);
+    EXPECT_EQ(right.second, left.second) << "the second window sits beside the first";
+    EXPECT_GT(right.first, left.first + 100) << "beside it, not over it";
+    const auto wide = face_corner(0, left.second + 110);
+    EXPECT_GT(wide.second, left.second + 100) << "a window too wide for the row goes below";
+    EXPECT_NEAR(wide.first, left.first, 6) << "rows start at the same margin (a scaled face's edge is soft)";
+    const auto cockpit = face_corner(0, wide.second + 1510);
+    EXPECT_GT(cockpit.second, wide.second + 1500) << "the virtual cockpit's texture is drawn as a window of its own";
+    for (auto corner : {left, right, wide, cockpit}) {
+        EXPECT_GT(title_pixels(s, corner, 40), 10) << "a title above the window at " << corner.first << "," << corner.second;
+    }
 }
 
 TEST_F(RenderTest, MissingArtIsDrawnAsAPlateOfItsSize) {
@@ -240,6 +311,24 @@ TEST_F(RenderTest, MissingArtIsDrawnAsAPlateOfItsSize) {
     EXPECT_FALSE(near_colour(at(s, 180, 50), yellow, 2));
     EXPECT_FALSE(near_colour(at(s, 180, 50), grey, 2)) << "a missing picture should still show where it is";
     EXPECT_TRUE(near_colour(at(s, 195, 50), grey, 2)) << "the plate is the catalogue's 20 pixels wide";
+}
+
+TEST_F(RenderTest, APanelTooLargeForAPictureIsRefusedBeforeDrawing) {
+    const fs::path cfg = folder.path / "panel.cfg";
+    std::ofstream(cfg) << "[Window00]\ngauge00=render_probe!Render Probe, 32767, 0, 32767, 10\n";
+    panel.open(cfg);
+    panel.step();
+    const fs::path file = folder.path / "huge.png";
+    for (double scale : {1.0, 16.0}) {
+        try {
+            panel.snapshot(file, scale, folder.path / "art");
+            ADD_FAILURE() << "a picture " << 65534 * scale << " pixels wide";
+        } catch (const HostError& error) {
+            EXPECT_NE(std::string(error.what()).find("lower the scale"), std::string::npos) << error.what();
+        }
+        EXPECT_FALSE(fs::exists(file));
+    }
+    EXPECT_NO_THROW(panel.snapshot(file, 0.25, folder.path / "art")) << "a quarter of it fits";
 }
 
 TEST_F(RenderTest, UnwritableFileIsAnErrorNamingIt) {

@@ -3,7 +3,8 @@
 // importing only Windows system libraries (and FSSound.dll by ordinal for the
 // radio stack), carrying every bitmap its .bitmaps lines name; FSSound.dll
 // exporting ordinals 1, 7 and 14 without names; and the dist folder holding
-// what a user copies. Without a win32 build the tests are skipped, loudly.
+// what a user copies, laid out as the simulator's folders, its DLLs without
+// their debug data. Without a win32 build the tests are skipped, loudly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -266,35 +267,104 @@ std::set<std::string> names_in(const fs::path& folder) {
     return names;
 }
 
-TEST(DistFolder, HoldsWhatAUserCopiesIntoTheSimulator) {
-    SKIP_WITHOUT_WIN32_BUILD();
-    const fs::path dist = win32_build_folder / "dist";
-    if (!fs::is_directory(dist)) {
-        const std::string reason = "SKIPPED: no " + dist.string() + " (cmake --build build-win32 --target dist)";
-        GTEST_SKIP() << reason;
-    }
-    std::set<std::string> gauges = {"FSSound.dll"};
-    for (const auto& module : modules) gauges.insert(std::string(module.name) + ".gau");
-    EXPECT_EQ(names_in(dist / "Gauges"), gauges);
-    for (const auto& name : gauges) {
-        EXPECT_EQ(file_bytes(dist / "Gauges" / name), file_bytes(win32_bin / name)) << name << " is not the one built";
-    }
+std::string without_cr(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
 
-    const fs::path aircraft = fs::path(PANEL_SOURCE_DIR) / "aircraft";
-    EXPECT_EQ(names_in(dist / "Sound"), names_in(aircraft / "Sound"));
-    std::set<std::string> top = {"Gauges", "Sound", "panel.cfg", "INSTALL.txt"};
-    for (const auto& name : names_in(aircraft)) {
-        if (fs::path(name).extension() == ".dat") top.insert(name);
-    }
-    EXPECT_EQ(names_in(dist), top);
-    for (const auto& name : top) {
-        if (fs::is_regular_file(aircraft / name)) {
-            EXPECT_EQ(file_bytes(dist / name), file_bytes(aircraft / name)) << name;
+class DistFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_WIN32_BUILD();
+        if (!fs::is_directory(dist)) {
+            const std::string reason = "SKIPPED: no " + dist.string() + " (cmake --build build-win32 --target dist)";
+            GTEST_SKIP() << reason;
         }
     }
+    // Every DLL of the package, by its place in the simulator's folder.
+    std::vector<fs::path> dlls() const {
+        std::vector<fs::path> places = {"FSSound.dll"};
+        for (const auto& module : modules) places.push_back(fs::path("Gauges") / (std::string(module.name) + ".gau"));
+        return places;
+    }
+    const fs::path dist = win32_build_folder / "dist";
+    const fs::path symbols = win32_build_folder / "dist-symbols";
+    const fs::path aircraft = fs::path(PANEL_SOURCE_DIR) / "aircraft";
+};
+
+TEST_F(DistFolder, IsLaidOutAsTheSimulatorsFoldersWithWindowsLineEnds) {
+    std::set<std::string> top = {"FSSound.dll", "Gauges", "Sound", "panel", "INSTALL.txt"};
+    std::vector<std::pair<fs::path, fs::path>> texts = {{"panel/panel.cfg", aircraft / "panel.cfg"},
+                                                        {"INSTALL.txt", fs::path(PANEL_SOURCE_DIR) / "dist/INSTALL.txt"}};
+    for (const auto& name : names_in(aircraft)) {
+        if (fs::path(name).extension() == ".dat") {
+            top.insert(name);
+            texts.push_back({name, aircraft / name});
+        }
+    }
+    EXPECT_EQ(names_in(dist), top);
+    std::set<std::string> gauges;
+    for (const auto& module : modules) gauges.insert(std::string(module.name) + ".gau");
+    EXPECT_EQ(names_in(dist / "Gauges"), gauges);
+    EXPECT_EQ(names_in(dist / "panel"), std::set<std::string>{"panel.cfg"});
+    EXPECT_EQ(names_in(dist / "Sound"), names_in(aircraft / "Sound"));
+    for (const auto& name : names_in(aircraft / "Sound")) {
+        EXPECT_EQ(file_bytes(dist / "Sound" / name), file_bytes(aircraft / "Sound" / name)) << name;
+    }
+    for (const auto& [place, source] : texts) {
+        const std::string text = file_bytes(dist / place);
+        const std::string original = file_bytes(source);
+        EXPECT_EQ(without_cr(text), without_cr(original)) << place;
+        std::size_t crlf = 0;
+        for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++crlf;
+        EXPECT_EQ(crlf, static_cast<std::size_t>(std::count(original.begin(), original.end(), '\n')))
+            << place << ": every line ends in CR LF";
+        EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')), crlf) << place;
+    }
+}
+
+TEST_F(DistFolder, InstallTxtNamesEveryFileItPutsSomewhere) {
     const std::string install = file_bytes(dist / "INSTALL.txt");
-    EXPECT_NE(install.find("Gauges\\"), std::string::npos);
-    EXPECT_NE(install.find("\r\n"), std::string::npos) << "INSTALL.txt is read in Notepad";
+    for (const auto& entry : fs::recursive_directory_iterator(dist)) {
+        if (!entry.is_regular_file() || entry.path().filename() == "INSTALL.txt") continue;
+        EXPECT_NE(install.find(entry.path().filename().string()), std::string::npos)
+            << fs::relative(entry.path(), dist) << " is not in INSTALL.txt";
+    }
+    for (const char* words : {"Gauges\\", "Sound\\", "panel\\panel.cfg", "FSSound.dll", "Taking the panel out",
+                              "backup"}) {
+        EXPECT_NE(install.find(words), std::string::npos) << words;
+    }
+}
+
+TEST_F(DistFolder, DllsComeWithoutDebugDataAndNameTheirSymbolsKeptApart) {
+    const std::regex debug_section(R"(^\s+\d+ \.debug_)");
+    auto has_debug_sections = [&](const fs::path& file) {
+        std::istringstream headers(run(objdump + " -h '" + file.string() + "'"));
+        for (std::string line; std::getline(headers, line);) {
+            if (std::regex_search(line, debug_section)) return true;
+        }
+        return false;
+    };
+    for (const fs::path& place : dlls()) {
+        SCOPED_TRACE(place.string());
+        const fs::path shipped = dist / place, built = win32_bin / place.filename();
+        const fs::path kept = symbols / (place.string() + ".debug");
+        ASSERT_TRUE(fs::exists(shipped));
+        EXPECT_TRUE(has_debug_sections(built)) << "the build's own DLL has its debug data";
+        EXPECT_FALSE(has_debug_sections(shipped));
+        EXPECT_LT(fs::file_size(shipped), fs::file_size(built));
+        ASSERT_TRUE(fs::exists(kept));
+        EXPECT_TRUE(has_debug_sections(kept));
+        EXPECT_NE(file_bytes(shipped).find(kept.filename().string()), std::string::npos)
+            << "the DLL names its symbol file (.gnu_debuglink)";
+        // What the simulator's loader reads is untouched.
+        const PeImage before = read_pe(built), after = read_pe(shipped);
+        EXPECT_TRUE(after.pe32 && after.dll);
+        EXPECT_EQ(after.export_names, before.export_names);
+        EXPECT_EQ(after.export_rvas, before.export_rvas);
+        EXPECT_EQ(after.imports, before.imports);
+        EXPECT_EQ(after.bitmap_sizes, before.bitmap_sizes);
+    }
 }
 
 }  // namespace

@@ -169,6 +169,46 @@ TEST(Win32CallsUnderWine, TheRecordingOfWindowsCallsPassesItsTests) {
     EXPECT_EQ(output.find("[  FAILED  ]"), std::string::npos) << output;
 }
 
+// The package as a pilot installs it: dist/ copied into a simulator's
+// folder, panelhost.exe beside FSSound.dll where the simulator's program
+// stands. Its stripped DLLs, CR LF panel.cfg and preset files run the
+// panel as the native panelhost runs aircraft/: the same trace.
+TEST_F(SameTraceUnderWine, TheInstalledPackageRunsAsTheBuild) {
+    const fs::path dist = win32_build::folder / "dist";
+    if (!fs::is_directory(dist)) GTEST_SKIP() << "SKIPPED: no " << dist << " (cmake --build build-win32 --target dist)";
+    const fs::path simulator = folder / "FS2002";
+    fs::copy(dist, simulator, fs::copy_options::recursive);
+    fs::copy_file(win32_panelhost, simulator / "panelhost.exe");
+    // panelhost reads the bitmap sizes from the lines beside each module (the
+    // simulator from the DLL's own bitmaps).
+    for (const auto& entry : fs::directory_iterator(win32_build::bin)) {
+        if (entry.path().extension() == ".bitmaps") fs::copy_file(entry.path(), simulator / "Gauges" / entry.path().filename());
+    }
+    const std::string updates = " --updates 400 --trace ";
+    int status = -1;
+    const std::string native_output = win32_build::run(
+        "cd " + shell_quoted(source_dir) + " && " + shell_quoted(native_panelhost) +
+            " run --panel aircraft/panel.cfg" + updates + shell_quoted(folder / "native.jsonl"),
+        &status);
+    ASSERT_EQ(status, 0) << native_output;
+    const std::string win32_output = [&] {
+        const WineTurn turn;
+        return win32_build::run("cd " + shell_quoted(simulator) + " && " + wine_environment() +
+                                    " wine panelhost.exe run --panel 'panel\\panel.cfg' --gauges Gauges --folder ." +
+                                    updates + "win32.jsonl",
+                                &status);
+    }();
+    ASSERT_EQ(status, 0) << win32_output;
+    const std::vector<std::string> native = lines_of(folder / "native.jsonl");
+    const std::vector<std::string> win32 = lines_of(simulator / "win32.jsonl");
+    ASSERT_GT(native.size(), 1u) << native_output;
+    const std::size_t common = std::min(native.size(), win32.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        ASSERT_EQ(win32[i], native[i]) << "first difference at trace line " << i + 1;
+    }
+    EXPECT_EQ(win32.size(), native.size()) << "the traces agree up to line " << common;
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, SameTraceUnderWine, ::testing::ValuesIn(scenario_names()),
                          [](const auto& info) { return info.param; });
 
