@@ -241,9 +241,7 @@ int run_script(const ScriptOptions& options, const std::vector<std::string>& aft
 }
 
 #if !PANELHOST_SERVES
-void add_no_serve(CLI::App& app) {
-    app.add_subcommand("serve", "(not in this panelhost: it is built without cpp-httplib)")->allow_extras();
-}
+constexpr const char* no_serve = "this panelhost serves no web page (it is built without cpp-httplib); use the Linux panelhost";
 #endif
 
 }  // namespace
@@ -261,7 +259,12 @@ int main(int argc, char** argv) {
     panelhost::serve::ServeOptions serve;
     panelhost::serve::add_serve_command(app, serve);
 #else
-    add_no_serve(app);
+    // Listed, but whatever follows it gets the same answer.
+    app.add_subcommand("serve", "the panel live in a web page: only the Linux panelhost serves it");
+    if (argc >= 2 && std::string(argv[1]) == "serve") {
+        std::cerr << "panelhost serve: " << no_serve << '\n';
+        return 2;
+    }
 #endif
     const cl::Parsed parsed = cl::parse(app, std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.exit_status) return *parsed.exit_status;
@@ -277,9 +280,7 @@ int main(int argc, char** argv) {
 #if PANELHOST_SERVES
         return panelhost::serve::serve_command(serve);
 #else
-        std::cerr << "panelhost: this panelhost serves no web page (it is built without cpp-httplib); "
-                     "use the Linux panelhost\n";
-        return 2;
+        return 2;   // not reached: answered before parsing
 #endif
     } catch (const std::exception& error) {
         std::cerr << "panelhost: " << error.what() << '\n';
