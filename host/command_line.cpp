@@ -95,7 +95,8 @@ void add_folders(CLI::App& command, std::string& gauges, std::string& aircraft) 
     command.add_option("--gauges", gauges, "where the .gau modules are (default: beside panelhost)")
         ->type_name("DIR");
     command.add_option("--aircraft", aircraft,
-                       "the aircraft folder copied into each run's working folder (default: aircraft/ beside panelhost)")
+                       "the aircraft folder copied into each run's working folder "
+                       "(default: aircraft/ beside panelhost)")
         ->type_name("DIR");
 }
 
@@ -131,10 +132,9 @@ void refuse_options_as_values(CLI::App& app) {
             if (option->get_positional() || option->get_type_size_max() == 0) continue;
             option->check(CLI::Validator(
                 [command](std::string& value) -> std::string {
-                    if (!value.starts_with("-") || command->get_option_no_throw(value.substr(0, value.find('='))) == nullptr) {
-                        return {};
-                    }
-                    return option_for_value(value);
+                    const bool an_option = value.starts_with("-") &&
+                                           command->get_option_no_throw(value.substr(0, value.find('='))) != nullptr;
+                    return an_option ? option_for_value(value) : std::string();
                 },
                 ""));
         }
@@ -149,7 +149,6 @@ bool takes_arguments(const CLI::App& command) {
     return false;
 }
 
-// Something no command takes: an option of another command, or one of nobody's.
 // "a", "a or b", "a, b or c".
 std::string listed(const std::vector<std::string>& names, const std::string& last_joint) {
     std::string text;
@@ -165,10 +164,13 @@ std::string command_names(CLI::App& app) {
     return listed(names, " or ");
 }
 
+// Something no command takes: an option of another command, or one of nobody's.
 std::string unexpected(CLI::App& app, const CLI::App* command, const std::string& argument) {
     if (command == nullptr) {
         const std::string commands = command_names(app);
-        if (argument.starts_with("-")) return "unknown option " + in_quotes(argument) + " (options go after the command: " + commands + ")";
+        if (argument.starts_with("-")) {
+            return "unknown option " + in_quotes(argument) + " (options go after the command: " + commands + ")";
+        }
         return "unknown command " + in_quotes(argument) + " (commands: " + commands + ")";
     }
     if (!argument.starts_with("-")) return command->get_name() + " takes no argument " + in_quotes(argument);
@@ -178,14 +180,20 @@ std::string unexpected(CLI::App& app, const CLI::App* command, const std::string
         if (c != command && c->get_option_no_throw(name) != nullptr) owners.push_back(c->get_name());
     }
     std::string what = "unknown option " + in_quotes(argument);
-    if (!owners.empty()) what += ": " + name + " is an option of " + listed(owners, " and ") + ", not of " + command->get_name();
-    if (takes_arguments(*command)) what += "; the " + command->get_name() + "'s own arguments that start with - go after --";
+    if (!owners.empty()) {
+        what += ": " + name + " is an option of " + listed(owners, " and ") + ", not of " + command->get_name();
+    }
+    if (takes_arguments(*command)) {
+        what += "; the " + command->get_name() + "'s own arguments that start with - go after --";
+    }
     return what;
 }
 
 // What was left over, given to the command or before it.
 std::optional<std::string> first_extra(CLI::App& app, const CLI::App* command) {
-    if (command != nullptr && !command->remaining().empty()) return unexpected(app, command, command->remaining().front());
+    if (command != nullptr && !command->remaining().empty()) {
+        return unexpected(app, command, command->remaining().front());
+    }
     if (!app.remaining().empty()) return unexpected(app, nullptr, app.remaining().front());
     return std::nullopt;
 }

@@ -75,10 +75,12 @@ void add_run(CLI::App& app, RunOptions& o) {
     run->add_option("--trace", o.trace, "write every key event, sound, message box and file written as JSON lines")
         ->type_name("FILE");
     run->add_flag("--model", o.model, "run the aircraft model (off by default: every token starts at 0)");
-    CLI::Option* plot = run->add_option("--plot", o.plot, "draw the followed values over the updates")->type_name("FILE.png");
+    CLI::Option* plot =
+        run->add_option("--plot", o.plot, "draw the followed values over the updates")->type_name("FILE.png");
     run->add_option("--plot-tokens", o.plot_tokens, "tokens to follow (0x196,0x90,...)")
         ->type_name("T,...")->delimiter(',')->transform(cl::trimmed())->check(cl::token_number())->needs(plot);
-    run->add_option("--plot-elements", o.plot_elements, "element values to follow by gauge name and index (\"Taliq L-RPM#1\")")
+    run->add_option("--plot-elements", o.plot_elements,
+                    "element values to follow by gauge name and index (\"Taliq L-RPM#1\")")
         ->type_name("G#I,...")->delimiter(',')->transform(cl::trimmed())->check(element_reference())->needs(plot);
     run->add_option("--folder", o.folder, "run in this working folder instead of a fresh copy of the aircraft folder")
         ->type_name("DIR");
@@ -110,9 +112,11 @@ void add_snapshot(CLI::App& app, SnapshotOptions& o) {
         ->type_name("FILE.lua")->excludes(panel);
     snapshot->add_option("--scale", o.scale, "picture pixels per panel unit (default 1)")
         ->type_name("S")->check(cl::decimal_number(0.1, 10));
-    CLI::Option* model = snapshot->add_flag("--model", o.model, "run the aircraft model (the default, with --panel)")->needs(panel);
+    CLI::Option* model =
+        snapshot->add_flag("--model", o.model, "run the aircraft model (the default, with --panel)")->needs(panel);
     snapshot->add_flag_callback("--no-model", [&o] { o.model = false; }, "every token starts at 0, as in the gauge tests")
-        ->needs(panel)->excludes(model);
+        ->needs(panel)
+        ->excludes(model);
     snapshot->add_option("--folder", o.folder, "with --panel: this working folder instead of a fresh copy")
         ->type_name("DIR")->needs(panel);
     cl::add_folders(*snapshot, o.gauges, o.aircraft);
@@ -144,7 +148,8 @@ std::vector<Followed> followed_values(const RunOptions& options, panelhost::Pane
             names += (names.empty() ? "\"" : ", \"") + g->name() + "\"";
         }
         if (found == nullptr) {
-            throw panelhost::HostError("--plot-elements: no gauge \"" + name + "\" on the panel (it has " + names + ")");
+            throw panelhost::HostError("--plot-elements: no gauge \"" + name + "\" on the panel (it has " + names +
+                                       ")");
         }
         found->element(index);   // throws for an index the gauge does not have
         followed.push_back({.name = e, .gauge = found, .index = index});
@@ -210,14 +215,17 @@ int snapshot_of_script(const SnapshotOptions& options, const std::vector<std::st
                                                    {.gauge_dir = options.gauges, .aircraft_dir = options.aircraft});
     if (code != 0) return code;
     if (!fs::exists(options.out, error) || fs::last_write_time(options.out, error) == before) {
-        throw panelhost::HostError(options.script + " made no snapshot: call p:snapshot() where the panel is to be drawn");
+        throw panelhost::HostError(options.script +
+                                   " made no snapshot: call p:snapshot() where the panel is to be drawn");
     }
     return 0;
 }
 
 int snapshot(const SnapshotOptions& options, const cl::Parsed& parsed) {
     if (!options.script.empty()) return snapshot_of_script(options, parsed.after_separator);
-    if (options.panel.empty()) return cl::usage_error(parsed.command, "snapshot needs --panel FILE or --script FILE.lua");
+    if (options.panel.empty()) {
+        return cl::usage_error(parsed.command, "snapshot needs --panel FILE or --script FILE.lua");
+    }
     if (parsed.command->get_option("--updates")->count() == 0) {
         return cl::usage_error(parsed.command, "snapshot needs --updates N with --panel");
     }
@@ -237,17 +245,21 @@ int run_script(const ScriptOptions& options, const std::vector<std::string>& aft
     std::vector<std::string> args = options.args;
     args.insert(args.end(), after_separator.begin(), after_separator.end());
     return panelhost::script::run_script(options.script, args,
-                                         {.gauge_dir = options.gauges, .aircraft_dir = options.aircraft, .trace = options.trace});
+                                         {.gauge_dir = options.gauges,
+                                          .aircraft_dir = options.aircraft,
+                                          .trace = options.trace});
 }
 
 #if !PANELHOST_SERVES
-constexpr const char* no_serve = "this panelhost serves no web page (it is built without cpp-httplib); use the Linux panelhost";
+constexpr const char* no_serve =
+    "this panelhost serves no web page (it is built without cpp-httplib); use the Linux panelhost";
 #endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app("panelhost: the simulator's panel system, stood in for, running the panel's gauge modules", "panelhost");
+    CLI::App app("panelhost: the simulator's panel system, stood in for, running the panel's gauge modules",
+                 "panelhost");
     cl::set_up(app, "panelhost " PANELHOST_VERSION " (commit " PANELHOST_COMMIT ")");
     RunOptions run;
     ScriptOptions script;
