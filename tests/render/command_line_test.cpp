@@ -58,9 +58,13 @@ TEST_F(CommandLineTest, SnapshotFromAScriptWritesTheOutFile) {
                              "p:place('render_probe', 'Render Probe')\n"
                              "p:step(2)\n"
                              "p:snapshot()\n"
-                             "p:snapshot('" << (folder.path / "own.png").string() << "', 0.25)\n";
+                             "p:snapshot(arg[1], 0.25)\n";
     const fs::path out = folder.path / "story.png";
-    ASSERT_EQ(panelhost("snapshot --script " + script.string() + " --out " + out.string() + gauges), 0) << error;
+    // The script's own arguments follow --.
+    ASSERT_EQ(panelhost("snapshot --script " + script.string() + " --out " + out.string() + gauges + " -- " +
+                        (folder.path / "own.png").string()),
+              0)
+        << error;
     const Surface s = read_png(out);
     ASSERT_TRUE(s);
     const Surface own = read_png(folder.path / "own.png");
