@@ -1,15 +1,17 @@
 // panelhost: the simulator's panel system, stood in for on Linux.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/command_line.h"
 #include "host/host_error.h"
 #include "host/panel.h"
+#include "host/panelhost_commit.h"   // made at build time
 #include "host/trace_file.h"
 #include "host/render/plot.h"
 #include "host/script/lua_panel.h"
@@ -19,109 +21,105 @@
 
 namespace {
 
-constexpr const char* usage = R"(usage:
-  panelhost script FILE.lua [ARGS...]        run a Lua script against the panel
-                [--trace FILE]               (before FILE.lua) and write each panel's record
-                                             as JSON lines, a {"panel":N} line before each
-  panelhost run --panel FILE --updates N     place a panel.cfg's gauges and run N updates
-                [--trace FILE]               and write every key event, sound, message box
-                                             and file written as JSON lines
-                [--plot FILE.png]            and draw the followed values over the updates:
-                [--plot-tokens T,...]        tokens (0x196,0x90,...) and
-                [--plot-elements G#I,...]    element values by gauge name and index
-                                             ("Taliq L-RPM#1")
-  panelhost snapshot --out FILE.png          a picture of the panel as drawn:
-                --panel FILE --updates N     a panel.cfg's gauges after N updates, or
-                --script FILE.lua            the panel at the script's p:snapshot() call
-                [--scale S]                  picture pixels per panel unit (default 1)
-  panelhost serve --panel FILE               the panel live in a web page, with the aircraft model on
-                [--port N]                   on http://127.0.0.1:N/ (default 8018; 0 takes a free port)
-                [--listen ADDRESS]           another address than 127.0.0.1 (with a warning)
-                [--scale S] [--web DIR]      picture scale; the page's files (default: web/ beside panelhost)
-  panelhost --help
+namespace cl = panelhost::command_line;
 
-options for every command:
-  --gauges DIR     where the .gau modules are (default: beside panelhost)
-  --aircraft DIR   the aircraft folder copied into each run's working folder
-                   (default: aircraft/ beside panelhost)
-  --folder DIR     run in this working folder instead of a fresh copy (run only)
+// Panel::step counts in an int.
+constexpr std::int64_t most_updates = INT_MAX;
 
-Bad input (a panel.cfg line, a module or gauge that is not there, a script
-error) prints one line naming the file and exits with status 2.
-)";
-
-struct Options {
-    std::string command;
+struct RunOptions {
     std::string panel;
+    int updates = 0;
     std::string trace;
-    std::string folder;
-    std::string gauges;
-    std::string aircraft;
-    long updates = -1;
-    std::string script;
-    std::vector<std::string> script_args;
+    bool model = false;
     std::string plot;
-    std::string plot_tokens;
-    std::string plot_elements;
-    std::string out;
-    double scale = 1.0;
+    std::vector<std::string> plot_tokens;
+    std::vector<std::string> plot_elements;
+    std::string folder, gauges, aircraft;
 };
 
-[[noreturn]] void bad_usage(const std::string& what) {
-    std::cerr << "panelhost: " << what << " (see panelhost --help)\n";
-    std::exit(2);
+struct ScriptOptions {
+    std::string script;
+    std::vector<std::string> args;
+    std::string trace;
+    std::string gauges, aircraft;
+};
+
+struct SnapshotOptions {
+    std::string out;
+    std::string panel;
+    int updates = 0;
+    std::string script;
+    double scale = 1.0;
+    bool model = true;   // a blank panel helps nobody: radios dark, the attitude flag out
+    std::string folder, gauges, aircraft;
+};
+
+// "Gauge Name#INDEX": an element of a gauge by its index.
+CLI::Validator element_reference() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const std::size_t hash = text.rfind('#');
+            if (hash == std::string::npos || hash == 0 || !cl::whole_from_text(text.substr(hash + 1), 0, INT_MAX)) {
+                return "\"" + text + "\" is not GAUGE NAME#INDEX (like \"Taliq L-RPM#1\")";
+            }
+            return {};
+        },
+        "");
 }
 
-Options parse(int argc, char** argv) {
-    Options options;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) bad_usage("name a command");
-    options.command = args[0];
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) bad_usage(a + " needs a value");
-            return args[++i];
-        };
-        if (options.command == "script" && options.script.empty() && !a.starts_with("--")) {
-            options.script = a;
-        } else if (options.command == "script" && !options.script.empty()) {
-            options.script_args.push_back(a);   // everything after the script is its own
-        } else if (a == "--panel") {
-            options.panel = value();
-        } else if (a == "--trace") {
-            options.trace = value();
-        } else if (a == "--plot") {
-            options.plot = value();
-        } else if (a == "--plot-tokens") {
-            options.plot_tokens = value();
-        } else if (a == "--plot-elements") {
-            options.plot_elements = value();
-        } else if (a == "--out") {
-            options.out = value();
-        } else if (a == "--script" && options.command == "snapshot") {
-            options.script = value();
-        } else if (a == "--scale") {
-            const std::string& n = value();
-            char* end = nullptr;
-            options.scale = std::strtod(n.c_str(), &end);
-            if (end == n.c_str() || *end != '\0' || !(options.scale > 0.0)) bad_usage("--scale takes a number above 0, not \"" + n + "\"");
-        } else if (a == "--folder") {
-            options.folder = value();
-        } else if (a == "--gauges") {
-            options.gauges = value();
-        } else if (a == "--aircraft") {
-            options.aircraft = value();
-        } else if (a == "--updates") {
-            const std::string& n = value();
-            char* end = nullptr;
-            options.updates = std::strtol(n.c_str(), &end, 10);
-            if (end == n.c_str() || *end != '\0' || options.updates < 0) bad_usage("--updates takes a whole number, not \"" + n + "\"");
-        } else {
-            bad_usage("unknown option \"" + a + "\"");
-        }
-    }
-    return options;
+void add_run(CLI::App& app, RunOptions& o) {
+    CLI::App* run = app.add_subcommand("run", "place a panel.cfg's gauges and run N updates");
+    run->add_option("--panel", o.panel, "the panel.cfg whose gauges are placed")->required()->type_name("FILE");
+    run->add_option("--updates", o.updates, "how many panel updates to run")
+        ->required()->type_name("N")->transform(cl::whole_number(0, most_updates));
+    run->add_option("--trace", o.trace, "write every key event, sound, message box and file written as JSON lines")
+        ->type_name("FILE");
+    run->add_flag("--model", o.model, "run the aircraft model (off by default: every token starts at 0)");
+    CLI::Option* plot =
+        run->add_option("--plot", o.plot, "draw the followed values over the updates")->type_name("FILE.png");
+    run->add_option("--plot-tokens", o.plot_tokens, "tokens to follow (0x196,0x90,...)")
+        ->type_name("T,...")->delimiter(',')->transform(cl::trimmed())->check(cl::token_number())->needs(plot);
+    run->add_option("--plot-elements", o.plot_elements,
+                    "element values to follow by gauge name and index (\"Taliq L-RPM#1\")")
+        ->type_name("G#I,...")->delimiter(',')->transform(cl::trimmed())->check(element_reference())->needs(plot);
+    run->add_option("--folder", o.folder, "run in this working folder instead of a fresh copy of the aircraft folder")
+        ->type_name("DIR");
+    cl::add_folders(*run, o.gauges, o.aircraft);
+}
+
+void add_script(CLI::App& app, ScriptOptions& o) {
+    CLI::App* script = app.add_subcommand("script", "run a Lua script against the panel");
+    script->add_option("FILE.lua", o.script, "the script")->required()->type_name("");
+    script->add_option("ARGS", o.args, "the script's own arguments (arg[1], ...); those that start with - go after --")
+        ->type_name("");
+    script->add_option("--trace", o.trace,
+                       "write each panel's record as JSON lines, a {\"panel\":N} line before each")
+        ->type_name("FILE");
+    cl::add_folders(*script, o.gauges, o.aircraft);
+    script->footer("Options of panelhost may stand before or after the script; the script's own arguments that\n"
+                   "start with - go after --:  panelhost script story.lua --trace t.jsonl -- --fast");
+}
+
+void add_snapshot(CLI::App& app, SnapshotOptions& o) {
+    CLI::App* snapshot = app.add_subcommand("snapshot", "a picture of the panel as drawn");
+    snapshot->add_option("--out", o.out, "the picture to write")->required()->type_name("FILE.png");
+    CLI::Option* panel = snapshot->add_option("--panel", o.panel, "a panel.cfg's gauges after --updates N updates")
+        ->type_name("FILE");
+    snapshot->add_option("--updates", o.updates, "how many panel updates to run first (with --panel)")
+        ->type_name("N")->transform(cl::whole_number(0, most_updates))->needs(panel);
+    snapshot->add_option("--script", o.script,
+                         "or the panel at the script's p:snapshot() call (the script's own arguments after --)")
+        ->type_name("FILE.lua")->excludes(panel);
+    snapshot->add_option("--scale", o.scale, "picture pixels per panel unit (default 1)")
+        ->type_name("S")->check(cl::decimal_number(0.1, 10));
+    CLI::Option* model =
+        snapshot->add_flag("--model", o.model, "run the aircraft model (the default, with --panel)")->needs(panel);
+    snapshot->add_flag_callback("--no-model", [&o] { o.model = false; }, "every token starts at 0, as in the gauge tests")
+        ->needs(panel)
+        ->excludes(model);
+    snapshot->add_option("--folder", o.folder, "with --panel: this working folder instead of a fresh copy")
+        ->type_name("DIR")->needs(panel);
+    cl::add_folders(*snapshot, o.gauges, o.aircraft);
 }
 
 // What --plot follows: tokens, and element values by "gauge name#index".
@@ -132,36 +130,16 @@ struct Followed {
     int index = 0;
 };
 
-std::vector<std::string> comma_list(const std::string& text) {
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(',', start), text.size());
-        std::string item = text.substr(start, end - start);
-        item.erase(0, item.find_first_not_of(' '));
-        item.erase(item.find_last_not_of(' ') + 1);
-        if (!item.empty()) items.push_back(item);
-        start = end + 1;
-    }
-    return items;
-}
-
-std::vector<Followed> followed_values(const Options& options, panelhost::Panel& panel) {
+std::vector<Followed> followed_values(const RunOptions& options, panelhost::Panel& panel) {
     std::vector<Followed> followed;
-    for (const std::string& t : comma_list(options.plot_tokens)) {
-        char* end = nullptr;
-        const unsigned long token = std::strtoul(t.c_str(), &end, 0);
-        if (end == t.c_str() || *end != '\0') bad_usage("--plot-tokens takes token numbers like 0x196, not \"" + t + "\"");
-        panel.get(static_cast<std::uint32_t>(token));   // an unknown token is an error now, not after the run
-        followed.push_back({.name = t, .token = static_cast<std::uint32_t>(token)});
+    for (const std::string& t : options.plot_tokens) {
+        const std::uint32_t token = *cl::token_from_text(t);   // checked by the parser
+        panel.get(token);   // an unknown token is an error now, not after the run
+        followed.push_back({.name = t, .token = token});
     }
-    for (const std::string& e : comma_list(options.plot_elements)) {
+    for (const std::string& e : options.plot_elements) {
         const std::size_t hash = e.rfind('#');
-        char* end = nullptr;
-        const long index = hash == std::string::npos ? -1 : std::strtol(e.c_str() + hash + 1, &end, 10);
-        if (hash == std::string::npos || end == e.c_str() + hash + 1 || *end != '\0' || index < 0) {
-            bad_usage("--plot-elements takes GAUGE NAME#INDEX, not \"" + e + "\"");
-        }
+        const int index = static_cast<int>(*cl::whole_from_text(e.substr(hash + 1), 0, INT_MAX));
         const std::string name = e.substr(0, hash);
         panelhost::Gauge* found = nullptr;
         std::string names;
@@ -170,36 +148,32 @@ std::vector<Followed> followed_values(const Options& options, panelhost::Panel& 
             names += (names.empty() ? "\"" : ", \"") + g->name() + "\"";
         }
         if (found == nullptr) {
-            throw panelhost::HostError("--plot-elements: no gauge \"" + name + "\" on the panel (it has " + names + ")");
+            throw panelhost::HostError("--plot-elements: no gauge \"" + name + "\" on the panel (it has " + names +
+                                       ")");
         }
-        found->element(static_cast<int>(index));   // throws for an index the gauge does not have
-        followed.push_back({.name = e, .gauge = found, .index = static_cast<int>(index)});
+        found->element(index);   // throws for an index the gauge does not have
+        followed.push_back({.name = e, .gauge = found, .index = index});
     }
-    if (followed.empty()) bad_usage("--plot needs --plot-tokens or --plot-elements");
     return followed;
 }
 
-panelhost::PanelOptions panel_options(const Options& options) {
-    panelhost::PanelOptions panel_options;
-    panel_options.folder = options.folder;
-    panel_options.gauge_dir = options.gauges;
-    panel_options.aircraft_dir = options.aircraft;
-    return panel_options;
-}
-
-int run_panel(const Options& options) {
-    if (options.panel.empty()) bad_usage("run needs --panel FILE");
-    if (options.updates < 0) bad_usage("run needs --updates N");
-    panelhost::Panel panel(panel_options(options));
+int run_panel(const RunOptions& options, const CLI::App* command) {
+    if (!options.plot.empty() && options.plot_tokens.empty() && options.plot_elements.empty()) {
+        return cl::usage_error(command, "--plot needs --plot-tokens or --plot-elements");
+    }
+    panelhost::Panel panel({.model = options.model,
+                            .folder = options.folder,
+                            .gauge_dir = options.gauges,
+                            .aircraft_dir = options.aircraft});
     const auto gauges = panel.open(options.panel);
     if (options.plot.empty()) {
-        panel.step(static_cast<int>(options.updates));
+        panel.step(options.updates);
     } else {
         const std::vector<Followed> followed = followed_values(options, panel);
         std::vector<panelhost::render::Series> series;
         for (const Followed& f : followed) series.push_back({.name = f.name, .values = {}});
         const std::uint64_t first = panel.updates() + 1;
-        for (long n = 0; n < options.updates; ++n) {
+        for (int n = 0; n < options.updates; ++n) {
             panel.step(1);
             for (std::size_t k = 0; k < followed.size(); ++k) {
                 const Followed& f = followed[k];
@@ -210,7 +184,7 @@ int run_panel(const Options& options) {
     }
     panel.close();   // the modules' own ends are part of the record
     const auto& recorder = panel.recorder();
-    std::printf("%zu gauges from %s, %ld updates: %zu key events, %zu sounds, %zu message boxes\n", gauges.size(),
+    std::printf("%zu gauges from %s, %d updates: %zu key events, %zu sounds, %zu message boxes\n", gauges.size(),
                 options.panel.c_str(), options.updates, recorder.key_events().size(), recorder.sounds().size(),
                 recorder.messages().size());
     if (!options.trace.empty()) {
@@ -229,69 +203,97 @@ void set_environment(const char* name, const std::string& value) {
 #endif
 }
 
-int snapshot(const Options& options) {
-    if (options.out.empty()) bad_usage("snapshot needs --out FILE.png");
-    if (!options.script.empty()) {
-        if (!options.panel.empty()) bad_usage("snapshot takes --panel or --script, not both");
-        // The script's p:snapshot() without a file writes --out.
-        namespace fs = std::filesystem;
-        std::error_code error;
-        const auto before = fs::exists(options.out, error) ? fs::last_write_time(options.out, error)
-                                                            : fs::file_time_type::min();
-        set_environment("PANELHOST_SNAPSHOT", options.out);
-        set_environment("PANELHOST_SNAPSHOT_SCALE", std::to_string(options.scale));
-        const int code = panelhost::script::run_script(options.script, options.script_args,
-                                                       {.gauge_dir = options.gauges, .aircraft_dir = options.aircraft});
-        if (code != 0) return code;
-        if (!fs::exists(options.out, error) || fs::last_write_time(options.out, error) == before) {
-            throw panelhost::HostError(options.script + " made no snapshot: call p:snapshot() where the panel is to be drawn");
-        }
-        return 0;
+int snapshot_of_script(const SnapshotOptions& options, const std::vector<std::string>& script_args) {
+    // The script's p:snapshot() without a file writes --out.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto before = fs::exists(options.out, error) ? fs::last_write_time(options.out, error)
+                                                        : fs::file_time_type::min();
+    set_environment("PANELHOST_SNAPSHOT", options.out);
+    set_environment("PANELHOST_SNAPSHOT_SCALE", std::to_string(options.scale));
+    const int code = panelhost::script::run_script(options.script, script_args,
+                                                   {.gauge_dir = options.gauges, .aircraft_dir = options.aircraft});
+    if (code != 0) return code;
+    if (!fs::exists(options.out, error) || fs::last_write_time(options.out, error) == before) {
+        throw panelhost::HostError(options.script +
+                                   " made no snapshot: call p:snapshot() where the panel is to be drawn");
     }
-    if (options.panel.empty()) bad_usage("snapshot needs --panel FILE or --script FILE.lua");
-    if (options.updates < 0) bad_usage("snapshot needs --updates N");
-    panelhost::Panel panel(panel_options(options));
+    return 0;
+}
+
+int snapshot(const SnapshotOptions& options, const cl::Parsed& parsed) {
+    if (!options.script.empty()) return snapshot_of_script(options, parsed.after_separator);
+    if (options.panel.empty()) {
+        return cl::usage_error(parsed.command, "snapshot needs --panel FILE or --script FILE.lua");
+    }
+    if (parsed.command->get_option("--updates")->count() == 0) {
+        return cl::usage_error(parsed.command, "snapshot needs --updates N with --panel");
+    }
+    panelhost::Panel panel({.model = options.model,
+                            .folder = options.folder,
+                            .gauge_dir = options.gauges,
+                            .aircraft_dir = options.aircraft});
     const auto gauges = panel.open(options.panel);
-    panel.step(static_cast<int>(options.updates));
+    panel.step(options.updates);
     panel.snapshot(options.out, options.scale);
-    std::printf("%zu gauges from %s after %ld updates drawn in %s\n", gauges.size(), options.panel.c_str(),
+    std::printf("%zu gauges from %s after %d updates drawn in %s\n", gauges.size(), options.panel.c_str(),
                 options.updates, options.out.c_str());
     return 0;
 }
 
+int run_script(const ScriptOptions& options, const std::vector<std::string>& after_separator) {
+    std::vector<std::string> args = options.args;
+    args.insert(args.end(), after_separator.begin(), after_separator.end());
+    return panelhost::script::run_script(options.script, args,
+                                         {.gauge_dir = options.gauges,
+                                          .aircraft_dir = options.aircraft,
+                                          .trace = options.trace});
+}
+
+#if !PANELHOST_SERVES
+constexpr const char* no_serve =
+    "this panelhost serves no web page (it is built without cpp-httplib); use the Linux panelhost";
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
-                      std::strcmp(argv[1], "help") == 0)) {
-        std::fputs(usage, stdout);
-        return 0;
-    }
-    if (argc >= 2 && std::strcmp(argv[1], "serve") == 0) {
+    CLI::App app("panelhost: the simulator's panel system, stood in for, running the panel's gauge modules",
+                 "panelhost");
+    cl::set_up(app, "panelhost " PANELHOST_VERSION " (commit " PANELHOST_COMMIT ")");
+    RunOptions run;
+    ScriptOptions script;
+    SnapshotOptions snapshot_options;
+    add_run(app, run);
+    add_script(app, script);
+    add_snapshot(app, snapshot_options);
 #if PANELHOST_SERVES
-        try {
-            return panelhost::serve::serve_command(std::vector<std::string>(argv + 2, argv + argc));
-        } catch (const std::exception& error) {
-            std::cerr << "panelhost: " << error.what() << '\n';
-            return 2;
-        }
+    panelhost::serve::ServeOptions serve;
+    panelhost::serve::add_serve_command(app, serve);
 #else
-        std::cerr << "panelhost: this panelhost serves no web page (it is built without cpp-httplib); "
-                     "use the Linux panelhost\n";
+    // Listed, but whatever follows it gets the same answer.
+    app.add_subcommand("serve", "the panel live in a web page: only the Linux panelhost serves it");
+    if (argc >= 2 && std::string(argv[1]) == "serve") {
+        std::cerr << "panelhost serve: " << no_serve << '\n';
         return 2;
-#endif
     }
-    const Options options = parse(argc, argv);
+#endif
+    const cl::Parsed parsed = cl::parse(app, std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.exit_status) return *parsed.exit_status;
+    const std::string& command = parsed.command->get_name();
+    const bool takes_separated = command == "script" || (command == "snapshot" && !snapshot_options.script.empty());
+    if (!parsed.after_separator.empty() && !takes_separated) {
+        return cl::usage_error(parsed.command, "nothing goes after -- here (it comes before a script's own arguments)");
+    }
     try {
-        if (options.command == "run") return run_panel(options);
-        if (options.command == "snapshot") return snapshot(options);
-        if (options.command == "script") {
-            if (options.script.empty()) bad_usage("script needs a FILE.lua");
-            return panelhost::script::run_script(
-                options.script, options.script_args,
-                {.gauge_dir = options.gauges, .aircraft_dir = options.aircraft, .trace = options.trace});
-        }
-        bad_usage("unknown command \"" + options.command + "\"");
+        if (command == "run") return run_panel(run, parsed.command);
+        if (command == "script") return run_script(script, parsed.after_separator);
+        if (command == "snapshot") return snapshot(snapshot_options, parsed);
+#if PANELHOST_SERVES
+        return panelhost::serve::serve_command(serve);
+#else
+        return 2;   // not reached: answered before parsing
+#endif
     } catch (const std::exception& error) {
         std::cerr << "panelhost: " << error.what() << '\n';
         return 2;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 namespace panelhost {
 
 Recorder::Recorder() {
@@ -75,55 +77,51 @@ void Recorder::file(const FileRecord& record) {
 
 namespace {
 
-std::string hex(std::uint32_t value) {
+Json hex(std::uint32_t value) {
     char text[16];
-    std::snprintf(text, sizeof text, "\"0x%X\"", value);
+    std::snprintf(text, sizeof text, "0x%X", value);
     return text;
 }
 
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
+Json module_text(std::string_view text) { return utf8_from_module(text); }
 
 }  // namespace
 
+// Fields in a fixed order, so that traces of two hosts compare line for line.
 void Recorder::write_json_lines(std::ostream& out) const {
     for (const Entry& entry : entries_) {
+        Json line;
         switch (entry.kind) {
             case Kind::key_event: {
                 const auto& e = key_events_[entry.index];
-                out << "{\"type\":\"key_event\",\"update\":" << e.update << ",\"id\":" << hex(e.id)
-                    << ",\"value\":" << e.value << "}\n";
+                line = {{"type", "key_event"}, {"update", e.update}, {"id", hex(e.id)}, {"value", e.value}};
                 break;
             }
             case Kind::sound: {
                 const SoundRecord s = record_of(sounds_[entry.index]);
-                out << "{\"type\":\"sound\",\"update\":" << s.update << ",\"api\":" << json_string_from_module(s.api);
-                if (!s.op.empty()) out << ",\"op\":" << json_string_from_module(s.op);
-                if (!s.file.empty()) out << ",\"file\":" << json_string_from_module(s.file);
-                if (s.flags) out << ",\"flags\":" << hex(*s.flags);
-                if (s.looping) out << ",\"looping\":" << (*s.looping ? "true" : "false");
-                if (s.value) out << ",\"value\":" << number(*s.value);
-                if (s.failed) out << ",\"failed\":true";
-                out << "}\n";
+                line = {{"type", "sound"}, {"update", s.update}, {"api", module_text(s.api)}};
+                if (!s.op.empty()) line["op"] = module_text(s.op);
+                if (!s.file.empty()) line["file"] = module_text(s.file);
+                if (s.flags) line["flags"] = hex(*s.flags);
+                if (s.looping) line["looping"] = *s.looping;
+                if (s.value) line["value"] = json_number(*s.value);
+                if (s.failed) line["failed"] = true;
                 break;
             }
             case Kind::message: {
                 const auto& m = messages_[entry.index];
-                out << "{\"type\":\"message_box\",\"update\":" << m.update << ",\"owner\":" << m.owner
-                    << ",\"caption\":" << json_string_from_module(m.caption) << ",\"text\":" << json_string_from_module(m.text)
-                    << ",\"style\":" << hex(m.style) << "}\n";
+                line = {{"type", "message_box"}, {"update", m.update},
+                        {"owner", m.owner},      {"caption", module_text(m.caption)},
+                        {"text", module_text(m.text)}, {"style", hex(m.style)}};
                 break;
             }
             case Kind::file: {
                 const auto& f = files_[entry.index];
-                out << "{\"type\":\"file_written\",\"update\":" << f.update << ",\"name\":" << json_string_from_module(f.name)
-                    << "}\n";
+                line = {{"type", "file_written"}, {"update", f.update}, {"name", module_text(f.name)}};
                 break;
             }
         }
+        out << json_line(line) << '\n';
     }
 }
 

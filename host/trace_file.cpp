@@ -4,8 +4,13 @@
 #include <fstream>
 
 #include "host/host_error.h"
+#include "host/json_text.h"
+
+#include <nlohmann/json.hpp>
 
 namespace panelhost {
+
+std::string panel_line(std::size_t panel_number) { return json_line(Json::object({{"panel", panel_number}})) + "\n"; }
 
 void write_trace_file(const std::filesystem::path& file, const std::string& json_lines) {
     std::filesystem::path part = file;

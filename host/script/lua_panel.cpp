@@ -762,7 +762,7 @@ int run_script(const std::filesystem::path& file, const std::vector<std::string>
     if (book.keeping) {
         std::string lines;
         for (std::size_t n = 0; n < book.panels.size(); ++n) {
-            lines += "{\"panel\":" + std::to_string(n + 1) + "}\n" + book.panels[n];
+            lines += panel_line(n + 1) + book.panels[n];
         }
         try {
             write_trace_file(defaults.trace, lines);

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <thread>
 
+#include "host/command_line.h"
 #include "host/host_error.h"
 #include "host/serve/http_server.h"
 #include "host/serve/panel_session.h"
@@ -20,66 +21,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ServeOptions {
-    std::string panel;
-    std::string address = "127.0.0.1";
-    bool address_given = false;
-    int port = 8018;
-    double scale = 1.0;
-    std::string web;
-    std::string gauges, aircraft, folder;
-};
-
-[[noreturn]] void bad_usage(const std::string& what) {
-    std::cerr << "panelhost serve: " << what << " (see panelhost --help)\n";
-    std::exit(2);
-}
-
-ServeOptions parse(const std::vector<std::string>& args) {
-    ServeOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) bad_usage(a + " needs a value");
-            return args[++i];
-        };
-        if (a == "--panel") {
-            o.panel = value();
-        } else if (a == "--port") {
-            const std::string& n = value();
-            const auto port = whole_number(n, 0, 65535);
-            if (!port) bad_usage("--port takes a port number from 0 to 65535, not \"" + n + "\"");
-            o.port = static_cast<int>(*port);
-        } else if (a == "--listen") {
-            o.address = value();
-            o.address_given = true;
-        } else if (a == "--scale") {
-            const std::string& n = value();
-            const auto scale = decimal_number(n, 0.25, 4.0);
-            if (!scale) bad_usage("--scale takes a number from 0.25 to 4, not \"" + n + "\"");
-            o.scale = *scale;
-        } else if (a == "--web") {
-            o.web = value();
-        } else if (a == "--gauges") {
-            o.gauges = value();
-        } else if (a == "--aircraft") {
-            o.aircraft = value();
-        } else if (a == "--folder") {
-            o.folder = value();
-        } else {
-            bad_usage("unknown option \"" + a + "\"");
-        }
-    }
-    if (o.panel.empty()) bad_usage("serve needs --panel FILE");
-    return o;
-}
-
 fs::path absolute_or_empty(const std::string& path) { return path.empty() ? fs::path() : fs::absolute(path); }
 
 }  // namespace
 
-int serve_command(const std::vector<std::string>& args) {
-    const ServeOptions o = parse(args);
+void add_serve_command(CLI::App& app, ServeOptions& o) {
+    namespace cl = command_line;
+    CLI::App* serve = app.add_subcommand("serve", "the panel live in a web page, with the aircraft model on");
+    serve->add_option("--panel", o.panel, "the panel.cfg whose gauges are served")->required()->type_name("FILE");
+    serve->add_option("--port", o.port, "on http://127.0.0.1:N/ (default 8018; 0 takes a free port)")
+        ->type_name("N")->transform(cl::whole_number(0, 65535));
+    serve->add_option("--listen", o.address, "another address than 127.0.0.1 (with a warning)")
+        ->type_name("ADDRESS")->each([&o](const std::string&) { o.address_given = true; });
+    serve->add_option("--scale", o.scale, "picture pixels per panel unit (default 1)")
+        ->type_name("S")->check(cl::decimal_number(0.25, 4.0));
+    serve->add_option("--web", o.web, "the page's files (default: web/ beside panelhost)")->type_name("DIR");
+    serve->add_option("--folder", o.folder, "run in this working folder instead of a fresh copy")->type_name("DIR");
+    cl::add_folders(*serve, o.gauges, o.aircraft);
+}
+
+int serve_command(const ServeOptions& o) {
     if (o.address_given && o.address != "127.0.0.1") {
         std::cerr << "panelhost serve: warning: listening on " << o.address
                   << " instead of 127.0.0.1: anyone who can reach that address can work the panel\n";

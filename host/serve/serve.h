@@ -2,11 +2,27 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace panelhost::serve {
 
-// Runs the command with the arguments after "serve"; returns the exit status.
-int serve_command(const std::vector<std::string>& args);
+struct ServeOptions {
+    std::string panel;
+    std::string address = "127.0.0.1";
+    bool address_given = false;
+    int port = 8018;
+    double scale = 1.0;
+    std::string web;
+    std::string gauges, aircraft, folder;
+};
+
+// Adds `serve` and its options to panelhost's command line, to fill `options`.
+void add_serve_command(CLI::App& app, ServeOptions& options);
+
+// Runs the command; returns the exit status.
+int serve_command(const ServeOptions& options);
 
 }  // namespace panelhost::serve

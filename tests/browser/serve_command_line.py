@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """`panelhost serve` as a user starts and stops it: bad options are refused
-with status 2 and a line that says what is wrong; another address than
-127.0.0.1 is taken only with a warning; Ctrl-C (SIGINT) and SIGTERM stop it
-cleanly. Only loopback addresses are used.
+with status 2 and one line that says what is wrong; `--x value` and
+`--x=value` both work; another address than 127.0.0.1 is taken only with a
+warning; Ctrl-C (SIGINT) and SIGTERM stop it cleanly. Only loopback
+addresses are used.
 
 usage: serve_command_line.py PANELHOST PANEL_CFG
 """
@@ -24,22 +25,28 @@ def check(condition, what):
 def refused(panelhost, panel_cfg, folder):
     cases = [
         ([], "serve needs --panel FILE"),
-        (["--panel", panel_cfg, "--port", "http"], "--port takes a port number"),
-        (["--panel", panel_cfg, "--port", "65536"], "--port takes a port number"),
+        (["--panel", panel_cfg, "--port", "http"], "--port: \"http\" is not a whole number from 0 to 65535"),
+        (["--panel", panel_cfg, "--port", "65536"], "--port: \"65536\" is not a whole number from 0 to 65535"),
+        (["--panel", panel_cfg, "--port=4294967296"], "--port: \"4294967296\" is not a whole number"),
+        (["--panel", panel_cfg, "--port", "99999999999999999999"], "is not a whole number from 0 to 65535"),
         (["--panel", panel_cfg, "--port"], "--port needs a value"),
-        (["--panel", panel_cfg, "--scale", "0"], "--scale takes a number"),
+        (["--panel", "--port", "0"], "--panel: needs a value, not the option \"--port\""),
+        (["--panel", panel_cfg, "--scale", "0"], "--scale: \"0\" is not a number from 0.25 to 4"),
+        (["--panel", panel_cfg, "--scale", "nan"], "--scale: \"nan\" is not a number from 0.25 to 4"),
         (["--panel", panel_cfg, "--wobble"], "unknown option \"--wobble\""),
+        (["--panel", panel_cfg, "--plot", "x.png"], "--plot is an option of run, not of serve"),
         (["--panel", folder + "/none.cfg", "--port", "0"], "none.cfg"),
         (["--panel", panel_cfg, "--port", "0", "--web", folder], "no index.html"),
     ]
     for args, message in cases:
         r = subprocess.run([panelhost, "serve"] + args, cwd=folder, capture_output=True, text=True, timeout=60)
-        check(r.returncode == 2 and message in r.stderr,
+        lines = r.stderr.splitlines()
+        check(r.returncode == 2 and len(lines) == 1 and message in r.stderr,
               f"serve {' '.join(args)!s}: status 2 and \"{message}\" (got {r.returncode}: {r.stderr.strip()!r})")
 
 
 def serve(panelhost, panel_cfg, folder, extra, stop):
-    p = subprocess.Popen([panelhost, "serve", "--panel", panel_cfg, "--port", "0"] + extra, cwd=folder,
+    p = subprocess.Popen([panelhost, "serve", "--panel=" + panel_cfg, "--port=0"] + extra, cwd=folder,
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     line = p.stdout.readline()
     url = line.split(" on ")[1].split(" ")[0] if " on http://" in line else None

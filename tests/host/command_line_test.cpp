@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -125,13 +127,110 @@ TEST_F(CommandLineTest, ScriptErrorsNameFileAndLineAndOsExitSetsTheCode) {
     EXPECT_NE(result.output.find("absent.lua: no such script"), std::string::npos);
 }
 
-TEST_F(CommandLineTest, HelpAndUnknownCommands) {
-    Result result = run("--help");
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// Every command line as a user may type it, right or wrong: its exit status
+// and the first line it prints. A bad one prints that one line only.
+TEST_F(CommandLineTest, CommandLinesAndWhatTheyAnswer) {
+    const std::string cfg = write("good.cfg", "[Window00]\ngauge00=probe!Probe, 0, 0, 50\n");
+    const std::string args = write("args.lua", "print(table.concat(arg, ' '))\n");
+    const struct {
+        std::string line;   // CFG and ARGS stand for the files above
+        int status;
+        std::string first;   // the first line printed contains this
+    } cases[] = {
+        {"--help", 0, "panelhost: the simulator's panel system"},
+        {"help", 0, "panelhost: the simulator's panel system"},
+        {"run --help", 0, "place a panel.cfg's gauges and run N updates"},
+        {"script --help", 0, "run a Lua script against the panel"},
+        {"snapshot --help", 0, "a picture of the panel as drawn"},
+        {"", 2, "panelhost: name a command (run, script, snapshot or serve)"},
+        {"fly", 2, "panelhost: unknown command \"fly\""},
+        {"--wobble run --panel CFG --updates 1", 2, "unknown option \"--wobble\" (options go after the command"},
+        // Numbers: decimal, whole and in range, in both spellings.
+        {"run --panel CFG --updates 2", 0, "1 gauges from " + cfg + ", 2 updates"},
+        {"run --panel=CFG --updates=2", 0, "1 gauges from " + cfg + ", 2 updates"},
+        {"run --panel CFG --updates 010", 0, "10 updates"},
+        {"run --panel CFG --updates 4294967296", 2,
+         "panelhost run: --updates: \"4294967296\" is not a whole number from 0 to 2147483647"},
+        {"run --panel CFG --updates 2147483648", 2, "--updates: \"2147483648\" is not a whole number"},
+        {"run --panel CFG --updates 99999999999999999999", 2, "--updates: \"99999999999999999999\" is not a whole"},
+        {"run --panel CFG --updates -1", 2, "--updates: \"-1\" is not a whole number"},
+        {"run --panel CFG --updates 1e3", 2, "--updates: \"1e3\" is not a whole number"},
+        {"run --panel CFG --updates 0x10", 2, "--updates: \"0x10\" is not a whole number"},
+        {"run --panel CFG --updates", 2, "panelhost run: --updates needs a value"},
+        {"run --panel CFG --updates --trace t.jsonl", 2, "--updates: needs a value, not the option \"--trace\""},
+        {"run --panel CFG --updates 1 --plot p.png --plot-tokens 0x100000000", 2,
+         "--plot-tokens: \"0x100000000\" is not a token number of 32 bits"},
+        {"run --panel CFG --updates 1 --plot p.png --plot-elements Probe#4294967296", 2,
+         "--plot-elements: \"Probe#4294967296\" is not GAUGE NAME#INDEX"},
+        // What is missing, misplaced or unknown.
+        {"run --panel CFG", 2, "panelhost run: run needs --updates N"},
+        {"run --updates 1", 2, "panelhost run: run needs --panel FILE"},
+        {"run --panle CFG --updates 1", 2, "panelhost run: unknown option \"--panle\""},
+        {"run --trace --panel CFG --updates 1", 2, "--trace: needs a value, not the option \"--panel\""},
+        {"run --panel CFG --updates 1 --out x.png", 2,
+         "unknown option \"--out\": --out is an option of snapshot, not of run"},
+        {"run --panel CFG --updates 1 --plot-tokens 0x1", 2, "--plot-tokens requires --plot"},
+        {"run --panel CFG --updates 1 -- x", 2, "panelhost run: nothing goes after --"},
+        {"run --panel CFG --updates 1 extra", 2, "panelhost run: run takes no argument \"extra\""},
+        // A script's own arguments: plain words anywhere, the rest after --.
+        {"script", 2, "panelhost script: script needs FILE.lua"},
+        {"script ARGS one two", 0, "one two"},
+        {"script ARGS one -- --two -3 --trace", 0, "one --two -3 --trace"},
+        {"script ARGS --wobble", 2,
+         "unknown option \"--wobble\"; the script's own arguments that start with - go after --"},
+        {"script ARGS --panel CFG", 2, "--panel is an option of run, snapshot and serve, not of script"},
+        {"script ARGS --folder x", 2, "--folder is an option of run, snapshot and serve, not of script"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = replaced(replaced(c.line, "CFG", cfg), "ARGS", args);
+        // The probes' folder right after the command, so that each line ends as written.
+        const std::size_t command_end = std::min(line.find(' '), line.size());
+        const Result result = run(line.empty() ? line : line.substr(0, command_end) + " " + probes + line.substr(command_end));
+        EXPECT_EQ(result.status, c.status) << line << "\n" << result.output;
+        EXPECT_NE(first_line(result.output).find(c.first), std::string::npos) << line << "\n" << result.output;
+        if (c.status == 2) {
+            EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << line << "\n" << result.output;
+        }
+    }
+    EXPECT_FALSE(fs::exists("p.png"));
+}
+
+TEST_F(CommandLineTest, VersionNamesTheCommitBuiltFrom) {
+    const Result result = run("--version");
     EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.output.find("panelhost script FILE.lua"), std::string::npos);
-    result = run("fly");
-    EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.output.find("unknown command \"fly\""), std::string::npos);
+    EXPECT_TRUE(std::regex_match(result.output, std::regex("panelhost [0-9]+\\.[0-9]+\\.[0-9]+ \\(commit "
+                                                           "([0-9a-f]{12}(-dirty)?|unknown)\\)\n")))
+        << result.output;
+}
+
+// An option of panelhost's after the script is panelhost's; after -- it is
+// the script's own.
+TEST_F(CommandLineTest, AnOptionAfterTheScriptIsPanelhostsUnlessAfterTheSeparator) {
+    const std::string trace = (dir / "after.jsonl").string();
+    const std::string script = write("story.lua", "local p = panel.new{}\np:place('probe', 'Probe')\np:step(1)\n"
+                                                  "print(#arg)\n");
+    Result result = run("script " + script + " --trace " + trace + " " + probes);
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output, "0\n");
+    std::ifstream in(trace);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "{\"panel\":1}");
+
+    fs::remove(trace);
+    result = run("script " + script + " " + probes + " -- --trace " + trace);
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output, "2\n");
+    EXPECT_FALSE(fs::exists(trace));
 }
 
 }  // namespace

@@ -105,9 +105,13 @@ TEST_F(CommandLineTest, SnapshotFromAScriptWritesTheOutFile) {
                              "p:place('render_probe', 'Render Probe')\n"
                              "p:step(2)\n"
                              "p:snapshot()\n"
-                             "p:snapshot('" << (folder.path / "own.png").string() << "', 0.25)\n";
+                             "p:snapshot(arg[1], 0.25)\n";
     const fs::path out = folder.path / "story.png";
-    ASSERT_EQ(panelhost("snapshot --script " + script.string() + " --out " + out.string() + gauges), 0) << error;
+    // The script's own arguments follow --.
+    ASSERT_EQ(panelhost("snapshot --script " + script.string() + " --out " + out.string() + gauges + " -- " +
+                        (folder.path / "own.png").string()),
+              0)
+        << error;
     const Surface s = read_png(out);
     ASSERT_TRUE(s);
     const Surface own = read_png(folder.path / "own.png");
@@ -123,13 +127,68 @@ TEST_F(CommandLineTest, ScriptThatTakesNoSnapshotIsAnError) {
 }
 
 TEST_F(CommandLineTest, BadSnapshotArgumentsExitWithStatusTwo) {
-    const std::string cases[] = {
-        "snapshot --panel " + cfg().string() + " --updates 1",                       // no --out
-        "snapshot --out x.png --updates 1",                                          // neither panel nor script
-        "snapshot --panel " + cfg().string() + " --updates 1 --scale 0 --out x.png",   // scale
-        "snapshot --panel " + cfg().string() + " --updates 1 --scale big --out x.png",
+    const std::string panel = "snapshot --panel " + cfg().string();
+    const std::string script = "snapshot --out x.png --script " + (folder.path / "story.lua").string();
+    const struct {
+        std::string line;
+        std::string error;   // the one line printed contains this
+    } cases[] = {
+        {panel + " --updates 1", "snapshot needs --out FILE.png"},
+        {"snapshot --out x.png --updates 1", "--updates requires --panel"},
+        {"snapshot --out x.png", "snapshot needs --panel FILE or --script FILE.lua"},
+        {panel + " --out x.png", "snapshot needs --updates N with --panel"},
+        {panel + " --updates 1 --scale 0 --out x.png", "--scale: \"0\" is not a number from 0.1 to 10"},
+        {panel + " --updates 1 --scale big --out x.png", "--scale: \"big\" is not a number"},
+        {panel + " --updates 1 --scale inf --out x.png", "--scale: \"inf\" is not a number"},
+        {panel + " --updates 1 --scale 1e9 --out x.png", "--scale: \"1e9\" is not a number from 0.1 to 10"},
+        {panel + " --updates 4294967296 --out x.png", "--updates: \"4294967296\" is not a whole number"},
+        {panel + " --updates 1 --out x.png --script s.lua", "--panel excludes --script"},
+        {panel + " --updates 1 --out x.png --model --no-model", "excludes"},
+        {panel + " --updates 1 --out x.png -- x", "nothing goes after --"},
+        {script + " --model", "--model requires --panel"},
+        {script + " --no-model", "--no-model requires --panel"},
+        {script + " --trace t.jsonl", "--trace is an option of run and script, not of snapshot"},
     };
-    for (const std::string& c : cases) EXPECT_EQ(panelhost(c + gauges), 2) << c;
+    for (const auto& c : cases) {
+        EXPECT_EQ(panelhost(c.line + gauges), 2) << c.line;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.line << "\n" << error;
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << c.line << "\n" << error;
+    }
+    EXPECT_FALSE(fs::exists("x.png"));
+}
+
+// The aircraft model is on for a snapshot unless --no-model says otherwise,
+// and off for run unless --model: with it the radio has power and shows its
+// digits, and the power flag (token 0x305) reads 1.
+TEST_F(CommandLineTest, ModelOnForSnapshotsAndOnRequestForRuns) {
+    const fs::path radio = folder.path / "radio.cfg";
+    std::ofstream(radio) << "[Window00]\nsize_mm=200,100\ngauge00=brel_radiostack!comm1, 0, 0, 200\n";
+    auto bytes = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    auto snapshot = [&](const std::string& name, const std::string& model) {
+        const fs::path out = folder.path / name;
+        EXPECT_EQ(panelhost("snapshot --panel " + radio.string() + " --updates 30 --out " + out.string() + model), 0) << error;
+        return bytes(out);
+    };
+    const std::string by_default = snapshot("default.png", "");
+    ASSERT_FALSE(by_default.empty());
+    EXPECT_EQ(snapshot("model.png", " --model"), by_default);
+    EXPECT_NE(snapshot("no_model.png", " --no-model"), by_default);
+
+    auto plot = [&](const std::string& name, const std::string& model) {
+        const fs::path out = folder.path / name;
+        EXPECT_EQ(panelhost("run --panel " + radio.string() + " --updates 10 --plot=" + out.string() +
+                            " --plot-tokens=0x305" + model),
+                  0)
+            << error;
+        return bytes(out);
+    };
+    const std::string off = plot("off.png", "");
+    ASSERT_FALSE(off.empty());
+    EXPECT_EQ(plot("off_again.png", ""), off);
+    EXPECT_NE(plot("on.png", " --model"), off);
 }
 
 TEST_F(CommandLineTest, PlotFollowsTokensAndElementsOverTheUpdates) {
