@@ -22,6 +22,7 @@ struct Tile {
     std::string title;              // above the picture
     cairo_surface_t* picture;       // not owned
     Surface owned;
+    double width = 0;               // of the picture or its title, the wider
 };
 
 // One entry of the sheet: a label and its tiles side by side.
@@ -128,15 +129,20 @@ void write_contact_sheet(const ModuleArt& art, const std::map<int, Surface>& pic
             cairo_surface_t* r = pictures.at(root).get();
             Surface off = on_root(r, it->second.get(), at, false, transparent);
             Surface on = on_root(r, it->second.get(), at, true, transparent);
-            e.tiles.push_back({"unlit / off: " + std::to_string(root) + " under it", off.get(), std::move(off)});
-            e.tiles.push_back({"lit / on: drawn at " + std::to_string(at.x) + ", " + std::to_string(at.y), on.get(),
+            e.tiles.push_back({"off / unlit", off.get(), std::move(off)});
+            e.tiles.push_back({"on / lit, at " + std::to_string(at.x) + "," + std::to_string(at.y), on.get(),
                                std::move(on)});
         }
-        for (const Tile& t : e.tiles) {
-            e.w += cairo_image_surface_get_width(t.picture) + gap;
+        font(measure.get(), label_size - 2, false);
+        for (Tile& t : e.tiles) {
+            cairo_text_extents_t ext;
+            cairo_text_extents(measure.get(), t.title.c_str(), &ext);
+            t.width = std::max<double>(cairo_image_surface_get_width(t.picture), ext.x_advance + 4);
+            e.w += t.width + gap;
             e.h = std::max<double>(e.h, cairo_image_surface_get_height(t.picture));
         }
         e.w = std::max(e.w - gap, 300.0);
+        font(measure.get(), label_size, false);
         const std::string head = std::to_string(id) + "  " + std::to_string(info.size.width) + "x" +
                                  std::to_string(info.size.height) + "  ";
         e.label = wrap(measure.get(), head + split_hint(info.description).text, std::max(e.w, 300.0));
@@ -191,7 +197,7 @@ void write_contact_sheet(const ModuleArt& art, const std::map<int, Surface>& pic
             Surface clear = without_transparent_colour(t.picture);
             cairo_set_source_surface(cr, clear.get(), tx, py);
             cairo_paint(cr);
-            tx += tw + gap;
+            tx += t.width + gap;
         }
     }
     panelhost::render::write_png(sheet.get(), file);

@@ -28,6 +28,21 @@ struct DialLabels {
     }
 };
 
+// 1 for a multiple of 10, 2 of 100 and so on; 0 at 0 is the roundest.
+int roundness(double v) {
+    if (std::abs(v) < 1e-9) return 9;
+    int n = 0;
+    for (long k = std::lround(std::abs(v)); k != 0 && k % 10 == 0 && std::abs(v - std::round(v)) < 1e-9; k /= 10) ++n;
+    return n;
+}
+
+bool overlaps_any(const Box& b, const std::vector<Box>& boxes) {
+    for (const Box& o : boxes) {
+        if (b.x < o.x + o.width && o.x < b.x + b.width && b.y < o.y + o.height && o.y < b.y + b.height) return true;
+    }
+    return false;
+}
+
 DialLabels dial_labels(const std::string& text, const Needle& needle, bool hundreds) {
     DialLabels out;
     out.factor = hundreds ? 100.0 : 1.0;
@@ -53,6 +68,7 @@ DialLabels dial_labels(const std::string& text, const Needle& needle, bool hundr
 // a tick and its number at each, halfway ticks between, a caption.
 void dial(const Job& j) {
     cairo_t* cr = j.cr;
+    std::vector<Box> placed;   // the numbers and readouts drawn so far
     set(cr, {0.16, 0.17, 0.18});
     cairo_paint(cr);
     std::vector<const Needle*> needles;
@@ -106,26 +122,40 @@ void dial(const Job& j) {
             cairo_stroke(cr);
             cairo_set_line_width(cr, 1.5);
         }
-        font(cr, std::clamp(radius / 8, 8.0, 18.0), true);
+        font(cr, std::clamp(radius / 9, 8.0, 16.0), true);
         const DialLabels labels = dial_labels(j.text, *n, hundreds);
-        double last_label = 1e9;
+        std::vector<int> order;
         for (int i = 0; i < n->table_size; ++i) {
             const auto& e = n->table[i];
             const double a = angle_of(e);
             const double r = std::hypot(e.point.x - p0.x, e.point.y - p0.y);
-            double x1, y1, x2, y2, lx, ly;
+            double x1, y1, x2, y2;
             at(r - 14, a, x1, y1);
             at(r + 1, a, x2, y2);
             cairo_set_line_width(cr, 3);
             cairo_move_to(cr, x1, y1);
             cairo_line_to(cr, x2, y2);
             cairo_stroke(cr);
-            // Numbers at the points, unless one is already right there.
-            at(r - 28, a, lx, ly);
-            if (labels.shows(e.value) && std::abs(a - last_label) > 0.12) {
-                centred(cr, number(e.value / labels.factor), lx, ly);
-                last_label = a;
-            }
+            if (labels.shows(e.value)) order.push_back(i);
+        }
+        // Numbers at the points, the roundest first, each only where it
+        // crowds none already placed (a scale's odd ends give way to its tens).
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return roundness(n->table[a].value / labels.factor) > roundness(n->table[b].value / labels.factor);
+        });
+        for (int i : order) {
+            const auto& e = n->table[i];
+            const double r = std::hypot(e.point.x - p0.x, e.point.y - p0.y);
+            double lx, ly;
+            at(r - 28, angle_of(e), lx, ly);
+            const std::string text = number(e.value / labels.factor);
+            cairo_text_extents_t ext;
+            cairo_text_extents(cr, text.c_str(), &ext);
+            const Box box{int(lx - ext.x_advance / 2 - 2), int(ly - ext.height / 2 - 2), int(ext.x_advance + 4),
+                          int(ext.height + 4)};
+            if (overlaps_any(box, placed)) continue;
+            placed.push_back(box);
+            centred(cr, text, lx, ly);
         }
         // A red line where the line asks for one.
         std::smatch m;
@@ -153,19 +183,33 @@ void dial(const Job& j) {
         std::regex_search(j.text, m, std::regex(R"(caption ([A-Za-z0-9 %./-]+))"));
         if (!m.empty()) caption = m[1];
     }
-    // Below the pivot, or above it where a readout sits below.
-    double caption_y = cy + radius * 0.45;
+    const auto degrees = caption.find(" degrees C");
+    if (degrees != std::string::npos) caption.replace(degrees, 10, " \u00B0C");
+    // A readout's window: dark behind each string the dial carries.
     for (const GaugeDefinition* g : j.uses.root_of) {
         for (const ElementHeader* e : j.art.elements.at(g)) {
             if (e->kind != ElementKind::string) continue;
             const auto* s = reinterpret_cast<const StringElement*>(e);
-            if (caption_y > e->position.y - 8 && caption_y < e->position.y + s->box.height + 8) {
-                caption_y = cy - radius * 0.4;
-            }
+            const Box b{e->position.x + 25, e->position.y + 8, s->box.width - 50, s->box.height - 16};
+            recess(cr, b.x, b.y, b.width, b.height, 3);
+            placed.push_back({e->position.x, e->position.y, s->box.width, s->box.height});
         }
     }
+    // Below the pivot, else above it, else lower down: where it crowds nothing.
     set(cr, {0.95, 0.95, 0.95});
     font(cr, std::clamp(radius / 10, 7.0, 14.0));
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, caption.c_str(), &ext);
+    const double width = std::min(ext.x_advance, radius * 1.2);
+    double caption_y = cy + radius * 0.45;
+    for (double k : {0.45, -0.4, 0.3, 0.6, -0.25}) {
+        const double y = cy + radius * k;
+        const Box box{int(cx - width / 2), int(y - ext.height / 2 - 1), int(width), int(ext.height + 2)};
+        if (!overlaps_any(box, placed)) {
+            caption_y = y;
+            break;
+        }
+    }
     centred(cr, caption, cx, caption_y, radius * 1.2);
 }
 

@@ -1,5 +1,5 @@
 // The standby attitude indicator. The ball (generated) shows through a
-// round opening of radius 95 about 168, 181 on the face; the aircraft
+// round opening of radius 93 about the sprite's centre 166, 167; the aircraft
 // symbol is cut out of that opening, so the face's own symbol stays in view
 // over the ball. The bank pointer turns about 165, 167 at 66 to 98 px out;
 // the bank scale lies just beyond it, clear of the ball.
@@ -12,7 +12,7 @@ namespace panelart {
 
 namespace {
 
-constexpr double ball_x = 168, ball_y = 181.5, ball_r = 95;   // on the face
+constexpr double ball_x = 166, ball_y = 167, ball_r = 93;   // the sprite's centre on the face
 constexpr double bank_x = 165, bank_y = 167;
 constexpr Rgb symbol_orange{1.0, 0.55, 0.05};
 

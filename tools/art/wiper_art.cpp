@@ -41,18 +41,23 @@ void wiper_arm(const Job& j) {
     cairo_fill(cr);
 }
 
+// The blade rides upright along the arm's arc; the arm's tip meets its
+// holder near (50 to 70, 120) of the picture in every position (at rest
+// the blade parks off the glass's right edge).
 void wiper_blade(const Job& j) {
     cairo_t* cr = j.cr;
-    const double cx = j.w / 2;
+    const double x = 50, holder = 120;
     set(cr, {0.06, 0.06, 0.065});
-    cairo_rectangle(cr, cx - 2.5, 4, 5, j.h - 8);
+    cairo_rectangle(cr, x - 2.5, 6, 5, j.h - 12);
     cairo_fill(cr);
     set(cr, {0.3, 0.31, 0.33});
-    cairo_rectangle(cr, cx - 5, j.h * 0.12, 4, j.h * 0.76);
+    cairo_rectangle(cr, x - 5.5, 24, 3.5, j.h - 48);
     cairo_fill(cr);
-    // The holder the arm clips into, at the blade's middle.
     set(cr, {0.22, 0.22, 0.24});
-    rounded(cr, cx - 9, j.h / 2 - 10, 18, 20, 3);
+    rounded(cr, x - 8, holder - 12, 28, 24, 4);
+    cairo_fill(cr);
+    set(cr, {0.45, 0.45, 0.47});
+    circle(cr, x + 12, holder, 3.5);
     cairo_fill(cr);
 }
 
