@@ -129,8 +129,8 @@ void write_contact_sheet(const ModuleArt& art, const std::map<int, Surface>& pic
             cairo_surface_t* r = pictures.at(root).get();
             Surface off = on_root(r, it->second.get(), at, false, transparent);
             Surface on = on_root(r, it->second.get(), at, true, transparent);
-            e.tiles.push_back({"off / unlit", off.get(), std::move(off)});
-            e.tiles.push_back({"on / lit, at " + std::to_string(at.x) + "," + std::to_string(at.y), on.get(),
+            e.tiles.push_back({"without it", off.get(), std::move(off)});
+            e.tiles.push_back({"with it, at " + std::to_string(at.x) + "," + std::to_string(at.y), on.get(),
                                std::move(on)});
         }
         font(measure.get(), label_size - 2, false);

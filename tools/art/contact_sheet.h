@@ -1,7 +1,7 @@
 // A module's contact sheet: every bitmap at its own size, labelled with its
 // id, size and what it shows; beside each picture that lies on a gauge, the
-// gauge's root under it without the picture (unlit, off) and with it (lit,
-// on), so that a lamp is seen lit and dark and a lever on its slot.
+// gauge's root there without the picture and with it, so that a lamp is
+// seen dark and lit, a cover over its lamp, a lever on its switch body.
 #pragma once
 
 #include <cairo.h>
