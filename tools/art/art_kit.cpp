@@ -291,7 +291,7 @@ void push_button(cairo_t* cr, double x, double y, double r, Rgb c, bool lit) {
     set(cr, {0.06, 0.06, 0.07});
     circle(cr, x, y, r);
     cairo_fill(cr);
-    const Rgb face = lit ? c : shade(c, 0.45);
+    const Rgb face = lit ? c : mix({0.13, 0.13, 0.13}, c, 0.3);
     cairo_pattern_t* p = cairo_pattern_create_radial(x - r / 3, y - r / 3, r / 8, x, y, r * 0.85);
     const Rgb hi = lit ? mix(c, {1, 1, 1}, 0.6) : shade(face, 1.5);
     cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
