@@ -79,8 +79,8 @@ void bank_pointer(const Job& j) {
     cairo_t* cr = j.cr;
     set(cr, colour::white);
     cairo_move_to(cr, 0, 16);
-    cairo_line_to(cr, j.w - 1, 3);
-    cairo_line_to(cr, j.w - 1, 29 > j.h - 1 ? j.h - 1 : 29);
+    cairo_line_to(cr, j.w - 1, 6);
+    cairo_line_to(cr, j.w - 1, 26);
     cairo_close_path(cr);
     cairo_fill(cr);
 }
