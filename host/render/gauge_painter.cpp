@@ -167,14 +167,16 @@ struct Painter {
         image_at(picture_for(e.header, id), e.header.position.x, e.header.position.y);
     }
 
-    // The needle picture lies pointing right (90 degrees clockwise from the
-    // top) with its pivot at the header offset.
+    // The needle picture lies along its long side, with its pivot at the
+    // header offset: a wide one pointing right (90 degrees clockwise from
+    // the top), a tall one (the RMI's pointers) pointing up.
     void needle(const Needle& e, const ShownState& shown) {
         cairo_surface_t* s = picture_for(e.header, e.header.bitmap);
         if (s == nullptr) return;
+        const bool upright = cairo_image_surface_get_height(s) > cairo_image_surface_get_width(s);
         cairo_save(cr);
         cairo_translate(cr, e.header.position.x, e.header.position.y);
-        cairo_rotate(cr, (shown.angle - 90.0) * pi / 180.0);
+        cairo_rotate(cr, (shown.angle - (upright ? 0.0 : 90.0)) * pi / 180.0);
         cairo_set_source_surface(cr, s, -e.header.offset.x, -e.header.offset.y);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
         cairo_paint(cr);

@@ -1,6 +1,8 @@
 // The art generator: hints read from a .bitmaps line, a dial drawn from its
-// needle's table, a digit strip drawn where its moving image looks, and the
-// command line around them.
+// needle's table, a digit strip drawn where its moving image looks, a
+// bitmap without a drawing refused, the contact sheet, and the command line
+// around them. The probe's drawings are panelart_probe's; the real panelart
+// has none for it.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -59,8 +61,8 @@ TEST(ArtHints, TrailingBracketsBecomeTheHint) {
 class PanelartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(run(std::string(PANELART_EXE) + " --gauges " RENDER_PROBE_DIR " --out " + folder.path.string() +
-                      " render_probe > /dev/null"),
+        ASSERT_EQ(run(std::string(PANELART_PROBE_EXE) + " --gauges " RENDER_PROBE_DIR " --out " +
+                      folder.path.string() + " render_probe > /dev/null"),
                   0);
     }
     Surface picture(int id) {
@@ -137,13 +139,52 @@ TEST(Panelart, UnknownModuleIsAnErrorNamingIt) {
     EXPECT_NE(text.find("no_such_module.gau"), std::string::npos) << text;
 }
 
+std::string read_text(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(Panelart, BitmapWithoutADrawingFailsNamingItAndDrawsNothing) {
+    TempFolder folder;
+    const fs::path err = folder.path / "err.txt";
+    EXPECT_EQ(run(std::string(PANELART_EXE) + " --gauges " RENDER_PROBE_DIR " --out " + folder.path.string() +
+                  " render_probe 2> " + err.string()),
+              2);
+    const std::string text = read_text(err);
+    EXPECT_NE(text.find("render_probe.bitmaps"), std::string::npos) << text;
+    EXPECT_NE(text.find("no drawing for bitmap 100, 102, 103"), std::string::npos) << text;
+    EXPECT_NE(text.find("110"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(folder.path / "render_probe" / "100.png"));
+}
+
+TEST(Panelart, ContactSheetHoldsEveryBitmapAtItsSize) {
+    TempFolder folder;
+    const fs::path sheets = folder.path / "sheets";
+    ASSERT_EQ(run(std::string(PANELART_PROBE_EXE) + " --gauges " RENDER_PROBE_DIR " --out " + folder.path.string() +
+                  " --sheets " + sheets.string() + " render_probe > /dev/null"),
+              0);
+    const Surface sheet = read_png(sheets / "render_probe.png");
+    ASSERT_TRUE(sheet);
+    // The 200 x 200 face and the 20 x 110 strip, each whole, with labels and margins.
+    EXPECT_GT(cairo_image_surface_get_width(sheet.get()), 200 + 2 * 20);
+    EXPECT_GT(cairo_image_surface_get_height(sheet.get()), 200 + 110);
+    // The face's dial is on the sheet at its own size: its light ticks somewhere.
+    int light_pixels = 0;
+    for (int y = 0; y < cairo_image_surface_get_height(sheet.get()); y += 2) {
+        for (int x = 0; x < cairo_image_surface_get_width(sheet.get()); x += 2) {
+            light_pixels += pixel_at(sheet.get(), x, y) == 0xFFFFFFu ? 1 : 0;
+        }
+    }
+    EXPECT_GT(light_pixels, 50);
+}
+
 }  // namespace
 
 namespace {
 
 TEST(Panelart, ResourcesAreBitmapsWithTheSamePixelsAndAnRcFile) {
     TempFolder folder;
-    ASSERT_EQ(run(std::string(PANELART_EXE) + " --resources --gauges " RENDER_PROBE_DIR " --out " +
+    ASSERT_EQ(run(std::string(PANELART_PROBE_EXE) + " --resources --gauges " RENDER_PROBE_DIR " --out " +
                   folder.path.string() + " render_probe > /dev/null"),
               0);
     const fs::path dir = folder.path / "render_probe";

@@ -144,6 +144,27 @@ TEST_F(RenderTest, NeedlePointsAtTheTablePointOfItsValueAndNowhereElse) {
     EXPECT_NEAR(*g.element(1).angle, 270.0, 1e-9);
 }
 
+// A needle picture taller than wide (an RMI pointer) lies pointing up: at
+// 90 degrees it turns to point right. The probe's pivot in the picture is
+// (0, 3), so a 6 x 60 picture hangs below it and turns to the left.
+TEST_F(RenderTest, UprightNeedlePictureTurnsFromTheTop) {
+    write_art(folder.path / "art" / "render_probe" / "102.png", 6, 60, red);
+    probe();
+    struct Case {
+        double value;
+        int x, y;   // on the needle
+        int off_x, off_y;   // where the picture would lie if it were taken to point right
+    };
+    const Case cases[] = {{0.0, 60, 102, 103, 130}, {50.0, 97, 60, 60, 102}};
+    for (const Case& c : cases) {
+        panel.set(0x4E, c.value);
+        panel.step();
+        const Surface s = snapshot();
+        EXPECT_TRUE(near_colour(at(s, c.x, c.y), red)) << "value " << c.value << " at " << c.x << "," << c.y;
+        EXPECT_FALSE(near_colour(at(s, c.off_x, c.off_y), red)) << "value " << c.value;
+    }
+}
+
 TEST_F(RenderTest, HiddenAndFailedElementsLeaveTheBackground) {
     probe();
     panel.step();

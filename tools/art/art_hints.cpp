@@ -76,23 +76,6 @@ LineHint split_hint(const std::string& description) {
     return out;
 }
 
-std::map<int, std::string> read_hint_file(const std::filesystem::path& file) {
-    std::map<int, std::string> hints;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
-        std::istringstream fields(line);
-        int id = 0;
-        if (!(fields >> id)) continue;
-        std::string rest;
-        std::getline(fields >> std::ws, rest);
-        hints[id] += (hints[id].empty() ? "" : " ") + rest;
-    }
-    return hints;
-}
-
 std::vector<int> bitmap_ids(const std::filesystem::path& file) {
     std::vector<int> ids;
     std::ifstream in(file);

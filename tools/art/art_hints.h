@@ -30,10 +30,6 @@ struct LineHint {
 // groups join into one hint (the first kind wins).
 LineHint split_hint(const std::string& description);
 
-// tools/art/hints/<module>.hints: lines `id [hint]`; # starts a comment.
-// A missing file gives no hints.
-std::map<int, std::string> read_hint_file(const std::filesystem::path& file);
-
 // The ids of a .bitmaps file in the order of their lines.
 std::vector<int> bitmap_ids(const std::filesystem::path& file);
 
