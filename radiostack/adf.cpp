@@ -159,11 +159,12 @@ static void adf_save_standby(const PresetGauge& head) {
 
 // adf1 alone tunes the simulator; with adf2 on the panel the RMI does, from
 // the parked words.
-static void adf_output(int unit, std::uint32_t event, int word, int* parked) {
+static void adf_output(int unit, std::uint32_t event, int word, int AdfParked::*place) {
     if (adf_twins[unit].may_send && adf_source_selector != 2) {
         trigger_key_event(event, static_cast<std::uint32_t>(word));
     } else {
-        *parked = word;
+        adf_parked[unit].*place = word;
+        adf_parked[unit].parked = 1;
     }
 }
 
@@ -174,11 +175,11 @@ static void adf_transfer(const PresetGauge& head) {
     std::swap(r.standby.hundreds, r.active.hundreds);
     std::swap(r.standby.tens, r.active.tens);
     std::swap(r.standby.units, r.active.units);
-    adf_output(unit, event_adf_frequency, adf_frequency_word(r.active), &adf_parked[unit].word);
+    adf_output(unit, event_adf_frequency, adf_frequency_word(r.active), &AdfParked::word);
     if (r.tenths_flag != 1) return;   // thousands and tenths stay where they are
     std::swap(r.standby.thousands, r.active.thousands);
     std::swap(r.standby.tenths, r.active.tenths);
-    adf_output(unit, event_adf_extension, adf_extension_word(r.active), &adf_parked[unit].extension);
+    adf_output(unit, event_adf_extension, adf_extension_word(r.active), &AdfParked::extension);
 }
 
 // ---- gauge callback --------------------------------------------------------------------

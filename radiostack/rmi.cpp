@@ -25,8 +25,7 @@ struct RmiState {
     int pointer_1;         // whole degrees, 0 at the top, clockwise
     int pointer_2;
     double vor_bearing;
-    int last_adf_word;     // what the RMI last tuned the simulator's ADF to
-    int last_adf_extension;
+    AdfParked adf_sent;    // what the RMI last tuned the simulator's ADF to; parked 0 until then
 };
 
 static RmiState rmi = {};
@@ -161,15 +160,16 @@ static double rmi_vor_bearing(double radial_units, double heading) {
     return bearing;
 }
 
-// Sends a parked ADF frequency when it differs from the one last sent. An
-// empty parking place (word 0) leaves the simulator tuned as it was.
+// Sends a parked ADF frequency once per change; 1000.0 to 1000.9 (word 0)
+// are frequencies like any other. An empty parking place leaves the
+// simulator tuned as it was.
 static void rmi_tune_adf(const AdfParked& parked) {
-    if (parked.word == 0) return;
-    if (parked.word == rmi.last_adf_word && parked.extension == rmi.last_adf_extension) return;
+    if (parked.parked == 0) return;
+    const AdfParked& sent = rmi.adf_sent;
+    if (sent.parked == 1 && parked.word == sent.word && parked.extension == sent.extension) return;
     trigger_key_event(event_adf_frequency, static_cast<std::uint32_t>(parked.word));
     trigger_key_event(event_adf_extension, static_cast<std::uint32_t>(parked.extension));
-    rmi.last_adf_word = parked.word;
-    rmi.last_adf_extension = parked.extension;
+    rmi.adf_sent = parked;
 }
 
 static void rmi_pointers_and_tuning() {
