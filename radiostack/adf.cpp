@@ -2,6 +2,7 @@
 // simulator has one ADF receiver: adf1 alone tunes it directly; once adf2 is
 // on the panel too, each head parks the frequency of its last transfer and
 // the RMI tunes the receiver to one of the two. `unit` 0 is adf1.
+#include <algorithm>
 #include <utility>
 
 #include "frame/module.h"
@@ -111,9 +112,13 @@ static constexpr PresetGauge adf_presets[2] = {
 static int adf_frequency_word(const AdfFrequency& f) { return 256 * f.hundreds + 16 * f.tens + f.units; }
 static int adf_extension_word(const AdfFrequency& f) { return 256 * f.thousands + f.tenths; }
 
+// The receiver holds thousands 0 or 1 and tenths 0 to 9; a word beyond that
+// (from the simulator or a damaged file) is taken at the nearest frequency it
+// holds, so that the tenths show as one digit and a save writes a line the
+// preset reader reads back.
 static void adf_take_extension(AdfFrequency& f, int word) {
     f.thousands = word >= 256 ? 1 : 0;
-    f.tenths = word >= 256 ? word - 256 : word;
+    f.tenths = std::clamp(word - 256 * f.thousands, 0, 9);
 }
 
 // ---- preset records ----------------------------------------------------------------
