@@ -99,13 +99,6 @@ static double right_light_update(Icon* light) {
     return 0.0;
 }
 
-// The right boost pump 2 picture carries the right LP cock token; the
-// annunciator keeps the LP COCK lamp itself, so here it only draws frame 0.
-static double right_cock_lamp_frame(Icon* picture) {
-    (void)picture;
-    return 0.0;
-}
-
 // ---- elements (list index in the comment; leaves first) --------------------------
 
 static constexpr std::uint32_t lit = image_transparent | image_erase | image_luminous;
@@ -154,8 +147,10 @@ static Icon left_pump1_off = panel_icon(2044, {94, 60}, lit, element_list<left_p
 static Icon right_pump1_on = panel_icon(2056, {299, 64}, lit | image_hidden, element_list<left_pump1_off>);   // 20
 static Icon right_pump1_off = panel_icon(2044, {299, 64}, lit | image_hidden, element_list<right_pump1_on>);   // 19
 static Icon right_pump2_on = panel_icon(2056, {357, 65}, lit | image_hidden, element_list<right_pump1_off>);   // 18
+// It carries the right LP cock token and runs the annunciator's LP COCK RH
+// lamp update, so the lamp follows whichever gauge updates first.
 static Icon right_pump2_off =   // 17
-    panel_icon(2044, {357, 65}, lit | image_hidden, element_list<right_pump2_on>, 0x380, right_cock_lamp_frame);
+    panel_icon(2044, {357, 65}, lit | image_hidden, element_list<right_pump2_on>, 0x380, cock_right_lamp_update);
 static Icon left_switch_pump_on =   // 16
     panel_icon(2056, {149, 224}, lit | image_hidden, element_list<right_pump2_off>);
 static Icon left_switch_off = panel_icon(2050, {149, 224}, lit, element_list<left_switch_pump_on>);   // 15
