@@ -26,13 +26,16 @@ void NamedVars::unregister(const std::string& name) {
     s.registered = false;
 }
 
-NamedVars::Slot& NamedVars::bind(const std::string& name) {
-    Slot& s = slot(name);
-    s.registered = true;
-    return s;
+TokenCell* NamedVars::bind(const std::string& name) {
+    const Slot* s = find(name);
+    return s == nullptr ? nullptr : s->cell;
 }
 
-void NamedVars::set(const std::string& name, double value) { bind(name).cell->number = value; }
+void NamedVars::set(const std::string& name, double value) {
+    Slot& s = slot(name);
+    s.registered = true;
+    s.cell->number = value;
+}
 
 const NamedVars::Slot* NamedVars::find(const std::string& name) const {
     auto it = slots_.find(name);

@@ -1,6 +1,7 @@
 // Named variables: 8-byte cells reachable by name. A module registers its own
-// variable; a name nobody registered (set by a script, or bound by a gauge
-// before its owner exists) gets a cell of the panel's own.
+// variable; a name set from outside (a script, standing in for a gauge of
+// another aircraft) gets a cell of the panel's own. A gauge binding a name
+// that nobody has registered finds nothing.
 #pragma once
 
 #include <functional>
@@ -26,8 +27,10 @@ public:
 
     void register_variable(const std::string& name, void* variable);
     void unregister(const std::string& name);
-    Slot& bind(const std::string& name);   // registers a panel cell if needed
-    void set(const std::string& name, double value);
+    // The cell a token record bound to `name` reads, or null while nobody
+    // has registered it.
+    TokenCell* bind(const std::string& name);
+    void set(const std::string& name, double value);   // registers a panel cell if needed
     const Slot* find(const std::string& name) const;
     // Points every slot whose cell `owned` claims back at a panel cell
     // holding its last value: the owner's module is going away.

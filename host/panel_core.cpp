@@ -316,8 +316,8 @@ void PanelCore::register_named(void* variable, const char* name) {
 
 void PanelCore::bind_named(TokenVar* var, const char* name) {
     if (name == nullptr) return;
-    var->binding = named.bind(name).cell;
-    lookup(var);
+    var->binding = named.bind(name);
+    if (var->binding != nullptr) lookup(var);
 }
 
 void PanelCore::unregister_named(const char* name) {

@@ -2,6 +2,7 @@
 // simulator has one ADF receiver: adf1 alone tunes it directly; once adf2 is
 // on the panel too, each head parks the frequency of its last transfer and
 // the RMI tunes the receiver to one of the two. `unit` 0 is adf1.
+#include <algorithm>
 #include <utility>
 
 #include "frame/module.h"
@@ -111,9 +112,13 @@ static constexpr PresetGauge adf_presets[2] = {
 static int adf_frequency_word(const AdfFrequency& f) { return 256 * f.hundreds + 16 * f.tens + f.units; }
 static int adf_extension_word(const AdfFrequency& f) { return 256 * f.thousands + f.tenths; }
 
+// The receiver holds thousands 0 or 1 and tenths 0 to 9; a word beyond that
+// (from the simulator or a damaged file) is taken at the nearest frequency it
+// holds, so that the tenths show as one digit and a save writes a line the
+// preset reader reads back.
 static void adf_take_extension(AdfFrequency& f, int word) {
     f.thousands = word >= 256 ? 1 : 0;
-    f.tenths = word >= 256 ? word - 256 : word;
+    f.tenths = std::clamp(word - 256 * f.thousands, 0, 9);
 }
 
 // ---- preset records ----------------------------------------------------------------
@@ -159,11 +164,12 @@ static void adf_save_standby(const PresetGauge& head) {
 
 // adf1 alone tunes the simulator; with adf2 on the panel the RMI does, from
 // the parked words.
-static void adf_output(int unit, std::uint32_t event, int word, int* parked) {
+static void adf_output(int unit, std::uint32_t event, int word, int AdfParked::*place) {
     if (adf_twins[unit].may_send && adf_source_selector != 2) {
         trigger_key_event(event, static_cast<std::uint32_t>(word));
     } else {
-        *parked = word;
+        adf_parked[unit].*place = word;
+        adf_parked[unit].parked = 1;
     }
 }
 
@@ -174,11 +180,11 @@ static void adf_transfer(const PresetGauge& head) {
     std::swap(r.standby.hundreds, r.active.hundreds);
     std::swap(r.standby.tens, r.active.tens);
     std::swap(r.standby.units, r.active.units);
-    adf_output(unit, event_adf_frequency, adf_frequency_word(r.active), &adf_parked[unit].word);
+    adf_output(unit, event_adf_frequency, adf_frequency_word(r.active), &AdfParked::word);
     if (r.tenths_flag != 1) return;   // thousands and tenths stay where they are
     std::swap(r.standby.thousands, r.active.thousands);
     std::swap(r.standby.tenths, r.active.tenths);
-    adf_output(unit, event_adf_extension, adf_extension_word(r.active), &adf_parked[unit].extension);
+    adf_output(unit, event_adf_extension, adf_extension_word(r.active), &AdfParked::extension);
 }
 
 // ---- gauge callback --------------------------------------------------------------------

@@ -182,13 +182,13 @@ int preset_store_button(const PresetGauge& head) {
     PresetState& s = head.controls->state;
     sound_slot_play(&head.controls->tiny_click);
     s.tick = read_tick();
-    s.button_deadline = s.tick + 7;
+    s.button_deadline = deadline_after(s.tick, 7);
     s.store_button_image = 1;
     s.redraw = 1;
     if (s.store_state == 0) {
         // The first press only arms; a second one within 90 ticks stores.
         s.store_state = 1;
-        s.store_arm_deadline = s.tick + 90;
+        s.store_arm_deadline = deadline_after(s.tick, 90);
         return 0;
     }
     s.store_state = 2;
@@ -203,8 +203,8 @@ int preset_channel_rocker(const PresetGauge& head) {
     if (s.rocker_lock == 0) {
         s.redraw = 1;
         s.tick = read_tick();
-        s.rocker_deadline = s.tick + 5;
-        s.channel_deadline = s.tick + 90;
+        s.rocker_deadline = deadline_after(s.tick, 5);
+        s.channel_deadline = deadline_after(s.tick, 90);
         s.rocker_image = 1;
         s.rocker_lock = 1;
         s.channel_display = 1;
@@ -214,7 +214,7 @@ int preset_channel_rocker(const PresetGauge& head) {
     }
     if (head.kind.has_save_deadline) {
         s.tick = read_tick();
-        s.save_deadline = s.tick + 90;
+        s.save_deadline = deadline_after(s.tick, 90);
     }
     return 0;
 }
@@ -224,7 +224,7 @@ int preset_transfer_rocker(const PresetGauge& head) {
     sound_slot_play(&head.controls->rocker_click);
     if (s.rocker_lock == 1) return 0;
     s.tick = read_tick();
-    s.rocker_deadline = s.tick + 5;
+    s.rocker_deadline = deadline_after(s.tick, 5);
     s.rocker_image = 2;
     s.redraw = 1;
     if (s.channel_display == 0) {
@@ -255,31 +255,26 @@ void preset_read_last_standby_once(const PresetGauge& head) {
 void preset_run_deadlines(const PresetGauge& head) {
     PresetState& s = head.controls->state;
     s.tick = read_tick();
-    if (s.tick == s.rocker_deadline) {
-        s.rocker_deadline = deadline_none;
+    if (deadline_due(s.rocker_deadline, s.tick)) {
         sound_slot_play(&head.controls->rocker_click);
         hide_element_at(head_root(head), channel_image(head));
         hide_element_at(head_root(head), transfer_image(head));
         s.rocker_image = 0;
         s.rocker_lock = 0;
     }
-    if (s.tick == s.channel_deadline) {
-        s.channel_deadline = deadline_none;
+    if (deadline_due(s.channel_deadline, s.tick)) {
         s.channel = preset_channel_none;
         s.channel_display = 0;
     }
-    if (s.tick == s.store_arm_deadline) {
-        s.store_arm_deadline = deadline_none;
+    if (deadline_due(s.store_arm_deadline, s.tick)) {
         s.store_state = 0;
     }
-    if (s.tick == s.button_deadline) {
-        s.button_deadline = deadline_none;
+    if (deadline_due(s.button_deadline, s.tick)) {
         sound_slot_play(&head.controls->tiny_click);
         hide_element_at(head_root(head), head.kind.store_image);
         s.store_button_image = 0;
     }
-    if (head.kind.has_save_deadline && s.tick == s.save_deadline) {
-        s.save_deadline = deadline_none;
+    if (head.kind.has_save_deadline && deadline_due(s.save_deadline, s.tick)) {
         head.kind.save_standby(head);
     }
 }

@@ -11,6 +11,7 @@
 
 #include "frame/module.h"
 #include "fssound/sound_slot.h"
+#include "radiostack/tick_deadline.h"
 
 // ---- preset files ----------------------------------------------------------
 
@@ -49,32 +50,26 @@ void preset_rewrite(const PresetFile& file, const PresetRecord* records, int cou
 // ---- preset controls -------------------------------------------------------
 
 constexpr int preset_channel_none = 8;
-constexpr int deadline_none = -1;
 
 // One head's preset control state: module data, one per gauge.
 struct PresetState {
     int tick;
     int rocker_lock;          // a locked rocker does nothing until its deadline
     int rocker_image;         // 0 none, 1 channel rocker pressed, 2 transfer rocker pressed
-    int rocker_deadline;
+    TickDeadline rocker_deadline;
     int channel;              // 1 to N, or preset_channel_none
     int channel_display;      // 1 while the upper row shows the channel
-    int channel_deadline;
+    TickDeadline channel_deadline;
     int store_state;          // 0 idle, 1 armed, 2 storing
-    int store_arm_deadline;
+    TickDeadline store_arm_deadline;
     int store_button_image;
-    int button_deadline;
-    int save_deadline;        // NAV and COMM: last standby saved 90 ticks after the channel rocker
+    TickDeadline button_deadline;
+    TickDeadline save_deadline;   // NAV and COMM: last standby saved 90 ticks after the channel rocker
     int redraw;               // a press waits for the next update's pictures
 };
 
 constexpr PresetState preset_state_at_load = {
-    .rocker_deadline = deadline_none,
     .channel = preset_channel_none,
-    .channel_deadline = deadline_none,
-    .store_arm_deadline = deadline_none,
-    .button_deadline = deadline_none,
-    .save_deadline = deadline_none,
 };
 
 // The preset controls' own data in one head: their state and the head's two

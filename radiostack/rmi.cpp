@@ -15,7 +15,7 @@ struct RmiState {
     int selector_b;        // left button: token 0x27 on pointer 1, ADF 1 tuned
     int a_image;           // 0 none, 1 press pending, 2 pressed image shown
     int b_image;
-    int image_deadline;    // tick + 9 at the last press
+    TickDeadline image_deadline;   // 9 ticks from the last press
     int redraw;
     int lighting;          // last integer value of token 0xA
     int lighting_changed;
@@ -25,11 +25,10 @@ struct RmiState {
     int pointer_1;         // whole degrees, 0 at the top, clockwise
     int pointer_2;
     double vor_bearing;
-    int last_adf_word;     // what the RMI last tuned the simulator's ADF to
-    int last_adf_extension;
+    AdfParked adf_sent;    // what the RMI last tuned the simulator's ADF to; parked 0 until then
 };
 
-static RmiState rmi = {.image_deadline = deadline_none};
+static RmiState rmi = {};
 
 static SoundSlot rmi_click = {.file = "Sound\\360tinytog.wav"};
 
@@ -40,7 +39,6 @@ static TokenVar rmi_radial_var = {.token = 0x19};
 static TokenVar rmi_signal_var = {.token = 0x31};
 static TokenVar rmi_bearing_2_var = {.token = 0x3B};
 static TokenVar rmi_second_bearing_var = {.token = 0x27};
-static TokenVar rmi_tick_var = {.token = 0x1};
 static TokenVar rmi_flag_vars[3] = {{.token = 0x117}, {.token = 0x11D}, {.token = 0x111}};
 
 constexpr std::uint32_t event_adf_frequency = 0x100B2;
@@ -96,8 +94,7 @@ static int rmi_integer(TokenVar* var) {
 // ---- selector buttons ------------------------------------------------------------
 
 static void rmi_press(int* image) {
-    lookup_var(&rmi_tick_var);
-    rmi.image_deadline = static_cast<int>(rmi_tick_var.value.number + 9);
+    rmi.image_deadline = deadline_after(read_tick(), 9);
     sound_slot_play(&rmi_click);
     *image = 1;
     rmi.redraw = 1;
@@ -133,7 +130,7 @@ static void rmi_read_lighting() {
     rmi.lighting = static_cast<int>(rmi_lighting_var.value.number);
 }
 
-static void rmi_button_images(double tick) {
+static void rmi_button_images(int tick) {
     if (rmi.a_image == 1) {
         rmi.a_image = 2;
         show_element_at(rmi_root(), index_a_pressed);
@@ -142,10 +139,9 @@ static void rmi_button_images(double tick) {
         rmi.b_image = 2;
         show_element_at(rmi_root(), index_b_pressed);
     }
-    if (rmi.image_deadline == tick) {
+    if (deadline_due(rmi.image_deadline, tick)) {
         hide_element_at(rmi_root(), index_b_pressed);
         hide_element_at(rmi_root(), index_a_pressed);
-        rmi.image_deadline = deadline_none;
         rmi.a_image = 0;
         rmi.b_image = 0;
     }
@@ -164,15 +160,16 @@ static double rmi_vor_bearing(double radial_units, double heading) {
     return bearing;
 }
 
-// Sends a parked ADF frequency when it differs from the one last sent. An
-// empty parking place (word 0) leaves the simulator tuned as it was.
+// Sends a parked ADF frequency once per change; 1000.0 to 1000.9 (word 0)
+// are frequencies like any other. An empty parking place leaves the
+// simulator tuned as it was.
 static void rmi_tune_adf(const AdfParked& parked) {
-    if (parked.word == 0) return;
-    if (parked.word == rmi.last_adf_word && parked.extension == rmi.last_adf_extension) return;
+    if (parked.parked == 0) return;
+    const AdfParked& sent = rmi.adf_sent;
+    if (sent.parked == 1 && parked.word == sent.word && parked.extension == sent.extension) return;
     trigger_key_event(event_adf_frequency, static_cast<std::uint32_t>(parked.word));
     trigger_key_event(event_adf_extension, static_cast<std::uint32_t>(parked.extension));
-    rmi.last_adf_word = parked.word;
-    rmi.last_adf_extension = parked.extension;
+    rmi.adf_sent = parked;
 }
 
 static void rmi_pointers_and_tuning() {
@@ -235,8 +232,7 @@ static void rmi_update() {
     lookup_var(&rmi_radial_var);
     lookup_var(&rmi_second_bearing_var);
     lookup_var(&rmi_signal_var);
-    lookup_var(&rmi_tick_var);
-    rmi_button_images(rmi_tick_var.value.number);
+    rmi_button_images(read_tick());
     rmi.vor_bearing = rmi_vor_bearing(rmi_radial_var.value.number, rmi_heading_var.value.number);
     rmi_pointers_and_tuning();
     rmi_flag();

@@ -7,7 +7,9 @@
 extern int adf_source_selector;
 
 // The frequency an ADF head's last transfer parked, for the RMI to send.
+// 1000.0 to 1000.9 have the word 0, so an empty place has a mark of its own.
 struct AdfParked {
+    int parked;      // 0 until the head parks a frequency here
     int word;        // hundreds, tens, units as BCD nibbles
     int extension;   // 256 x thousands + tenths
 };

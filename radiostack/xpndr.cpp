@@ -26,19 +26,12 @@ struct XpndrState {
     int programming;
     int redraw;
     int tick;
-    int ident_image_deadline;
-    int ident_end_deadline;
-    int recall_image_deadline;
+    TickDeadline ident_image_deadline;
+    TickDeadline ident_end_deadline;
+    TickDeadline recall_image_deadline;
 };
 
-// 70000 lies beyond the folded range, so those deadlines wait for a press.
-constexpr int xpndr_idle_deadline = 70000;
-
-static XpndrState xpndr = {
-    .ident_image_deadline = deadline_none,
-    .ident_end_deadline = xpndr_idle_deadline,
-    .recall_image_deadline = xpndr_idle_deadline,
-};
+static XpndrState xpndr = {};
 
 static SoundSlot xpndr_tiny_click = {.file = "Sound\\360tinytog.wav"};
 static SoundSlot xpndr_rocker_click = {.file = "Sound\\360smtog.wav"};
@@ -53,19 +46,6 @@ constexpr int index_switch_on = 6;
 constexpr int index_switch_off = 7;
 
 static ElementHeader* xpndr_root() { return gauge_root(&xpndr_gauge); }
-
-// The transponder's tick counter is taken to run up to 65532; a deadline
-// beyond that comes round from the start.
-static int xpndr_deadline(int ticks) {
-    const int deadline = xpndr.tick + ticks;
-    return deadline > 65532 ? deadline - 65532 : deadline;
-}
-
-static bool xpndr_deadline_due(int* deadline) {
-    if (xpndr.tick != *deadline) return false;
-    *deadline = deadline_none;
-    return true;
-}
 
 static std::uint32_t xpndr_code_word(const XpndrCode& c) {
     return static_cast<std::uint32_t>(4096 * c.thousands + 256 * c.hundreds + 16 * c.tens + c.units);
@@ -99,15 +79,15 @@ static void xpndr_update() {
         xpndr.loaded = 1;
         xpndr_take_simulator_code();
     }
-    if (xpndr_deadline_due(&xpndr.ident_image_deadline)) {
+    if (deadline_due(xpndr.ident_image_deadline, xpndr.tick)) {
         sound_slot_play(&xpndr_tiny_click);
         xpndr.ident_image = 0;
         hide_element_at(xpndr_root(), index_ident_image);
     } else if (xpndr.redraw == 1) {
         xpndr_show(index_ident_image, xpndr.ident_image == 1);
     }
-    if (xpndr_deadline_due(&xpndr.ident_end_deadline)) xpndr.ident_period = 0;
-    if (xpndr_deadline_due(&xpndr.recall_image_deadline)) {
+    if (deadline_due(xpndr.ident_end_deadline, xpndr.tick)) xpndr.ident_period = 0;
+    if (deadline_due(xpndr.recall_image_deadline, xpndr.tick)) {
         sound_slot_play(&xpndr_tiny_click);
         xpndr.preset_image = 0;
         hide_element_at(xpndr_root(), index_preset_lamp);
@@ -178,8 +158,8 @@ static int xpndr_ident_button(ClickContext*, std::uint32_t) {
     sound_slot_play(&xpndr_tiny_click);
     xpndr.redraw = 1;
     xpndr.tick = read_tick();
-    xpndr.ident_image_deadline = xpndr_deadline(9);
-    xpndr.ident_end_deadline = xpndr_deadline(270);
+    xpndr.ident_image_deadline = deadline_after(xpndr.tick, 9);
+    xpndr.ident_end_deadline = deadline_after(xpndr.tick, 270);
     xpndr.ident_image = 1;
     trigger_key_event(event_transponder_code, xpndr_code_word(xpndr.code));
     xpndr.ident_period = 1;
@@ -207,7 +187,7 @@ static int xpndr_recall_button(ClickContext*, std::uint32_t) {
     xpndr.redraw = 1;
     if (xpndr.programming == 1 || xpndr.ident_period == 1) return 0;
     xpndr.tick = read_tick();
-    xpndr.recall_image_deadline = xpndr_deadline(9);
+    xpndr.recall_image_deadline = deadline_after(xpndr.tick, 9);
     xpndr.code = xpndr.preset_code;
     xpndr.preset_image = 1;
     return 0;

@@ -115,7 +115,8 @@ static Icon cover_oil_rh = lower_lamp_cover(314, 0xB7, element_list<cover_oil_lh
 static Icon cover_torque_lh = upper_lamp_cover(385, 0x8C, element_list<cover_oil_rh>);
 static Icon cover_torque_rh = lower_lamp_cover(385, 0xAF, element_list<cover_torque_lh>);
 static Icon cover_cock_lh = upper_lamp_cover(456, 0x37F, element_list<cover_torque_rh>);
-static Icon cover_cock_rh = lower_lamp_cover(456, 0x380, element_list<cover_cock_lh>);
+static Icon cover_cock_rh =
+    lamp_cover(lower_cover, {456, 32}, 0x380, element_list<cover_cock_lh>, cock_right_lamp_update);
 static Icon cover_fuel_lh = upper_lamp_cover(527, 0x1A4, element_list<cover_cock_rh>);
 static Icon cover_fuel_rh = lower_lamp_cover(527, 0x1CB, element_list<cover_fuel_lh>);
 static Icon cover_transfer_lh = upper_lamp_cover(598, 0, element_list<cover_fuel_rh>);
@@ -192,10 +193,9 @@ constexpr int lamp_cover_index(int state) { return 20 - state; }
 static_assert(lamp_cover_index(oil_left) == last_state_cover_index);
 static_assert(lamp_cover_index(generator_right) == first_cover_index);
 
-// Whether the lamp's condition holds, or nothing when the lamp is not to be
-// evaluated in this update (the fuel-pressure delay).
-static std::optional<bool> lamp_condition(const Lamp& lamp) {
-    const TokenCell value = lamp.cover->source.value;
+// Whether the lamp's condition holds for the source value, or nothing when
+// the lamp is not to be evaluated in this update (the fuel-pressure delay).
+static std::optional<bool> lamp_condition(const Lamp& lamp, const TokenCell value) {
     switch (lamp.condition) {
         case LampCondition::fire_flag: return fire_flag[lamp.side] > 0;
         case LampCondition::below_6000: return value.number < 6000.0;
@@ -227,16 +227,27 @@ static void lamp_state_step(std::uint8_t& state, bool condition) {
     }
 }
 
+// The lamp state from the source value of the element that runs the update.
+static void lamp_update(int state, const Icon* element) {
+    if (test_counter != 0) return;
+    if (const std::optional<bool> condition = lamp_condition(lamps[state], element->source.value)) {
+        lamp_state_step(lamp_state[state], *condition);
+    }
+}
+
 // Every cover always shows its single picture; lighting is the hidden flag's.
 static double lamp_cover_update(Icon* cover) {
-    if (test_counter != 0) return 0.0;
     for (int state = 0; state < lamp_state_count; ++state) {
-        if (lamps[state].cover != cover) continue;
-        if (const std::optional<bool> condition = lamp_condition(lamps[state])) {
-            lamp_state_step(lamp_state[state], *condition);
+        if (lamps[state].cover == cover) {
+            lamp_update(state, cover);
+            break;
         }
-        break;
     }
+    return 0.0;
+}
+
+double cock_right_lamp_update(Icon* element) {
+    lamp_update(cock_right, element);
     return 0.0;
 }
 

@@ -99,13 +99,6 @@ static double right_light_update(Icon* light) {
     return 0.0;
 }
 
-// The right boost pump 2 picture carries the right LP cock token; the
-// annunciator keeps the LP COCK lamp itself, so here it only draws frame 0.
-static double right_cock_lamp_frame(Icon* picture) {
-    (void)picture;
-    return 0.0;
-}
-
 // ---- elements (list index in the comment; leaves first) --------------------------
 
 static constexpr std::uint32_t lit = image_transparent | image_erase | image_luminous;
@@ -154,8 +147,10 @@ static Icon left_pump1_off = panel_icon(2044, {94, 60}, lit, element_list<left_p
 static Icon right_pump1_on = panel_icon(2056, {299, 64}, lit | image_hidden, element_list<left_pump1_off>);   // 20
 static Icon right_pump1_off = panel_icon(2044, {299, 64}, lit | image_hidden, element_list<right_pump1_on>);   // 19
 static Icon right_pump2_on = panel_icon(2056, {357, 65}, lit | image_hidden, element_list<right_pump1_off>);   // 18
+// It carries the right LP cock token and runs the annunciator's LP COCK RH
+// lamp update, so the lamp follows whichever gauge updates first.
 static Icon right_pump2_off =   // 17
-    panel_icon(2044, {357, 65}, lit | image_hidden, element_list<right_pump2_on>, 0x380, right_cock_lamp_frame);
+    panel_icon(2044, {357, 65}, lit | image_hidden, element_list<right_pump2_on>, 0x380, cock_right_lamp_update);
 static Icon left_switch_pump_on =   // 16
     panel_icon(2056, {149, 224}, lit | image_hidden, element_list<right_pump2_off>);
 static Icon left_switch_off = panel_icon(2050, {149, 224}, lit, element_list<left_switch_pump_on>);   // 15
@@ -217,48 +212,45 @@ static void press_to_test_click(int side) {
     press_timer[side] = 1;
 }
 
-static int left_guard_click(ClickContext*, std::uint32_t) { guard_click(0); return 0; }
-static int right_guard_click(ClickContext*, std::uint32_t) { guard_click(1); return 1; }
-static int left_cock_click(ClickContext*, std::uint32_t) { cock_click(0); return 1; }
-static int right_cock_click(ClickContext*, std::uint32_t) { cock_click(1); return 1; }
-static int left_pump1_click(ClickContext*, std::uint32_t) { feed_boost_pump1_click(0); return 1; }
-static int right_pump1_click(ClickContext*, std::uint32_t) { feed_boost_pump1_click(1); return 1; }
-static int left_pump2_click(ClickContext*, std::uint32_t) { pump2_click(0); return 1; }
-static int right_pump2_click(ClickContext*, std::uint32_t) { pump2_click(1); return 1; }
-static int left_transfer_click(ClickContext*, std::uint32_t) { feed_transfer_switch_click(0); return 1; }
-static int right_transfer_click(ClickContext*, std::uint32_t) { feed_transfer_switch_click(1); return 1; }
-static int left_test_click(ClickContext*, std::uint32_t) { feed_transfer_test_click(0); return 0; }
-static int right_test_click(ClickContext*, std::uint32_t) { feed_transfer_test_click(1); return 0; }
-static int left_press_to_test(ClickContext*, std::uint32_t) { press_to_test_click(0); return 0; }
-static int right_press_to_test(ClickContext*, std::uint32_t) { press_to_test_click(1); return 0; }
-static int crossfeed_click(ClickContext*, std::uint32_t) { feed_crossfeed_click(); return 0; }
+// A side's switch as a mouse function: its action on that side, and what the
+// area returns (the left and right guards return 0 and 1).
+template <void (*action)(int side), int side, int result>
+static int side_click(ClickContext*, std::uint32_t) {
+    action(side);
+    return result;
+}
+
+static int crossfeed_click(ClickContext*, std::uint32_t) {
+    feed_crossfeed_click();
+    return 0;
+}
 
 static MouseArea fuel_panel_mouse[] = {
     mouse_parent({0, 0, 0, 0}),
         mouse_parent({145, 0, 135, 130}, 0xAB27),
-            mouse_child({0, 78, 56, 40}, cursor_hand, mouse_left_press, left_guard_click),
-            mouse_child({80, 78, 56, 40}, cursor_hand, mouse_left_press, right_guard_click),
-            mouse_child({0, 0, 56, 70}, cursor_hand, mouse_left_press, left_cock_click),
-            mouse_child({80, 0, 56, 70}, cursor_hand, mouse_left_press, right_cock_click),
+            mouse_child({0, 78, 56, 40}, cursor_hand, mouse_left_press, side_click<guard_click, 0, 0>),
+            mouse_child({80, 78, 56, 40}, cursor_hand, mouse_left_press, side_click<guard_click, 1, 1>),
+            mouse_child({0, 0, 56, 70}, cursor_hand, mouse_left_press, side_click<cock_click, 0, 1>),
+            mouse_child({80, 0, 56, 70}, cursor_hand, mouse_left_press, side_click<cock_click, 1, 1>),
         mouse_end_parent(),
         mouse_parent({23, 42, 114, 109}, 0xAB14),
-            mouse_child({57, 0, 57, 109}, cursor_hand, mouse_left_press, left_pump1_click),
-            mouse_child({0, 0, 56, 109}, cursor_hand, mouse_left_press, left_pump2_click),
+            mouse_child({57, 0, 57, 109}, cursor_hand, mouse_left_press, side_click<feed_boost_pump1_click, 0, 1>),
+            mouse_child({0, 0, 56, 109}, cursor_hand, mouse_left_press, side_click<pump2_click, 0, 1>),
         mouse_end_parent(),
         mouse_parent({286, 45, 114, 109}, 0xAB14),
-            mouse_child({0, 0, 56, 109}, cursor_hand, mouse_left_press, right_pump1_click),
-            mouse_child({57, 0, 56, 109}, cursor_hand, mouse_left_press, right_pump2_click),
+            mouse_child({0, 0, 56, 109}, cursor_hand, mouse_left_press, side_click<feed_boost_pump1_click, 1, 1>),
+            mouse_child({57, 0, 56, 109}, cursor_hand, mouse_left_press, side_click<pump2_click, 1, 1>),
         mouse_end_parent(),
         mouse_parent({133, 221, 63, 88}, 0xAA42),
-            mouse_child({0, 0, 63, 54}, cursor_hand, mouse_left_press, left_transfer_click),
-            mouse_child({0, 55, 63, 34}, cursor_down_arrow, mouse_left_press, left_test_click),
+            mouse_child({0, 0, 63, 54}, cursor_hand, mouse_left_press, side_click<feed_transfer_switch_click, 0, 1>),
+            mouse_child({0, 55, 63, 34}, cursor_down_arrow, mouse_left_press, side_click<feed_transfer_test_click, 0, 0>),
         mouse_end_parent(),
-        mouse_child({92, 251, 30, 29}, cursor_down_arrow, mouse_left_press, left_press_to_test),
+        mouse_child({92, 251, 30, 29}, cursor_down_arrow, mouse_left_press, side_click<press_to_test_click, 0, 0>),
         mouse_parent({220, 221, 63, 88}, 0xAA42),
-            mouse_child({0, 0, 63, 54}, cursor_hand, mouse_left_press, right_transfer_click),
-            mouse_child({0, 55, 63, 34}, cursor_down_arrow, mouse_left_press, right_test_click),
+            mouse_child({0, 0, 63, 54}, cursor_hand, mouse_left_press, side_click<feed_transfer_switch_click, 1, 1>),
+            mouse_child({0, 55, 63, 34}, cursor_down_arrow, mouse_left_press, side_click<feed_transfer_test_click, 1, 0>),
         mouse_end_parent(),
-        mouse_child({298, 254, 30, 29}, cursor_down_arrow, mouse_left_press, right_press_to_test),
+        mouse_child({298, 254, 30, 29}, cursor_down_arrow, mouse_left_press, side_click<press_to_test_click, 1, 0>),
         mouse_parent({176, 160, 69, 60}, 0xA43C),
             mouse_child({0, 0, 69, 60}, cursor_hand, mouse_left_press, crossfeed_click),
         mouse_end_parent(),

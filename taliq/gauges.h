@@ -1,4 +1,5 @@
-// The gauge definitions of taliq.gau, one per gauge, defined in their own sources.
+// The gauge definitions of taliq.gau, one per gauge, defined in their own
+// sources, and the one update callback two of them share.
 #pragma once
 
 #include "frame/gauge.h"
@@ -22,3 +23,8 @@ extern GaugeDefinition flapswitch_gauge;         // flaps_toebrakes.cpp
 extern GaugeDefinition flap_position_gauge;
 extern GaugeDefinition toebrakes_gauge;
 extern GaugeDefinition xml_sounds_gauge;         // sound_events.cpp
+
+// The annunciator's LP COCK RH lamp update, which the fuel panel's right boost
+// pump 2 picture runs too (both carry the right LP cock token): the lamp
+// follows whichever gauge updates first.
+double cock_right_lamp_update(Icon* element);   // annunciator.cpp

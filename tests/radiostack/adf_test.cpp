@@ -117,6 +117,40 @@ TEST_F(Adf, ThousandsAndTenthsExchangeWithTheFlag) {
     EXPECT_EQ(lines("twinadf1.dat").at(5), "2");
 }
 
+// The receiver holds thousands 0 or 1 and tenths 0 to 9: an extension word
+// beyond that is taken at the nearest frequency it holds, so the tenths
+// keep their two characters and a save writes a record that reads back.
+TEST_F(Adf, ExtensionWordBeyondTheReceiverIsTakenWithinItsRange) {
+    const struct {
+        double word;
+        const char* active;
+        const char* saved;
+    } cases[] = {
+        {261, "1000.5", "261"},      {9, "0000.9", "9"},       {265, "1000.9", "265"},
+        {123456789, "1000.9", "265"}, {300, "1000.9", "265"},  {10, "0000.9", "9"},
+        {255, "0000.9", "9"},         {-7, "0000.0", "0"},     {2147483647, "1000.9", "265"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("extension word " + std::to_string(static_cast<long long>(c.word)));
+        set(0x11, 1);
+        set(0x10, 0);
+        set(0x12, c.word);
+        Gauge& g = place_radio("adf1");
+        step();
+        EXPECT_EQ(active(g), c.active);
+        click(g, transfer_rocker);   // the shown active becomes the saved standby
+        step();
+        EXPECT_EQ(standby(g), c.active);
+        EXPECT_EQ(lines("twinadf1.dat").at(5), c.saved);
+        panel().unload(module_name);
+        Gauge& again = place_radio("adf1");
+        step();
+        EXPECT_EQ(standby(again), c.active) << "the saved record reads back as written";
+        panel().unload(module_name);
+        panel().remove("twinadf1.dat");   // the next head recreates the shipped file
+    }
+}
+
 TEST_F(Adf, KnobsStepTheStandbyWithWraps) {
     const struct {
         int hundreds, tens, units, extension;

@@ -167,5 +167,23 @@ TEST_F(Nav, Nav1HoldsDmeOnlyWhileItIsTheOnlyNavHead) {
     EXPECT_EQ(panel().get_named_raw("dme_hold").value_or(1), 0u);
 }
 
+// The binding finds "dme_hold" only when its owner registered it before
+// nav1's initialize; until then nav1 writes nothing, and no variable of
+// that name appears.
+TEST_F(Nav, Nav1WritesNoDmeHoldThatNobodyRegistered) {
+    Gauge& nav1 = place_radio("nav1");
+    step(3);
+    EXPECT_EQ(panel().get_named("dme_hold"), std::nullopt);
+
+    panel().set_named("dme_hold", 0.0);   // its owner arrives after nav1's initialize
+    step(3);
+    EXPECT_EQ(panel().get_named_raw("dme_hold"), 0u) << "the binding stays empty";
+
+    nav1.kill();
+    nav1.install();                        // initialized again: the name is registered now
+    step();
+    EXPECT_EQ(panel().get_named_raw("dme_hold").value_or(0) & 0xFFFFFFFF, 1u);
+}
+
 }  // namespace
 }  // namespace radiostack_testing

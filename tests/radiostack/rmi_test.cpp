@@ -187,6 +187,36 @@ TEST_F(Rmi, ParkedFrequenciesDifferingInTenthsOnlyAreBothTuned) {
     EXPECT_EQ(id_values(events()), (Events{{0x100B2, 0x379}, {0x101FF, 0}}));
 }
 
+// 1000.0 to 1000.9 have the frequency word 0 (the thousands are in the
+// extension word): parked, they are tuned like any other frequency, once
+// per change.
+TEST_F(Rmi, ParkedFrequencyInThe1000sIsTunedOncePerChange) {
+    set(0x11, 1);
+    panel().write_file("twinadf1.dat", "11\n0\n0\n0\n110\n258\n");                    // 1000.2
+    panel().write_file("twinadf2.dat", "11\n0\n0\n0\n110\n261\n10\n0\n0\n0\n100\n263\n");   // 1000.5, ch 1 1000.7
+    Gauge& adf1 = place_radio("adf1");
+    Gauge& adf2 = place_radio("adf2");
+    Gauge& g = place_rmi();
+    step();
+    events();
+    click(adf2, transfer_rocker);
+    step();
+    EXPECT_EQ(id_values(events()), (Events{{0x100B2, 0}, {0x101FF, 261}}));
+    step(6);
+    EXPECT_TRUE(events().empty()) << "sent once";
+
+    click(adf2, channel_rocker);      // channel 1, 1000.7, into the standby
+    step(91);                         // past the channel display
+    click(adf2, transfer_rocker);
+    step();
+    EXPECT_EQ(id_values(events()), (Events{{0x100B2, 0}, {0x101FF, 263}}));
+
+    click(adf1, transfer_rocker);     // 1000.2 parked for ADF 1
+    click(g, selector_b);
+    step();
+    EXPECT_EQ(id_values(events()), (Events{{0x100B2, 0}, {0x101FF, 258}}));
+}
+
 TEST_F(Rmi, FlagOutOfViewOnlyWhileAllThreeSourcesAreQuietWithPower) {
     const struct {
         std::uint32_t token;

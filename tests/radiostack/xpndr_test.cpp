@@ -1,5 +1,5 @@
 // The transponder head: octal knobs, ident, preset programming and recall,
-// the follow switch and the folded deadlines.
+// the follow switch and a deadline across a counter that comes back to 1.
 #include "tests/radiostack/radio_fixture.h"
 
 namespace radiostack_testing {
@@ -178,7 +178,7 @@ TEST_F(Xpndr, DeadlinesPast65532FoldToTheStart) {
     Gauge& g = xpndr_with_code(0x1200);
     set(0x1, 65529);
     step();                                // tick 65530
-    click(g, ident_button);                // image deadline 65539 folds to 7
+    click(g, ident_button);                // image due 9 ticks on: at 7 once the counter came round
     step(2);
     EXPECT_FALSE(g.element(ident_image).hidden);
     set(0x1, 5);

@@ -66,6 +66,22 @@ TEST_P(TransferLamp, TestOfATankWithFuelLeavesTheLampDark) {
     }
 }
 
+// The right boost pump 2 picture carries the right LP cock token and runs the
+// annunciator's own lamp update: with the fuel panel placed first, LP COCK RH
+// lights in the update the cock closes, not one later.
+TEST_F(FuelPanelTest, RightCockLampFollowsTheFuelPanelPlacedFirst) {
+    constexpr int lp_cock_rh_cover = 13;
+    panelhost::Gauge& annunciator = place("taliq", "Taliq annunciator");
+    step(annunciator_startup_hold + 5);
+    ASSERT_FALSE(annunciator.element(lp_cock_rh_cover).hidden);
+    set(right_side.cock, 0.0);
+    step();
+    EXPECT_TRUE(annunciator.element(lp_cock_rh_cover).hidden);
+    set(right_side.cock, 1.0);
+    step();
+    EXPECT_FALSE(annunciator.element(lp_cock_rh_cover).hidden);
+}
+
 INSTANTIATE_TEST_SUITE_P(FuelPanelSides, TransferLamp, ::testing::ValuesIn(both_sides),
                          [](const auto& info) { return std::string(info.param->name); });
 
