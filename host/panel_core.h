@@ -97,6 +97,7 @@ public:
     std::vector<std::unique_ptr<PlacedGauge>> unloaded;    // handles that outlived their module
 
     const WorkingFolder& folder() const { return folder_; }
+    const AircraftModel* model() const { return model_.get(); }   // null with the model off
 
     // Enter the panel: services, sink and current folder point at it.
     class Scope {
