@@ -347,5 +347,28 @@ TEST(Engines, TheNgGaugeStartUpRequestIsTakenAndChangesNoToken) {
     EXPECT_TRUE(rig.model.unanswered().empty());
 }
 
+
+// Dry motoring on the battery alone: a weak one turns the starter slowly and
+// short of 17 %; a start on a generator's bus turns it as a charged battery.
+TEST(Engines, AWeakBatteryMotorsTheGasGeneratorMoreSlowly) {
+    const EngineSide& e = engine_sides[0];
+    const struct {
+        double charge;
+        double low, high;   // Ng after 10 s on the starter
+    } cases[] = {{1.0, 17.0, 17.0}, {0.3, 16.0, 17.0}, {0.15, 12.0, 15.0}, {0.1, 8.0, 10.5}, {0.06, 0.0, 5.0}};
+    double previous = 100.0;
+    for (const auto& c : cases) {
+        ModelRig rig;
+        for (int u = 0; u < 18 * 3600 * 3 && rig.model.electrics().charge() > c.charge; ++u) rig.step();
+        ASSERT_LE(rig.model.electrics().charge(), c.charge);
+        rig.hold(e.start, 180);
+        const double ng = rig.model.engines().engine(e.side).ng;
+        EXPECT_GE(ng, c.low) << c.charge;
+        EXPECT_LE(ng, c.high) << c.charge;
+        EXPECT_LE(ng, previous) << c.charge;
+        previous = ng;
+    }
+}
+
 }  // namespace
 }  // namespace panelhost::testing
