@@ -63,7 +63,11 @@
         g.arc(x, y, 4, 0, 2 * Math.PI);
         g.fill();
       }
-      g.fillText(`${s.ident} ${s.frequency}`, x + 8, y - 6);
+      // Labels near the right edge go to the left of their station.
+      const label = `${s.ident} ${s.frequency}`;
+      const left = x + 8 + g.measureText(label).width > size;
+      g.textAlign = left ? 'right' : 'left';
+      g.fillText(label, left ? x - 8 : x + 8, y - 6);
     }
     // The aircraft: a small arrow along its heading.
     const x = px(a.east), y = py(a.north), h = a.heading * Math.PI / 180;

@@ -188,7 +188,8 @@ void Engines::advance() {
 
 void Engines::advance_engine(std::uint8_t side) {
     Engine& en = engines_[side];
-    const double volts = supply_ ? supply_->bus_volts() : (get(instrument_power) == 1.0 ? Electrics::generator_volts : 0.0);
+    const bool bus_powered = get(instrument_power) == 1.0;
+    const double volts = supply_ ? supply_->bus_volts() : (bus_powered ? Electrics::generator_volts : 0.0);
     const double altitude_m = get(altitude);
     const double speed = get(airspeed);
     const double idle = idle_ng(altitude_m);
