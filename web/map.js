@@ -36,6 +36,7 @@
   function draw(canvas, map) {
     const g = canvas.getContext('2d');
     const a = map.aircraft;
+    if (![a.east, a.north, a.heading].every(Number.isFinite)) return;
     if (Math.abs(a.east - centre.east) > 0.7 * span || Math.abs(a.north - centre.north) > 0.7 * span) {
       centre = { east: a.east, north: a.north };
     }

@@ -59,7 +59,15 @@ double signal_strength(const Station& s, Position where) {
     return 1.0 - 0.9 * Navigation::distance_nm(where, at(s)) / s.range_nm;
 }
 
+// The word in an integer token's cell: the frequency tokens hold 32-bit
+// integers, whatever a script wrote (a negative one too).
+std::uint32_t low_bits(double v) {
+    if (!(v >= -2147483648.0 && v <= 4294967295.0)) return 0;
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(v));
+}
+
 std::string number(double v) {
+    if (!std::isfinite(v)) return "null";
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", v);
     return text;
@@ -93,14 +101,15 @@ const Station* Navigation::received(Station::Kind kind, std::uint32_t frequency,
 }
 
 void Navigation::advance() {
-    const double heading_deg = get(heading);
+    const double heading_deg = std::isfinite(get(heading)) ? get(heading) : 0.0;
     const double track = heading_deg * std::numbers::pi / 180.0;
     const double nm = get(airspeed) / 3600.0 * update_seconds;
-    position_.east_nm += nm * std::sin(track);
-    position_.north_nm += nm * std::cos(track);
+    // A script may write anything into the flown state; the position stays a place.
+    const double east = position_.east_nm + nm * std::sin(track), north = position_.north_nm + nm * std::cos(track);
+    if (std::isfinite(east) && std::isfinite(north)) position_ = {east, north};
 
     const bool radios = get(radio_power) == 1.0;
-    const auto word = [&](Role r) { return static_cast<std::uint32_t>(get(r)) & 0xFFFFu; };
+    const auto word = [&](Role r) { return low_bits(get(r)) & 0xFFFFu; };
     vor_ = radios ? received(Station::vor, word(nav1_word), position_) : nullptr;
     const std::uint32_t adf = adf_frequency(word(adf_word), word(adf_extension), get(adf_tenths) == 1.0);
     ndb_ = radios ? received(Station::ndb, adf, position_) : nullptr;

@@ -154,5 +154,29 @@ TEST(Navigation, TheMapListsTheStationsWhatIsHeardAndTheAircraft) {
     EXPECT_NE(json.find(R"("aircraft":{"east":0.000,"north":0.000,"heading":45.000}})"), std::string::npos) << json;
 }
 
+TEST(Navigation, NonsenseAScriptWritesLeavesThePositionAPlaceAndTheReceiversQuiet) {
+    const struct {
+        const char* what;
+        std::uint32_t token;
+        double value;
+    } cases[] = {
+        {"a negative NAV word", 0x18, -1975490000.0},
+        {"a negative ADF word", 0x10, -5.0},
+        {"an infinite airspeed", 0x3D, INFINITY},
+        {"a heading that is not a number", 0x51, NAN},
+    };
+    for (const auto& c : cases) {
+        ModelRig rig;
+        rig.set(0x3D, 120);
+        rig.set(c.token, c.value);
+        rig.step(18);
+        const Position at = rig.model.navigation().position();
+        EXPECT_TRUE(std::isfinite(at.east_nm) && std::isfinite(at.north_nm)) << c.what;
+        EXPECT_TRUE(std::isfinite(rig.get(bearing))) << c.what;
+        EXPECT_TRUE(std::isfinite(rig.get(radial))) << c.what;
+        EXPECT_EQ(rig.model.navigation().map_json().find("nan"), std::string::npos) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace panelhost::testing
