@@ -98,6 +98,7 @@ public:
     std::vector<PanelWindow> windows;                       // of every panel.cfg opened (their gauges are in placed)
 
     const WorkingFolder& folder() const { return folder_; }
+    const AircraftModel* model() const { return model_.get(); }   // null with the model off
 
     // Enter the panel: services, sink and current folder point at it.
     class Scope {

@@ -1,8 +1,9 @@
 -- Starting the left engine on the whole panel, the way a pilot does it: boost
--- pump on, condition lever to run, guard up, start switch to START. The Ng
--- motors toward 17 %, the engine lights, the ITT climbs to its start peak and
--- settles at 540 C, IGN START LH is lit while the starter runs, the Ng reaches
--- idle; the switch goes back to the centre and then the power lever to full.
+-- pump on, guard up, start switch to START, and the condition lever to the
+-- idle gate once the Ng reads past 12 %. The engine lights about a second
+-- later, the ITT climbs to its start peak and settles at 540 C, IGN START LH
+-- is lit while the starter runs, the Ng reaches idle; the switch goes back to
+-- the centre and then the power lever to full.
 local cockpit = require("scenarios.lib.cockpit")
 
 local c = cockpit.open("Starting the left engine (whole panel, aircraft model on)")
@@ -34,14 +35,7 @@ c:check(c:selector(L) == 2, "boost pump 1 on must select the left main tank, the
 c:check(not c:gauge(fuel):element(L.pump1_on_picture).hidden, "the pump switch must show ON")
 c:check(not c:lamp("FUEL LO PRESS LH"), "with the pump on FUEL LO PRESS LH goes dark")
 
--- Condition lever up to the idle gate; the Ng gauge holds it at run (full at sea level).
-c:drag(throttle, L.condition)
-c:step(2)
-c:say("condition lever to the idle gate: lever at %d", p:get(L.condition_token))
-c:check(p:get(L.condition_token) == 16384, "at sea level the condition lever is held at 16384, it is at %d",
-        p:get(L.condition_token))
-
--- Guard up, switch to START.
+-- Guard up, switch to START; the condition lever stays at cut-off for now.
 c:click(starter, L.guard)
 c:step(1)
 c:check(c:gauge(starter):element(L.guard_picture).hidden, "the start guard must be lifted")
@@ -56,7 +50,7 @@ c:check(not c:gauge(starter):element(L.lever_up_picture).hidden, "the switch pic
 c:wait("IGN START LH lit", 2, function() return c:lamp("IGN START LH") end)
 c:say("IGN START LH lit")
 
--- Motoring on the starter toward 17 %.
+-- Motoring on the starter, dry, until the Ng reads past 12 %.
 -- A caution lamp that comes on anew sets the master caution flashing again.
 local caution_lit = 0
 local ign_dark_updates, ng_max_dry = 0, -2.0
@@ -64,13 +58,28 @@ local function sample()
     if not c:lamp("IGN START LH") then ign_dark_updates = ign_dark_updates + 1 end
     if c:master_caution() then caution_lit = caution_lit + 1 end
 end
-c:wait("light-off", 20 * cockpit.rate, function() return p:get(L.running) == 1.0 end, function(u)
+c:wait("Ng past 12 %", 20 * cockpit.rate, function() return c:ng(L) > cockpit.light_up_ng end, function(u)
     sample()
-    ng_max_dry = math.max(ng_max_dry, c:ng(L))
     if u % 36 == 0 then c:say("motoring: Ng %5.1f %%", c:ng(L)) end
 end)
+c:check(p:get(L.running) == 0.0, "with the condition lever at cut-off the engine must not light")
+
+-- Condition lever up to the idle gate; the Ng gauge holds it at run (full at sea level).
+c:drag(throttle, L.condition)
+c:step(2)
+c:say("Ng %.1f %%: condition lever to the idle gate, lever at %d", c:ng(L), p:get(L.condition_token))
+c:check(p:get(L.condition_token) == 16384, "at sea level the condition lever is held at 16384, it is at %d",
+        p:get(L.condition_token))
+
+-- The fuel reaches the igniters about a second later.
+local fuel_on = p:updates()
+c:wait("light-off", 5 * cockpit.rate, function() return p:get(L.running) == 1.0 end, function()
+    sample()
+    ng_max_dry = math.max(ng_max_dry, c:ng(L))
+end)
 local light_off_ng = c:ng(L)
-c:say("LIGHT-OFF: the engine burns fuel, Ng %.1f %%", light_off_ng)
+c:say("LIGHT-OFF %.1f s after the lever: the engine burns fuel, Ng %.1f %%", (p:updates() - fuel_on) / cockpit.rate,
+      light_off_ng)
 c:check(ng_max_dry <= 17.0, "dry motoring stops at 17 %%, the Ng reached %.1f %%", ng_max_dry)
 c:check(light_off_ng >= 12.0, "light-off above 12 %% Ng is a normal start; it came at %.1f %%", light_off_ng)
 

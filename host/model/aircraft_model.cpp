@@ -7,6 +7,7 @@
 namespace panelhost {
 
 AircraftModel::AircraftModel(TokenStore& tokens, NamedVars& named) : tokens_(tokens), named_(named) {
+    engines_.connect(electrics_);
     for (model::Part* part : order_) {
         part->attach(tokens_);
         for (const model::EventUse& use : part->event_uses()) {

@@ -125,6 +125,12 @@ double start_step(double ng, double idle) {
 std::span<const TokenUse> Engines::token_uses() const { return tokens; }
 std::span<const EventUse> Engines::event_uses() const { return events; }
 
+double Engines::starter_strength(double volts) { return std::clamp((volts - 14.0) / (21.0 - 14.0), 0.0, 1.0); }
+
+double Engines::density_ratio(double altitude_m) {
+    return std::pow(std::max(0.0, 1.0 - 2.25577e-5 * altitude_m), 4.2559);
+}
+
 double Engines::idle_ng(double altitude_m) {
     return std::min(65.0, 51.5 + 2.0 * (altitude_m / 0.3048) / 1000.0);
 }
@@ -182,7 +188,8 @@ void Engines::advance() {
 
 void Engines::advance_engine(std::uint8_t side) {
     Engine& en = engines_[side];
-    const bool powered = get(instrument_power) == 1.0;
+    const bool bus_powered = get(instrument_power) == 1.0;
+    const double volts = supply_ ? supply_->bus_volts() : (bus_powered ? Electrics::generator_volts : 0.0);
     const double altitude_m = get(altitude);
     const double speed = get(airspeed);
     const double idle = idle_ng(altitude_m);
@@ -193,13 +200,20 @@ void Engines::advance_engine(std::uint8_t side) {
         position = switch_on;
         set(ignition_switch, side, position);
     }
-    const bool starter_on = position == switch_start && powered;
-    const bool igniters = powered && (starter_on || en.ignition_held);
+    // The starter engages whenever it has a supply; a weak one turns it slowly.
+    const bool starter_on = position == switch_start && volts > 0.0;
+    const double strength = starter_on ? starter_strength(volts) : 0.0;
+    const bool igniters = volts >= igniter_volts && (starter_on || en.ignition_held);
     const bool intact = get(serviceable, side) != 0.0;
     const bool fuel = get(fuel_pressure, side) == 1.0 && get(condition_lever, side) >= idle_gate;
+    // Fuel reaches the nozzles a second after the lever lets it on. It lights
+    // whenever it meets the igniters with some airflow: a lever in the gate
+    // before the starter has spun the engine up gives a start at low Ng.
+    en.fuel_updates = fuel ? std::min(en.fuel_updates + 1, fuel_arrival) : 0;
+    const bool fuel_at_nozzles = en.fuel_updates >= fuel_arrival;
 
     if (en.running && (!fuel || position == switch_off || !intact)) en.running = false;
-    if (!en.running && fuel && intact && position != switch_off && igniters && en.ng >= light_off_ng) {
+    if (!en.running && fuel_at_nozzles && intact && position != switch_off && igniters && en.ng >= light_off_ng) {
         en.running = true;
     }
 
@@ -214,9 +228,9 @@ void Engines::advance_engine(std::uint8_t side) {
         }
     } else {
         const double windmill = speed > 100.0 ? std::min(110.0, (speed - 100.0) * 0.62) : 0.0;
-        const double floor = std::max(windmill, starter_on ? starter_ng : 0.0);
+        const double floor = std::max(windmill, starter_ng * strength);
         if (en.ng < floor) {
-            en.ng = std::min(floor, en.ng + (starter_on ? starter_step(en.ng) : 0.19));
+            en.ng = std::min(floor, en.ng + (strength > 0.0 ? starter_step(en.ng) * strength : 0.19));
         } else if (en.ng > floor) {
             en.ng = std::max(floor, en.ng - std::max(0.05, (en.ng - floor) * 0.015));
         }
@@ -235,8 +249,10 @@ void Engines::advance_engine(std::uint8_t side) {
     const double ambient = std::max(0.0, get(oat)) / 1.875;
     double torque_value = 0.0, flow = 0.0, temperature_target = ambient;
     if (en.running) {
-        torque_value = 940.0 * power * 1900.0 / std::max(en.rpm, 950.0);
-        flow = en.ng >= idle ? 95.0 + 305.0 * above_idle : 95.0 * en.ng / idle;
+        // Thinner air: less shaft power and less fuel for the same Ng.
+        const double density = density_ratio(altitude_m);
+        torque_value = density * 940.0 * power * 1900.0 / std::max(en.rpm, 950.0);
+        flow = density * (en.ng >= idle ? 95.0 + 305.0 * above_idle : 95.0 * en.ng / idle);
         temperature_target = 1500.0 + 13000.0 * above_idle;
     }
     const double temperature_tau = temperature_target > en.temperature ? 1.0 : (en.running ? 3.0 : 30.0);

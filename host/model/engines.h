@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "host/model/electrics.h"
 #include "host/model/model_part.h"
 
 namespace panelhost::model {
@@ -29,6 +30,7 @@ public:
         double oil = 0.0;             // oil pressure token value
         double rpm = 0.0;             // propeller speed
         bool running = false;
+        int fuel_updates = 0;         // updates since fuel pressure and the condition lever let fuel on
         bool starter_held = false;    // a start event arrived for this update
         bool ignition_held = false;   // a manual ignition event arrived for this update
     };
@@ -39,22 +41,34 @@ public:
     void apply(const EventUse& use, std::int32_t value) override;
     void advance() override;
 
+    // The starters and igniters run on the bus (its voltage under the
+    // starter's load); without it connected they run while 0x301 reads 1.0.
+    void connect(const Electrics& supply) { supply_ = &supply; }
+
     const Engine& engine(std::uint8_t side) const { return engines_[side]; }
     // The value of the last 0x100AA event (the left Ng gauge's start-up request), 0 before one.
     std::int32_t ng_preset_value() const { return ng_preset_; }
 
     // Engine constants a test or the README refers to.
-    static constexpr double light_off_ng = 15.0;      // percent Ng the igniters need
+    static constexpr double light_off_ng = 5.0;       // percent Ng: the least airflow that can burn
+    static constexpr int fuel_arrival = 18;           // updates from fuel on to fuel at the nozzles (1 s)
     static constexpr double starter_ng = 17.0;        // what the starter motors the gas generator to
     static constexpr double max_ng = 102.6;           // full forward power lever
     static constexpr double idle_gate = 6300.0;       // condition lever: fuel on from here up
     static double idle_ng(double altitude_m);         // 51.5 % at sea level, +2 % per 1000 ft, at most 65 %
+    // How hard the starter turns on a bus voltage: 1 from 21 V up (a
+    // charged battery under the starter's load), 0 at 14 V and below.
+    static double starter_strength(double volts);
+    static constexpr double igniter_volts = 14.0;
+    // Air density relative to sea level, for shaft power and fuel flow.
+    static double density_ratio(double altitude_m);
 
 private:
     void advance_engine(std::uint8_t side);
     void set_lever(Role role, std::uint8_t side, double value, double low, double high);
     std::array<Engine, 2> engines_{};
     std::int32_t ng_preset_ = 0;
+    const Electrics* supply_ = nullptr;
 };
 
 }  // namespace panelhost::model

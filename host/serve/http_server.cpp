@@ -268,6 +268,11 @@ void PanelServer::add_routes() {
         res.set_content(session_.status_json(after[0], after[1], after[2]), "application/json");
     });
 
+    s.Get("/api/map", [this](const httplib::Request& req, httplib::Response& res) {
+        if (!only_params(req, res, {})) return;
+        res.set_content(session_.map_json(), "application/json");
+    });
+
     s.Get("/api/elements", [this](const httplib::Request& req, httplib::Response& res) {
         if (!only_params(req, res, {"gauge"})) return;
         const auto gauge = whole_param(req, res, "gauge", 0, session_.gauge_count() - 1);

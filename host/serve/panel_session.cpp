@@ -457,4 +457,9 @@ std::string PanelSession::status_json(std::uint64_t events_after, std::uint64_t 
     return json + "]}";
 }
 
+std::string PanelSession::map_json() {
+    std::lock_guard lock(mutex_);
+    return core_->model() ? core_->model()->navigation().map_json() : "{}";
+}
+
 }  // namespace panelhost::serve

@@ -123,6 +123,9 @@ public:
 
     std::uint64_t updates();
 
+    // The model's stations and the aircraft's position, for the page's map.
+    std::string map_json();
+
 private:
     struct WindowView {
         std::string section, title;

@@ -8,6 +8,10 @@ local cockpit = {}
 cockpit.__index = cockpit
 
 cockpit.rate = 18   -- panel updates per simulated second
+-- The Ng the starter must show before the condition lever goes to the idle
+-- gate: the engine lights about a second later, past the 12 % below which
+-- the Ng gauge judges a hot start.
+cockpit.light_up_ng = 12.5
 
 -- Annunciator lamps by caption: the cover element whose hidden flag lights it.
 cockpit.lamps = {
@@ -218,20 +222,23 @@ end
 -- ---- the first road: starting an engine -------------------------------------------------
 
 -- Starts one engine as the pilot does and leaves it at idle with the start
--- switch back in the centre. Prints a few lines; the engine-start story tells
--- the same road in detail. With `own_pump` false the engine's boost pump 1
--- stays as it is (the engine is fed across).
+-- switch back in the centre: START first, and the condition lever to the
+-- idle gate only once the Ng reads past 12 % (earlier is a hot start). Prints
+-- a few lines; the engine-start story tells the same road in detail. With
+-- `own_pump` false the engine's boost pump 1 stays as it is (the engine is
+-- fed across).
 function cockpit:start_engine(side, own_pump)
     local fuel = "Taliq Fuel Panel"
     if own_pump ~= false and self:gauge(fuel):element(side.pump1_on_picture).hidden then
         self:click(fuel, side.pump1)
         self:step(1)
     end
-    self:drag("Taliq Throttle", side.condition)
     self:click("Taliq Starter Panel", side.guard)
     self:click("Taliq Starter Panel", side.start)
-    self:say("%s engine: %scondition lever to run, guard up, START", side.tag,
-             own_pump ~= false and "boost pump 1 on, " or "")
+    self:say("%s engine: %sguard up, START", side.tag, own_pump ~= false and "boost pump 1 on, " or "")
+    self:wait(side.tag .. " Ng past 12 %", 20 * cockpit.rate, function() return self:ng(side) > cockpit.light_up_ng end)
+    self:drag("Taliq Throttle", side.condition)
+    self:say("%s Ng %.1f %%: condition lever to the idle gate", side.tag, self:ng(side))
     self:wait(side.tag .. " light-off", 20 * cockpit.rate, function() return self.p:get(side.running) == 1.0 end)
     self:say("%s light-off at Ng %.1f %%", side.tag, self:ng(side))
     self:wait(side.tag .. " idle (Ng 51.5 %)", 20 * cockpit.rate, function() return self:ng(side) >= 51.49 end)
@@ -241,5 +248,4 @@ function cockpit:start_engine(side, own_pump)
     self:step(1)
     self:say("%s idle, start switch back, guard down: %s", side.tag, self:engine_line(side))
 end
-
 return cockpit

@@ -346,5 +346,20 @@ TEST_F(ServedPanel, ManyRequestsAtOnceAndClientsThatGoAway) {
     EXPECT_EQ(get_status(port_, "/api/status"), 200);
 }
 
+TEST_F(ServedPanel, TheMapShowsTheStationsAndTheAircraftFlyingOn) {
+    std::string map = get("/api/map");
+    EXPECT_NE(map.find(R"({"ident":"TLQ","kind":"vor","frequency":"110.50",)"), std::string::npos) << map;
+    const std::size_t aircraft = map.find("\"aircraft\":");
+    ASSERT_NE(aircraft, std::string::npos) << map;
+    EXPECT_EQ(json_number(map, "east", aircraft), 0.0);
+    EXPECT_EQ(post("/api/input?name=heading&value=90"), 200);
+    EXPECT_EQ(post("/api/input?name=airspeed&value=400"), 200);
+    wait_until_updates(session_->updates() + 40);
+    map = get("/api/map");
+    EXPECT_GT(json_number(map, "east", map.find("\"aircraft\":")), 0.1) << map;
+    EXPECT_EQ(json_number(map, "heading", map.find("\"aircraft\":")), 90.0) << map;
+    EXPECT_EQ(get_status(port_, "/api/map?window=0"), 400);
+}
+
 }  // namespace
 }  // namespace panelhost::serve

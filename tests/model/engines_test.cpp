@@ -61,32 +61,38 @@ TEST(Engines, LeverEventsSetTheirLeversWithinTheirTravel) {
     }
 }
 
-TEST(Engines, AHeldStartMotorsTheGasGeneratorAndLightsOffWithFuelAndTheConditionLeverInTheGate) {
+TEST(Engines, AHeldStartMotorsTheGasGeneratorAndLightsOffASecondAfterTheConditionLeverLetsTheFuelOn) {
     for (const EngineSide& e : engine_sides) {
         SCOPED_TRACE(e.name);
         const EngineSide& other = engine_sides[1 - e.side];
         ModelRig rig;
-        prepare_start(rig, e);
+        rig.send(e.select_own_main);
+        rig.step();
+        // Dry motoring with the condition lever at cut-off, up to 12 %.
         double previous_ng = 0.0;
-        int light_off = -1;
-        for (int u = 1; u <= 200 && light_off < 0; ++u) {
+        int u = 0;
+        for (; u < 200 && rig.model.engines().engine(e.side).ng < 12.0; ++u) {
             rig.hold(e.start, 1);
             const double ng = rig.model.engines().engine(e.side).ng;
             EXPECT_EQ(rig.get(e.ignition), 4.0);
             EXPECT_EQ(rig.get(e.starter_state), 1.0);
-            if (rig.get(e.running) == 1.0) {
-                light_off = u;
-                EXPECT_GE(ng, Engines::light_off_ng);
-            } else {
-                EXPECT_GT(ng, previous_ng);
-                EXPECT_LE(ng, Engines::starter_ng);
-                EXPECT_EQ(rig.get(e.fuel_flow), 0.0);
-            }
+            EXPECT_EQ(rig.get(e.running), 0.0);
+            EXPECT_EQ(rig.get(e.fuel_flow), 0.0);
+            EXPECT_GT(ng, previous_ng);
             previous_ng = ng;
         }
-        // Light-off about seven seconds after the start began.
-        ASSERT_GT(light_off, 100);
-        ASSERT_LT(light_off, 150);
+        // 12 % about four seconds after the start began, as the Ng gauge motors.
+        EXPECT_GT(u, 65);
+        EXPECT_LT(u, 80);
+        rig.send(e.condition_set, 16384);
+        int light_off = -1;
+        for (int v = 1; v <= 60 && light_off < 0; ++v) {
+            rig.hold(e.start, 1);
+            if (rig.get(e.running) == 1.0) light_off = v;
+            EXPECT_LE(rig.model.engines().engine(e.side).ng, Engines::starter_ng);
+        }
+        EXPECT_EQ(light_off, Engines::fuel_arrival) << "the fuel reaches the igniters a second after the lever";
+        EXPECT_GT(rig.model.engines().engine(e.side).ng, 12.0);
         EXPECT_EQ(rig.get(e.combustion), 1.0);
         EXPECT_GT(rig.get(e.fuel_flow), 0.0);
         // The ITT gauge's plain reading passes 100 at once.
@@ -134,6 +140,40 @@ TEST(Engines, AHeldStartMotorsTheGasGeneratorAndLightsOffWithFuelAndTheCondition
         EXPECT_EQ(rig.get(other.ignition), 0.0);
         EXPECT_EQ(rig.get(other.rpm), 0.0);
         EXPECT_EQ(rig.model.engines().engine(other.side).ng, 0.0);
+    }
+}
+
+// The engine lights where fuel and igniters meet: a condition lever brought
+// to the idle gate early lights it at a low Ng, which the Ng gauge judges a
+// hot start; brought after 12 % it lights past 12 %.
+TEST(Engines, TheEngineLightsAtTheNgTheStarterHasReachedWhenTheFuelArrives) {
+    const struct {
+        const char* what;
+        int lever_at;          // updates after the start began; -1 before it
+        double low, high;      // Ng at light-off, percent
+    } cases[] = {
+        {"lever before START", -1, Engines::light_off_ng, Engines::light_off_ng + 0.2},
+        {"lever with START", 0, Engines::light_off_ng, Engines::light_off_ng + 0.2},
+        {"lever at 5 s", 90, 13.5, 14.5},
+        {"lever after the starter has settled", 200, Engines::starter_ng, Engines::starter_ng},
+    };
+    for (const EngineSide& e : engine_sides) {
+        for (const auto& c : cases) {
+            ModelRig rig;
+            rig.send(e.select_own_main);
+            if (c.lever_at < 0) rig.send(e.condition_set, 16384);
+            rig.step(20);
+            // The Ng the starter had reached: the update that lights also accelerates.
+            double lit_at = -1.0, motored = 0.0;
+            for (int u = 0; u < 300 && lit_at < 0.0; ++u) {
+                if (u == c.lever_at) rig.send(e.condition_set, 16384);
+                rig.hold(e.start, 1);
+                if (rig.get(e.running) == 1.0) lit_at = motored;
+                motored = rig.model.engines().engine(e.side).ng;
+            }
+            EXPECT_GE(lit_at, c.low) << e.name << ", " << c.what;
+            EXPECT_LE(lit_at, c.high) << e.name << ", " << c.what;
+        }
     }
 }
 
@@ -216,14 +256,16 @@ TEST(Engines, AFailedEngineStaysFailedUntilItIsServicedAgain) {
 TEST(Engines, TheStartSwitchSpringsBackAndARestartNeedsTheIgniters) {
     const EngineSide& e = engine_sides[0];
     ModelRig rig;
-    prepare_start(rig, e);
-    rig.hold(e.start, 60);
+    rig.send(e.select_own_main);
+    rig.step();
+    rig.hold(e.start, 60);   // dry, the condition lever at cut-off
     const double motored = rig.model.engines().engine(e.side).ng;
     EXPECT_GT(motored, 8.0);
     rig.step();
     EXPECT_EQ(rig.get(e.ignition), 3.0);
     EXPECT_EQ(rig.get(e.starter_state), 0.0);
     EXPECT_LT(rig.model.engines().engine(e.side).ng, motored);
+    rig.send(e.condition_set, 16384);
     rig.step(200);
     EXPECT_EQ(rig.get(e.running), 0.0);
     // With the switch on and fuel there, only the igniters are missing.
@@ -303,6 +345,29 @@ TEST(Engines, TheNgGaugeStartUpRequestIsTakenAndChangesNoToken) {
     EXPECT_EQ(rig.model.engines().ng_preset_value(), 1500);
     EXPECT_EQ(rig.get(0x80), before.get(0x80));
     EXPECT_TRUE(rig.model.unanswered().empty());
+}
+
+
+// Dry motoring on the battery alone: a weak one turns the starter slowly and
+// short of 17 %; a start on a generator's bus turns it as a charged battery.
+TEST(Engines, AWeakBatteryMotorsTheGasGeneratorMoreSlowly) {
+    const EngineSide& e = engine_sides[0];
+    const struct {
+        double charge;
+        double low, high;   // Ng after 10 s on the starter
+    } cases[] = {{1.0, 17.0, 17.0}, {0.3, 16.0, 17.0}, {0.15, 12.0, 15.0}, {0.1, 8.0, 10.5}, {0.06, 0.0, 5.0}};
+    double previous = 100.0;
+    for (const auto& c : cases) {
+        ModelRig rig;
+        for (int u = 0; u < 18 * 3600 * 3 && rig.model.electrics().charge() > c.charge; ++u) rig.step();
+        ASSERT_LE(rig.model.electrics().charge(), c.charge);
+        rig.hold(e.start, 180);
+        const double ng = rig.model.engines().engine(e.side).ng;
+        EXPECT_GE(ng, c.low) << c.charge;
+        EXPECT_LE(ng, c.high) << c.charge;
+        EXPECT_LE(ng, previous) << c.charge;
+        previous = ng;
+    }
 }
 
 }  // namespace

@@ -32,6 +32,26 @@ constexpr EngineControls controls[] = {
 
 bool lamp_lit(Gauge& annunciator, int cover) { return annunciator.element(cover).hidden; }
 
+// A pilot's start: guard up, START, and the condition lever to the idle gate
+// once the Ng gauge reads past 12 %. Returns the Ng gauge's reading at
+// light-off (tenths of a percent), or -100 if the engine did not light.
+double start_from_cockpit(Panel& host, Gauge& ng, Gauge& starter, Gauge& throttle, const EngineControls& c,
+                          std::uint32_t running_token) {
+    starter.click(c.guard_x, c.guard_y);
+    starter.click(c.start_x, c.start_y);
+    for (int u = 0; u < 300 && ng.element(1).value <= 125.0; ++u) {
+        host.step();
+        EXPECT_EQ(host.get(running_token), 0.0) << "no fuel before the lever";
+    }
+    throttle.press(c.condition_x, c.condition_y);
+    throttle.release();
+    for (int u = 0; u < 60; ++u) {
+        host.step();
+        if (host.get(running_token) == 1.0) return ng.element(1).value;
+    }
+    return -100.0;
+}
+
 class ModelWithGauges : public ModelPanelFixture {};
 
 TEST_F(ModelWithGauges, AnEngineStartOnTheRealGauges) {
@@ -58,15 +78,14 @@ TEST_F(ModelWithGauges, AnEngineStartOnTheRealGauges) {
         EXPECT_NEAR(ng.element(1).value, -20.0, 1e-9);
 
         fuel.click(c.pump_x, c.pump_y);
-        throttle.press(c.condition_x, c.condition_y);
-        throttle.release();
         panel.step(2);
         EXPECT_FALSE(lamp_lit(annunciator, c.fuel_pressure_lamp)) << "boost pump on";
-        starter.click(c.guard_x, c.guard_y);
-        starter.click(c.start_x, c.start_y);
+        const std::uint32_t running = c.failure_event == 0x10309 ? 0x196 : 0x1BD;
+        const double light_off = start_from_cockpit(panel, ng, starter, throttle, c, running);
+        EXPECT_GE(light_off, 120.0) << "past 12 %: a normal start";
 
         double itt_peak = 0.0;
-        bool ign_lamp_seen = false;
+        bool ign_lamp_seen = lamp_lit(annunciator, c.ign_lamp);
         for (int u = 0; u < 300; ++u) {
             panel.step();
             itt_peak = std::max(itt_peak, itt.element(1).value);
@@ -109,8 +128,9 @@ TEST_F(ModelWithGauges, AnEngineStartOnTheRealGauges) {
 
 TEST_F(ModelWithGauges, AStartRightAfterTheGaugesAreLoadedIsStillANormalStart) {
     SKIP_UNLESS_BUILT("taliq");
-    // The Ng gauge starts motoring only after its start-up pause; the engine
-    // must not light off while the gauge still reads below 12 %.
+    // The Ng gauge starts motoring only after its start-up pause, while the
+    // starter already turns the engine: a pilot who waits for the gauge to
+    // read past 12 % still gets a normal start.
     const EngineControls& c = controls[0];
     Gauge& ng = place("taliq", c.ng);
     Gauge& itt = place("taliq", c.itt);
@@ -118,14 +138,10 @@ TEST_F(ModelWithGauges, AStartRightAfterTheGaugesAreLoadedIsStillANormalStart) {
     Gauge& starter = place("taliq", "Taliq Starter Panel");
     Gauge& throttle = place("taliq", "Taliq Throttle");
     fuel.click(c.pump_x, c.pump_y);
-    throttle.press(c.condition_x, c.condition_y);
-    throttle.release();
-    starter.click(c.guard_x, c.guard_y);
-    starter.click(c.start_x, c.start_y);
-    double ng_at_light_off = 0.0, itt_peak = 0.0;
+    const double ng_at_light_off = start_from_cockpit(panel(), ng, starter, throttle, c, 0x196);
+    double itt_peak = 0.0;
     for (int u = 0; u < 400; ++u) {
         step();
-        if (ng_at_light_off == 0.0 && get(0x196) == 1.0) ng_at_light_off = ng.element(1).value;
         itt_peak = std::max(itt_peak, itt.element(1).value);
     }
     EXPECT_GE(ng_at_light_off, 120.0);
@@ -141,7 +157,7 @@ TEST_F(ModelWithGauges, TheFuelTotalizerCountsWhatTheEnginesBurn) {
     Gauge& fuel = place("taliq", "Taliq Fuel Panel");
     Gauge& starter = place("taliq", "Taliq Starter Panel");
     Gauge& throttle = place("taliq", "Taliq Throttle");
-    place("taliq", c.ng);
+    Gauge& ng = place("taliq", c.ng);
     step(120);
     auto drums = [&] {
         return 1000 * totalizer.element(1).value + 100 * totalizer.element(2).value +
@@ -149,11 +165,8 @@ TEST_F(ModelWithGauges, TheFuelTotalizerCountsWhatTheEnginesBurn) {
     };
     const double counted = drums();
     fuel.click(c.pump_x, c.pump_y);
-    throttle.press(c.condition_x, c.condition_y);
-    throttle.release();
-    starter.click(c.guard_x, c.guard_y);
-    starter.click(c.start_x, c.start_y);
-    step(300);
+    ASSERT_GE(start_from_cockpit(panel(), ng, starter, throttle, c, 0x196), 120.0);
+    step(200);
     starter.click(c.centre_x, c.centre_y);
     throttle.press(c.power_x, c.power_y);
     throttle.release();
@@ -218,6 +231,105 @@ TEST_F(ModelWithGauges, ACommHeadShowsTheModelsFrequencyAndTunesIt) {
     set(0x16C, 0.0);
     step(2);
     EXPECT_EQ(comm.element(6).text, "   ");
+}
+
+
+TEST_F(ModelWithGauges, AConditionLeverInTheGateBeforeTheStartGivesTheNgGaugesHotStart) {
+    SKIP_UNLESS_BUILT("taliq");
+    const EngineControls& c = controls[0];
+    Gauge& ng = place("taliq", c.ng);
+    Gauge& itt = place("taliq", c.itt);
+    Gauge& fuel = place("taliq", "Taliq Fuel Panel");
+    Gauge& starter = place("taliq", "Taliq Starter Panel");
+    Gauge& throttle = place("taliq", "Taliq Throttle");
+    Gauge& annunciator = place("taliq", "Taliq annunciator");
+    step(150);
+    fuel.click(c.pump_x, c.pump_y);
+    throttle.press(c.condition_x, c.condition_y);
+    throttle.release();
+    step(2);
+    starter.click(c.guard_x, c.guard_y);
+    starter.click(c.start_x, c.start_y);
+    double ng_at_light_off = -100.0, itt_peak = 0.0;
+    bool failed = false;
+    for (int u = 0; u < 400; ++u) {
+        step();
+        if (ng_at_light_off == -100.0 && get(0x196) == 1.0) ng_at_light_off = ng.element(1).value;
+        itt_peak = std::max(itt_peak, itt.element(1).value);
+        for (const KeyEventRecord& e : panel().events()) failed = failed || e.id == c.failure_event;
+    }
+    // Lit far below 12 %: the hot start's peak, a destroyed engine.
+    EXPECT_GT(ng_at_light_off, -20.0);
+    EXPECT_LT(ng_at_light_off, 40.0);
+    EXPECT_GT(itt_peak, 1000.0);
+    EXPECT_TRUE(lamp_lit(annunciator, c.fire_lamp));
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(get(0x234), 0.0);
+    EXPECT_EQ(get(0x196), 0.0);
+}
+
+TEST_F(ModelWithGauges, AVorTunedOnTheNavHeadMovesTheRmisPointerAndItsFlag) {
+    SKIP_UNLESS_BUILT("brel_radiostack");
+    Gauge& nav = place("brel_radiostack", "nav1");
+    Gauge& rmi = place("brel_radiostack", "rmi");
+    constexpr int pointer1 = 16, flag = 20;   // the unlit set, panel lighting off
+    const auto shown = [&] { return std::pair{rmi.element(pointer1).value, rmi.element(flag).hidden}; };
+    const auto click = [&](int x, int y, int times) {
+        for (int i = 0; i < times; ++i) {
+            nav.click(x, y);
+            step();
+        }
+    };
+    step(5);
+    // At the start NAV 1 hears VOR TLQ (110.50) at 023; the ADF NDB TQ.
+    EXPECT_EQ(shown(), std::pair(23.0, true));
+    // 111.50: no station. The pointer parks and the flag comes into view.
+    click(170, 130, 1);   // MHz up
+    click(170, 25, 1);    // transfer
+    step(5);
+    EXPECT_EQ(shown(), std::pair(90.0, false));
+    // 113.90: VOR ZLT, at 247 from the start (the standby is back on 110.50).
+    click(170, 130, 3);
+    click(170, 165, 8);   // hundredths up, 50 -> 90
+    click(170, 25, 1);
+    step(5);
+    EXPECT_EQ(get(0x18), 0x1390);
+    EXPECT_EQ(shown(), std::pair(247.0, true));
+}
+
+TEST_F(ModelWithGauges, ADrainedBatteryBlanksTheRadiosUntilAGeneratorIsOnLine) {
+    SKIP_UNLESS_BUILT("taliq");
+    SKIP_UNLESS_BUILT("brel_radiostack");
+    const EngineControls& c = controls[0];
+    Gauge& comm = place("brel_radiostack", "comm1");
+    Gauge& ng = place("taliq", c.ng);
+    Gauge& fuel = place("taliq", "Taliq Fuel Panel");
+    Gauge& starter = place("taliq", "Taliq Starter Panel");
+    Gauge& throttle = place("taliq", "Taliq Throttle");
+    Gauge& annunciator = place("taliq", "Taliq annunciator");
+    step(150);
+    ASSERT_EQ(comm.element(6).text, "122");
+    // The battery alone carries the bus until the radios drop out.
+    int updates = 0;
+    while (updates < 18 * 3600 * 2 && get(0x305) == 1.0) {
+        step();
+        ++updates;
+    }
+    ASSERT_EQ(get(0x305), 0.0);
+    EXPECT_GT(updates, 18 * 3600);
+    step(18 * 60);
+    EXPECT_EQ(comm.element(6).text, "   ") << "the radios stay blank";
+    // The weak battery still starts the engine; its generator brings the radios back.
+    fuel.click(c.pump_x, c.pump_y);
+    ASSERT_GE(start_from_cockpit(panel(), ng, starter, throttle, c, 0x196), 120.0);
+    for (int u = 0; u < 18 * 30 && ng.element(1).value < 515.0; ++u) step();
+    EXPECT_EQ(comm.element(6).text, "   ") << "not while the starter still runs";
+    starter.click(c.centre_x, c.centre_y);
+    step(3);
+    EXPECT_EQ(get(0x236), 1.0);
+    EXPECT_FALSE(lamp_lit(annunciator, c.gen_lamp));
+    EXPECT_EQ(get(0x305), 1.0);
+    EXPECT_EQ(comm.element(6).text, "122");
 }
 
 }  // namespace

@@ -46,10 +46,8 @@ TEST(ModelTables, EveryTokenHasOneOwnerAndEveryReadTokenHasAWriter) {
 }
 
 // Tokens the model leaves to scripts: the clock is the host's, and the
-// navigation picture (stations, bearings, flags, status rows) needs a world
-// the model does not have.
-constexpr std::uint32_t left_to_scripts[] = {0x001, 0x019, 0x027, 0x02E, 0x031, 0x032, 0x035,
-                                             0x037, 0x03B, 0x041, 0x111, 0x117, 0x11D};
+// radio status display's station capabilities and values.
+constexpr std::uint32_t left_to_scripts[] = {0x001, 0x02E, 0x032, 0x035, 0x037, 0x041};
 
 TEST(ModelTables, EveryOtherTokenOfThePanelIsKeptByTheModel) {
     ModelRig rig;
