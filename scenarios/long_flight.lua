@@ -382,6 +382,9 @@ local function work_round(t0)
     c:sounds()
 end
 
+-- The left engine runs all flight: its generator keeps the battery charged,
+-- so the radios keep their power for three hours.
+c:start_engine(cockpit.sides.left)
 c:step(200)
 read_code()
 for name, head in pairs(heads) do standby[name] = mhz_shown(name, head.kind.e.sm, head.kind.e.sh) end
@@ -396,7 +399,7 @@ c:say("radios up: xpndr %s, comm1 stby %s, nav1 stby %s, adf1 stby %s", code_tex
 -- locks running across them.
 local across = {65532 - 200, 70000 - 332, 131064 - 160}
 local starts = {table.unpack(across)}
-for t = 600, flight - 1000, 20 * 60 * cockpit.rate do
+for t = p:get(1) + 600, flight - 1000, 20 * 60 * cockpit.rate do
     local clear = true
     for _, a in ipairs(across) do clear = clear and math.abs(t - a) > 1000 end
     if clear then starts[#starts + 1] = t end
