@@ -1,10 +1,12 @@
 // Module-side frame: the two exports, thin wrappers over the panel services,
 // the show/hide helpers, the click sound, the bounded text writer and the
 // gauge routines of the three header styles. Module code includes this file
-// (and platform/win32.h for anything else it calls) and nothing from the host.
+// (and platform/win32.h for anything else it calls) and nothing from the host;
+// it brings the names of the simulator's numbers (frame/sim_ids.h) along.
 #pragma once
 
 #include "frame/gauge.h"
+#include "frame/sim_ids.h"
 
 extern "C" GAUGE_EXPORT ModuleImports ImportTable;
 extern "C" GAUGE_EXPORT ModuleLinkage Linkage;
