@@ -29,7 +29,7 @@ PanelLayout lay_out(const PanelCore& core) {
     std::vector<std::string> order;
     std::map<std::string, std::vector<const PlacedGauge*>> by_window;
     std::vector<const PlacedGauge*> loose;
-    for (const auto& g : core.placed) {
+    for (const auto& g : core.placed()) {
         if (!g->installed || g->size.width <= 0 || g->size.height <= 0) continue;
         if (g->placement) {
             if (!by_window.contains(g->window)) order.push_back(g->window);
