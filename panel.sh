@@ -4,7 +4,8 @@
 #                     only what running the panel needs)
 #   ./panel.sh test   runs every test (installs and builds everything)
 # Run it as root, or as a user who may use sudo (only apt-get needs it). The
-# package manager's output goes to build/setup.log.
+# package manager's output goes to build/setup.log. CTEST_PARALLEL_LEVEL, when set,
+# limits how many tests run at once (all cores otherwise).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -72,10 +73,10 @@ case $what in
         # that the PE tests read and the same-trace tests run under Wine.
         cmake --preset win32 -UPANEL_MODULE_DIRS >/dev/null
         cmake --build --preset win32
-        ctest --preset native -j"$(nproc)"
+        ctest --preset native -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}"
         # The same tests again under AddressSanitizer and UndefinedBehaviorSanitizer
         # (clang, with the fuzz targets' short runs); any finding fails its test.
         cmake --preset asan -UPANEL_MODULE_DIRS >/dev/null
         cmake --build --preset asan
-        ctest --preset asan -j"$(nproc)" ;;
+        ctest --preset asan -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" ;;
 esac
