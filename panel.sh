@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for the panel, builds it, and then
-#   ./panel.sh run    plays the panel's story on panelhost
-#   ./panel.sh test   runs every test
-# Run it as root, or as a user who may use sudo (only apt-get needs it).
+#   ./panel.sh run    plays the panel's story on panelhost (installs and builds
+#                     only what running the panel needs)
+#   ./panel.sh test   runs every test (installs and builds everything)
+# Run it as root, or as a user who may use sudo (only apt-get needs it). The
+# package manager's output goes to build/setup.log. CTEST_PARALLEL_LEVEL, when set,
+# limits how many tests run at once (all cores otherwise).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,42 +19,64 @@ packages=(g++ cmake ninja-build pkg-config liblua5.4-dev googletest libgtest-dev
 # The tests also run the win32 build under Wine (32-bit), and build its
 # Lua from Debian's source package (dpkg-source unpacks it).
 [[ $what == test ]] && packages+=(dpkg-dev wine wine32:i386)
+# What only the tests, benchmarks and other builds need; running the panel
+# does without.
+tests_only=(googletest libgtest-dev libgmock-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 libbenchmark-dev clang
+            libclang-rt-14-dev chromium)
+if [[ $what == run ]]; then
+    wanted=()
+    for package in "${packages[@]}"; do
+        [[ " ${tests_only[*]} " == *" $package "* ]] || wanted+=("$package")
+    done
+    packages=("${wanted[@]}")
+fi
+
+mkdir -p build
+log=$PWD/build/setup.log
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
 if ((${#missing[@]})); then
-    echo "Installing ${missing[*]}"
+    echo "Installing ${missing[*]} (the package manager's output: $log)"
     sudo=()
     [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-    if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-        "${sudo[@]}" dpkg --add-architecture i386
-    fi
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    {
+        if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+            "${sudo[@]}" dpkg --add-architecture i386
+        fi
+        "${sudo[@]}" apt-get update
+        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+    } >>"$log" 2>&1 || {
+        echo "panel.sh: installing the packages failed; the last lines of $log:" >&2
+        tail -n 20 "$log" >&2
+        exit 1
+    }
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -UPANEL_MODULE_DIRS -UPANEL_TEST_DIRS >/dev/null
-cmake --build build
-
 case $what in
-    run) build/bin/panelhost script scenarios/engine_start.lua ;;
+    run)
+        # Only panelhost, the modules and the aircraft folder; the build's
+        # output goes to a log, the story to the screen.
+        echo "Building panelhost and the gauge modules (the build's output: build/build.log)"
+        if ! { cmake --preset native -DBUILD_TESTING=OFF -UPANEL_MODULE_DIRS &&
+               cmake --build --preset panel; } >build/build.log 2>&1; then
+            echo "panel.sh: the build failed; the last lines of build/build.log:" >&2
+            tail -n 30 build/build.log >&2
+            exit 1
+        fi
+        build/bin/panelhost script scenarios/engine_start.lua ;;
     test)
+        cmake --preset native -DBUILD_TESTING=ON -UPANEL_MODULE_DIRS >/dev/null
+        cmake --build --preset native
         # The win32 cross build (the modules with build/'s art, FSSound.dll, dist/, panelhost.exe)
         # that the PE tests read and the same-trace tests run under Wine.
         cmake --preset win32 -UPANEL_MODULE_DIRS >/dev/null
         cmake --build --preset win32
-        ctest --test-dir build --output-on-failure -j"$(nproc)"
+        ctest --preset native -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}"
         # The same tests again under AddressSanitizer and UndefinedBehaviorSanitizer
         # (clang, with the fuzz targets' short runs); any finding fails its test.
-        # Not the allocation counts (they replace operator new, as ASan does) nor
-        # the checks of the win32 files.
-        asan_test_dirs=$(cd tests && ls -d */ | tr -d / | grep -vx -e perf -e win32 -e support | paste -sd ';')
-        CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPANEL_SANITIZE=ON \
-            -UPANEL_MODULE_DIRS "-DPANEL_TEST_DIRS=$asan_test_dirs" >/dev/null
-        cmake --build build-asan
-        ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
-        UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \
-        LSAN_OPTIONS=suppressions=$PWD/cmake/lsan.supp:print_suppressions=0 \
-            ctest --test-dir build-asan --output-on-failure -j"$(nproc)" ;;
+        cmake --preset asan -UPANEL_MODULE_DIRS >/dev/null
+        cmake --build --preset asan
+        ctest --preset asan -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" ;;
 esac

@@ -31,7 +31,7 @@ struct Placed {
 std::vector<Placed> panel_layout(const PanelCore& core, bool own_size, double& width, double& height) {
     std::vector<std::string> order;
     std::map<std::string, std::vector<const PlacedGauge*>> windows;
-    for (const auto& g : core.placed) {
+    for (const auto& g : core.placed()) {
         if (!g->installed || !g->placement || g->size.width <= 0 || g->size.height <= 0) continue;
         if (!windows.contains(g->window)) order.push_back(g->window);
         windows[g->window].push_back(g.get());

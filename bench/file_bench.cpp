@@ -19,14 +19,14 @@ using namespace panelhost;
 void BM_PresetRewrite(benchmark::State& state) {
     auto core = std::make_unique<PanelCore>(PanelOptions{});
     Gauge& comm1 = core->place("brel_radiostack", "comm1");
-    core->tokens.set(0x17, 0x2155);
+    core->set_token(0x17, 0x2155);
     core->step(1);
     comm1.click(170, 60);   // the channel rocker picks channel 1
     comm1.click(95, 130);   // the store button arms; each press after stores
-    const std::size_t files_before = core->recorder.files().size();
+    const std::size_t files_before = core->recorder().files().size();
     for (auto _ : state) comm1.click(95, 130);
     state.counters["files_written_per_store"] =
-        static_cast<double>(core->recorder.files().size() - files_before) / static_cast<double>(state.iterations());
+        static_cast<double>(core->recorder().files().size() - files_before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PresetRewrite)->Unit(benchmark::kMicrosecond);
 

@@ -24,7 +24,7 @@ std::unique_ptr<PanelCore> whole_panel(bool model, int copies) {
 
 int installed_gauges(const PanelCore& core) {
     int count = 0;
-    for (const auto& g : core.placed) count += g->installed ? 1 : 0;
+    for (const auto& g : core.placed()) count += g->installed ? 1 : 0;
     return count;
 }
 
@@ -33,7 +33,7 @@ namespace {
 void count_gauges(benchmark::State& state, const PanelCore& core) {
     state.counters["gauges"] = installed_gauges(core);
     std::size_t elements = 0;
-    for (const auto& g : core.placed) elements += g->installed ? g->elements.slots().size() : 0;
+    for (const auto& g : core.placed()) elements += g->installed ? g->elements.slots().size() : 0;
     state.counters["elements"] = static_cast<double>(elements);
 }
 
@@ -154,13 +154,13 @@ double direct_update(const std::vector<DirectGauge>& gauges, const PlainCells& c
 class DirectPanel {
 public:
     explicit DirectPanel(PanelCore& core) : core_(core) {
-        for (const auto& placed : core.placed) {
+        for (const auto& placed : core.placed()) {
             if (!placed->installed) continue;
             DirectGauge g{placed->definition, {}};
             for (const ElementSlot& slot : placed->elements.slots()) g.elements.push_back(slot.element);
             gauges_.push_back(std::move(g));
         }
-        for (std::uint32_t t = 0; t < plain_cells; ++t) cells_[t] = core.tokens.cell(t);
+        for (std::uint32_t t = 0; t < plain_cells; ++t) cells_[t] = core.tokens().cell(t);
     }
 
     // Module code still reaches the services it calls itself (lookup_var,
@@ -169,7 +169,7 @@ public:
     void run(int updates) {
         for (int update = 0; update < updates; ++update) {
             cells_[1].number += 1.0;
-            core_.tokens.cell(1).number = cells_[1].number;
+            core_.set_token_bits(1, cells_[1].bits);
             benchmark::DoNotOptimize(direct_update(gauges_, cells_));
         }
     }
@@ -221,20 +221,20 @@ constexpr int updates_per_hour = 18 * 3600;
 void fly_one_hour(PanelCore& core) {
     constexpr std::uint32_t left_start = 0x1018B, right_start = 0x10191;
     constexpr int start_updates = 400;   // about 22 s of holding the start switches
-    core.tokens.set(0x133, 1);           // fuel selectors: all tanks
-    core.tokens.set(0x38A, 1);
-    core.tokens.set(0x82, 16384);        // condition levers forward
-    core.tokens.set(0xA5, 16384);
+    core.set_token(0x133, 1);           // fuel selectors: all tanks
+    core.set_token(0x38A, 1);
+    core.set_token(0x82, 16384);        // condition levers forward
+    core.set_token(0xA5, 16384);
     for (int update = 0; update < start_updates; ++update) {
         core.key_event(left_start, 0);
         core.key_event(right_start, 0);
         core.step(1);
     }
     core.step(200);
-    core.tokens.set(0x80, 12000);        // power levers
-    core.tokens.set(0xA3, 12000);
-    core.tokens.set(0x3D, 180);          // knots
-    core.tokens.set(0x49, 2000);         // metres
+    core.set_token(0x80, 12000);        // power levers
+    core.set_token(0xA3, 12000);
+    core.set_token(0x3D, 180);          // knots
+    core.set_token(0x49, 2000);         // metres
     core.step(updates_per_hour - start_updates - 200);
 }
 
@@ -246,7 +246,7 @@ void BM_FastTimeFlightHour(benchmark::State& state) {
         state.ResumeTiming();
         fly_one_hour(*core);
         state.PauseTiming();
-        running = core->tokens.get(0x196) + core->tokens.get(0x1BD);
+        running = core->tokens().get(0x196) + core->tokens().get(0x1BD);
         core.reset();
         state.ResumeTiming();
     }

@@ -7,34 +7,66 @@
 set(PANEL_LUA_DSC lua5.4_5.4.4-3+deb12u1.dsc)
 set(PANEL_LUA_DSC_SHA256 d47c50154294a68c8a209c5d61bc09e5b22891c01b7c47501ac3f9725eb4a813)
 set(PANEL_LUA_FILES ${PANEL_LUA_DSC} lua5.4_5.4.4.orig.tar.gz lua5.4_5.4.4-3+deb12u1.debian.tar.xz)
-set(PANEL_LUA_MIRRORS
-  http://deb.debian.org/debian/pool/main/l/lua5.4
-  https://snapshot.debian.org/archive/debian/20250520T000000Z/pool/main/l/lua5.4)
+# Where the files come from is the package manager's own business: the pool
+# folder that apt-get would download Debian's liblua5.4-dev from (its
+# configured mirror) holds the source package's files too. PANEL_LUA_POOL
+# names that folder instead (a URL ending in .../pool/main/l/lua5.4).
+set(PANEL_LUA_POOL "" CACHE STRING "Folder URL holding Debian's lua5.4 source package (empty: ask apt-get)")
+
+function(panel_lua_pool out)
+  if(PANEL_LUA_POOL)
+    set(${out} ${PANEL_LUA_POOL} PARENT_SCOPE)
+    return()
+  endif()
+  find_program(PANEL_APT_GET apt-get)
+  if(NOT PANEL_APT_GET)
+    message(FATAL_ERROR "cannot find apt-get to locate Debian's Lua source: set PANEL_LUA_POOL to the pool "
+                        "folder of lua5.4, or PANEL_LUA_SOURCE_DIR to an unpacked Lua 5.4 source tree")
+  endif()
+  # Prints 'URI' file size hash for the package, without downloading it.
+  execute_process(COMMAND ${PANEL_APT_GET} --print-uris download liblua5.4-dev
+                  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE uris ERROR_VARIABLE why)
+  if(NOT result EQUAL 0 OR NOT uris MATCHES "'([^']+)/liblua5\\.4-dev_[^']*'")
+    message(FATAL_ERROR "apt-get --print-uris download liblua5.4-dev gave no pool folder (${why}): set PANEL_LUA_POOL "
+                        "to the pool folder of lua5.4, or PANEL_LUA_SOURCE_DIR to an unpacked Lua 5.4 source tree")
+  endif()
+  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
 
 function(panel_lua_fetch folder)
   set(downloads ${CMAKE_BINARY_DIR}/_deps/lua-downloads)
+  # A kept .dsc that no longer matches its pin is fetched again.
+  if(EXISTS ${downloads}/${PANEL_LUA_DSC})
+    file(SHA256 ${downloads}/${PANEL_LUA_DSC} kept)
+    if(NOT kept STREQUAL PANEL_LUA_DSC_SHA256)
+      file(REMOVE ${downloads}/${PANEL_LUA_DSC})
+    endif()
+  endif()
+  set(pool)
   foreach(file ${PANEL_LUA_FILES})
     if(EXISTS ${downloads}/${file})
       continue()
     endif()
-    foreach(mirror ${PANEL_LUA_MIRRORS})
-      if(file STREQUAL PANEL_LUA_DSC)
-        set(check EXPECTED_HASH SHA256=${PANEL_LUA_DSC_SHA256})
-      else()
-        set(check)
-      endif()
-      file(DOWNLOAD ${mirror}/${file} ${downloads}/${file}.part ${check} STATUS status TLS_VERIFY ON)
-      list(GET status 0 code)
-      if(code EQUAL 0)
-        file(RENAME ${downloads}/${file}.part ${downloads}/${file})
-        break()
-      endif()
-      file(REMOVE ${downloads}/${file}.part)
-    endforeach()
-    if(NOT EXISTS ${downloads}/${file})
-      message(FATAL_ERROR "cannot download Debian's Lua source ${file} from ${PANEL_LUA_MIRRORS} "
-                          "(set PANEL_LUA_SOURCE_DIR to an unpacked Lua 5.4 source tree)")
+    if(NOT pool)
+      panel_lua_pool(pool)
     endif()
+    # The .dsc is pinned here; it pins the other files, which dpkg-source checks.
+    if(file STREQUAL PANEL_LUA_DSC)
+      set(check EXPECTED_HASH SHA256=${PANEL_LUA_DSC_SHA256})
+    else()
+      set(check)
+    endif()
+    file(DOWNLOAD ${pool}/${file} ${downloads}/${file}.part ${check} STATUS status TLS_VERIFY ON)
+    list(GET status 0 code)
+    if(NOT code EQUAL 0)
+      file(REMOVE ${downloads}/${file}.part)
+      list(GET status 1 why)
+      message(FATAL_ERROR "cannot download Debian's Lua source ${file} from ${pool}: ${why} "
+                          "(set PANEL_LUA_POOL to a pool folder that has it, or PANEL_LUA_SOURCE_DIR "
+                          "to an unpacked Lua 5.4 source tree)")
+    endif()
+    file(RENAME ${downloads}/${file}.part ${downloads}/${file})
   endforeach()
   find_program(PANEL_DPKG_SOURCE dpkg-source REQUIRED)
   file(REMOVE_RECURSE ${folder})

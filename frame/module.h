@@ -1,10 +1,12 @@
 // Module-side frame: the two exports, thin wrappers over the panel services,
 // the show/hide helpers, the click sound, the bounded text writer and the
 // gauge routines of the three header styles. Module code includes this file
-// (and platform/win32.h for anything else it calls) and nothing from the host.
+// (and platform/win32.h for anything else it calls) and nothing from the host;
+// it brings the names of the simulator's numbers (frame/sim_ids.h) along.
 #pragma once
 
 #include "frame/gauge.h"
+#include "frame/sim_ids.h"
 
 extern "C" GAUGE_EXPORT ModuleImports ImportTable;
 extern "C" GAUGE_EXPORT ModuleLinkage Linkage;
@@ -14,9 +16,19 @@ extern "C" GAUGE_EXPORT ModuleLinkage Linkage;
 // module's order. Init and deinit are two empty routines, or (ONE_INIT) one
 // empty routine named in both entries.
 #define GAUGE_MODULE_LINKAGE(init_routine, deinit_routine, version_word, gauge_list)            \
-    GAUGE_EXPORT ModuleImports ImportTable = {{import_panels_identifier, nullptr}, {0, nullptr}}; \
-    GAUGE_EXPORT ModuleLinkage Linkage = {module_identifier, init_routine, deinit_routine, 0, 0, \
-                                                     version_word, gauge_list}
+    GAUGE_EXPORT ModuleImports ImportTable = {                                                  \
+        .panels = {.id = import_panels_identifier, .table = nullptr},                          \
+        .end = {.id = 0, .table = nullptr},                                                     \
+    };                                                                                          \
+    GAUGE_EXPORT ModuleLinkage Linkage = {                                                      \
+        .id = module_identifier,                                                                \
+        .init = init_routine,                                                                   \
+        .deinit = deinit_routine,                                                               \
+        .flags = 0,                                                                             \
+        .priority = 0,                                                                          \
+        .version = version_word,                                                                \
+        .gauges = gauge_list,                                                                   \
+    }
 
 #define GAUGE_MODULE_WITH_LIST(version_word, gauge_list)                                        \
     static void module_init() {}                                                                \
@@ -103,31 +115,27 @@ void fs98_generate(const Fs98Gauge& gauge, std::uintptr_t word);
 void fs98_draw(const Fs98Gauge& gauge);
 void fs98_kill(const Fs98Gauge& gauge);                           // mouse areas, then elements
 
-// Declares a gauge's seven FS98 routines `<prefix>_query` ... `<prefix>_kill`
-// before its definition, names them in the definition, and defines the plain
-// ones after it. A gauge with work of its own defines those routines itself.
-#define FS98_ROUTINE_DECLARATIONS(prefix)                                                          \
-    static void prefix##_query();                                                                  \
-    static void prefix##_install(std::uintptr_t word);                                             \
-    static void prefix##_initialize();                                                             \
-    static void prefix##_update();                                                                 \
-    static void prefix##_generate(std::uintptr_t word);                                            \
-    static void prefix##_draw();                                                                   \
-    static void prefix##_kill()
+// The frame's part of each of an FS98 gauge's seven routines, for the gauge
+// whose record is `gauge`: Fs98Routines<oat_fs98>::update. A gauge with work
+// of its own in a routine names its own function in that field instead, and
+// calls the fs98_ function above from it.
+template <const Fs98Gauge& gauge>
+struct Fs98Routines {
+    static void query() { fs98_query(gauge); }
+    static void install(std::uintptr_t word) { fs98_install(gauge, word); }
+    static void initialize() { fs98_initialize(gauge); }
+    static void update() { fs98_update(gauge); }
+    static void generate(std::uintptr_t word) { fs98_generate(gauge, word); }
+    static void draw() { fs98_draw(gauge); }
+    static void kill() { fs98_kill(gauge); }
+};
 
-#define FS98_ROUTINE_FIELDS(prefix)                                                                \
-    .query = prefix##_query, .install = prefix##_install, .initialize = prefix##_initialize,      \
-    .update = prefix##_update, .generate = prefix##_generate, .draw = prefix##_draw,              \
-    .kill = prefix##_kill
-
-#define FS98_QUERY_INSTALL_GENERATE_DRAW(prefix, fs98)                                             \
-    static void prefix##_query() { fs98_query(fs98); }                                            \
-    static void prefix##_install(std::uintptr_t word) { fs98_install(fs98, word); }               \
-    static void prefix##_generate(std::uintptr_t word) { fs98_generate(fs98, word); }             \
-    static void prefix##_draw() { fs98_draw(fs98); }
-
-#define FS98_PLAIN_ROUTINES(prefix, fs98)                                                          \
-    FS98_QUERY_INSTALL_GENERATE_DRAW(prefix, fs98)                                                 \
-    static void prefix##_initialize() { fs98_initialize(fs98); }                                  \
-    static void prefix##_update() { fs98_update(fs98); }                                          \
-    static void prefix##_kill() { fs98_kill(fs98); }
+// The seven routine fields of a gauge definition whose routines do only the
+// frame's part. The record comes after the definition it points to, so it is
+// declared first, in an anonymous namespace: `namespace { extern const
+// Fs98Gauge oat_fs98; }`.
+#define FS98_ROUTINES(gauge)                                                                       \
+    .query = Fs98Routines<gauge>::query, .install = Fs98Routines<gauge>::install,                  \
+    .initialize = Fs98Routines<gauge>::initialize, .update = Fs98Routines<gauge>::update,          \
+    .generate = Fs98Routines<gauge>::generate, .draw = Fs98Routines<gauge>::draw,                  \
+    .kill = Fs98Routines<gauge>::kill

@@ -84,8 +84,8 @@ Gauge& Panel::place(std::string_view module, std::string_view gauge) {
 std::vector<std::pair<std::string, Gauge*>> Panel::open(const fs::path& panel_cfg) { return core_->open(panel_cfg); }
 
 void Panel::step(int updates) { core_->step(updates); }
-std::uint64_t Panel::updates() const { return core_->updates; }
-void Panel::hold_clock(bool held) { core_->clock_held = held; }
+std::uint64_t Panel::updates() const { return core_->updates(); }
+void Panel::hold_clock(bool held) { core_->hold_clock(held); }
 
 namespace {
 void check_known(std::uint32_t token) {
@@ -99,68 +99,52 @@ void check_known(std::uint32_t token) {
 
 void Panel::set(std::uint32_t token, double value) {
     check_known(token);
-    core_->tokens.set(token, value);
-    if (token == 0x1) core_->clock = core_->tokens.get(0x1);
+    core_->set_token(token, value);
 }
 
 void Panel::set_raw(std::uint32_t token, std::uint64_t bits) {
     check_known(token);
-    core_->tokens.cell(token).bits = bits;
-    if (token == 0x1) core_->clock = core_->tokens.get(0x1);
+    core_->set_token_bits(token, bits);
 }
 
 double Panel::get(std::uint32_t token) const {
     check_known(token);
-    return core_->tokens.get(token);
+    return core_->tokens().get(token);
 }
 
 std::uint64_t Panel::get_raw(std::uint32_t token) const {
     check_known(token);
-    return core_->tokens.cell(token).bits;
+    return core_->tokens().cell(token).bits;
 }
 
-void Panel::set_named(const std::string& name, double value) { core_->named.set(name, value); }
+void Panel::set_named(const std::string& name, double value) { core_->named().set(name, value); }
 
 std::optional<double> Panel::get_named(const std::string& name) const {
-    const auto* slot = core_->named.find(name);
+    const auto* slot = core_->named().find(name);
     if (slot == nullptr) return std::nullopt;
     return slot->cell->number;
 }
 
 std::optional<std::uint64_t> Panel::get_named_raw(const std::string& name) const {
-    const auto* slot = core_->named.find(name);
+    const auto* slot = core_->named().find(name);
     if (slot == nullptr) return std::nullopt;
     return slot->cell->bits;
 }
 
-void Panel::fail(int failure) { core_->failures.insert(failure); }
-void Panel::unfail(int failure) { core_->failures.erase(failure); }
+void Panel::fail(int failure) { core_->fail(failure); }
+void Panel::unfail(int failure) { core_->unfail(failure); }
 
 void Panel::fail_next(const std::string& call) {
     if (!is_failable_call(call)) {
         throw HostError("\"" + call + "\" is not a platform call that can fail (known: " + failable_call_list() + ")");
     }
-    ++core_->pending_failures[call];
+    core_->fail_next(call);
 }
 
-namespace {
-template <class Record>
-std::vector<Record> since(const std::vector<Record>& all, std::size_t& read) {
-    std::vector<Record> out(all.begin() + static_cast<std::ptrdiff_t>(std::min(read, all.size())), all.end());
-    read = all.size();
-    return out;
-}
-}  // namespace
-
-std::vector<KeyEventRecord> Panel::events() { return since(core_->recorder.key_events(), core_->events_read); }
-std::vector<SoundRecord> Panel::sounds() {
-    // Only the records not read yet are made: a script may ask every update.
-    std::vector<SoundRecord> out = core_->recorder.sounds(core_->sounds_read);
-    core_->sounds_read = core_->recorder.sound_count();
-    return out;
-}
-std::vector<MessageRecord> Panel::messages() { return since(core_->recorder.messages(), core_->messages_read); }
-const Recorder& Panel::recorder() const { return core_->recorder; }
+std::vector<KeyEventRecord> Panel::events() { return core_->new_key_events(); }
+std::vector<SoundRecord> Panel::sounds() { return core_->new_sounds(); }
+std::vector<MessageRecord> Panel::messages() { return core_->new_messages(); }
+const Recorder& Panel::recorder() const { return core_->recorder(); }
 
 // ---- files in the working folder -------------------------------------------------------
 
@@ -229,7 +213,7 @@ void Panel::snapshot(const fs::path& file, double scale, const fs::path& art_dir
 
 std::vector<Gauge*> Panel::gauges() {
     std::vector<Gauge*> out;
-    for (auto& g : core_->placed) out.push_back(g->handle.get());
+    for (auto& g : core_->placed()) out.push_back(g->handle.get());
     return out;
 }
 

@@ -52,11 +52,11 @@ PanelCore::PanelCore(const PanelOptions& options)
     : options_(options),
       folder_(options.folder, options.aircraft_dir.empty() ? default_aircraft_folder() : options.aircraft_dir) {
     if (options_.gauge_dir.empty()) options_.gauge_dir = default_gauge_folder();
-    if (options_.model) model_ = std::make_unique<AircraftModel>(tokens, named);
+    if (options_.model) model_ = std::make_unique<AircraftModel>(tokens_, named_);
 }
 
 void PanelCore::close() {
-    for (auto& gauge : placed) {
+    for (auto& gauge : placed_) {
         if (gauge->installed) kill(*gauge);
     }
 }
@@ -67,7 +67,7 @@ PanelCore::~PanelCore() {
         close();
     } catch (...) {
     }
-    placed.clear();
+    placed_.clear();
     modules_.clear();
 }
 
@@ -115,7 +115,7 @@ Gauge& PanelCore::place(const std::string& module_name, const std::string& gauge
     gauge->size = loaded.bitmaps().find(definition->elements[0]->bitmap)->size;
     gauge->handle.reset(new Gauge(*this, *gauge));
     PlacedGauge& placed_gauge = *gauge;
-    placed.push_back(std::move(gauge));
+    placed_.push_back(std::move(gauge));
     install(placed_gauge);
     return *placed_gauge.handle;
 }
@@ -137,8 +137,8 @@ std::vector<std::pair<std::string, Gauge*>> PanelCore::open(const std::filesyste
             gauge->placed_->window = window.section;
             gauges.emplace_back(entry.gauge, gauge);
         }
-        windows.push_back(window);
-        windows.back().gauges.clear();
+        windows_.push_back(window);
+        windows_.back().gauges.clear();
     }
     return gauges;
 }
@@ -189,20 +189,20 @@ void PanelCore::unload(const std::string& module_name) {
     auto it = modules_.find(module_name);
     if (it == modules_.end()) throw HostError("module \"" + module_name + "\" is not loaded");
     LoadedModule& loaded = *it->second;
-    for (auto& gauge : placed) {
+    for (auto& gauge : placed_) {
         if (gauge->module == &loaded) kill(*gauge);
     }
-    for (auto g = placed.begin(); g != placed.end();) {
+    for (auto g = placed_.begin(); g != placed_.end();) {
         if ((*g)->module == &loaded) {
             (*g)->module = nullptr;
             (*g)->mouse_areas = nullptr;
-            unloaded.push_back(std::move(*g));
-            g = placed.erase(g);
+            unloaded_.push_back(std::move(*g));
+            g = placed_.erase(g);
         } else {
             ++g;
         }
     }
-    named.forget_owner([&](const void* cell) { return loaded.owns(cell); });
+    named_.forget_owner([&](const void* cell) { return loaded.owns(cell); });
     modules_.erase(it);
 }
 
@@ -218,15 +218,15 @@ void PanelCore::step(int count) {
     for (int i = 0; i < count; ++i) {
         // Asking the watch costs no system call; it is read only when a file may have been written.
         if (i > 0 && file_watch_.may_have_written()) record_files_written();
-        ++updates;
-        if (!clock_held) clock += 1.0;
-        tokens.set(0x1, clock);
+        ++updates_;
+        if (!clock_held_) clock_ += 1.0;
+        tokens_.set(0x1, clock_);
         if (model_) model_->step();
         if (held_ && (held_->area->event_flags & mouse_repeat) != 0) {
             call_mouse(held_->area, held_->point, held_->gauge->definition, mouse_repeat);
         }
-        for (std::size_t g = 0; g < placed.size(); ++g) {
-            if (placed[g]->installed) run_update(*placed[g]);
+        for (std::size_t g = 0; g < placed_.size(); ++g) {
+            if (placed_[g]->installed) run_update(*placed_[g]);
         }
     }
 }
@@ -253,9 +253,9 @@ void PanelCore::run_update(PlacedGauge& gauge) {
 }
 
 FailureAction PanelCore::active_failure(const FailureRecord* list) const {
-    if (failures.empty()) return FailureAction::none;
+    if (failures_.empty()) return FailureAction::none;
     for (const FailureRecord* f = list; f->failure != 0; ++f) {
-        if (failures.contains(f->failure)) return f->action;
+        if (failures_.contains(f->failure)) return f->action;
     }
     return FailureAction::none;
 }
@@ -303,25 +303,55 @@ std::optional<std::string> PanelCore::tooltip(PlacedGauge& gauge, Point point) {
 
 // ---- services ------------------------------------------------------------------
 
-void PanelCore::lookup(TokenVar* var) { tokens.refresh(*var); }
+void PanelCore::set_token(std::uint32_t token, double value) {
+    tokens_.set(token, value);
+    if (token == 0x1) clock_ = tokens_.get(0x1);
+}
+
+void PanelCore::set_token_bits(std::uint32_t token, std::uint64_t bits) {
+    tokens_.cell(token).bits = bits;
+    if (token == 0x1) clock_ = tokens_.get(0x1);
+}
+
+namespace {
+template <class Record>
+std::vector<Record> since(const std::vector<Record>& all, std::size_t& read) {
+    std::vector<Record> out(all.begin() + static_cast<std::ptrdiff_t>(std::min(read, all.size())), all.end());
+    read = all.size();
+    return out;
+}
+}  // namespace
+
+std::vector<KeyEventRecord> PanelCore::new_key_events() { return since(recorder_.key_events(), events_read_); }
+
+std::vector<SoundRecord> PanelCore::new_sounds() {
+    // Only the records not read yet are made: a script may ask every update.
+    std::vector<SoundRecord> out = recorder_.sounds(sounds_read_);
+    sounds_read_ = recorder_.sound_count();
+    return out;
+}
+
+std::vector<MessageRecord> PanelCore::new_messages() { return since(recorder_.messages(), messages_read_); }
+
+void PanelCore::lookup(TokenVar* var) { tokens_.refresh(*var); }
 
 void PanelCore::key_event(std::uint32_t event, std::uint32_t value) {
-    recorder.key_event({.id = event, .value = value, .update = updates});
+    recorder_.key_event({.id = event, .value = value, .update = updates_});
     if (model_) model_->key_event(event, value);
 }
 
 void PanelCore::register_named(void* variable, const char* name) {
-    if (name != nullptr) named.register_variable(name, variable);
+    if (name != nullptr) named_.register_variable(name, variable);
 }
 
 void PanelCore::bind_named(TokenVar* var, const char* name) {
     if (name == nullptr) return;
-    var->binding = named.bind(name);
+    var->binding = named_.bind(name);
     if (var->binding != nullptr) lookup(var);
 }
 
 void PanelCore::unregister_named(const char* name) {
-    if (name != nullptr) named.unregister(name);
+    if (name != nullptr) named_.unregister(name);
 }
 
 void PanelCore::element_list_install() {
@@ -341,12 +371,12 @@ void PanelCore::element_list_install() {
 
 void PanelCore::element_list_update() {
     if (running_ == nullptr) return;
-    running_->elements.update({.tokens = &tokens,
+    running_->elements.update({.tokens = &tokens_,
                                .context = this,
                                .active_failure = [](const void* core, const FailureRecord* list) {
                                    return static_cast<const PanelCore*>(core)->active_failure(list);
                                },
-                               .any_failure = !failures.empty()});
+                               .any_failure = !failures_.empty()});
 }
 
 void PanelCore::mouse_list_install(MouseArea* areas) {
@@ -360,29 +390,29 @@ void PanelCore::mouse_list_register(bool registered) {
 // ---- platform sink ---------------------------------------------------------------
 
 bool PanelCore::take_failure(const char* call) {
-    auto it = pending_failures.find(call);
-    if (it == pending_failures.end()) return false;
-    if (--it->second == 0) pending_failures.erase(it);
+    auto it = pending_failures_.find(call);
+    if (it == pending_failures_.end()) return false;
+    if (--it->second == 0) pending_failures_.erase(it);
     return true;
 }
 
 void PanelCore::sound(const standin::SoundCall& call) {
-    recorder.sound({.api = call.api,
+    recorder_.sound({.api = call.api,
                     .op = call.op,
                     .file = call.file,
                     .flags = call.flags,
                     .looping = call.looping,
                     .value = call.value,
                     .failed = call.failed,
-                    .update = updates});
+                    .update = updates_});
 }
 
 void PanelCore::message_box(const standin::MessageBoxCall& call) {
-    recorder.message({.owner = call.owner, .caption = call.caption, .text = call.text, .style = call.style,
-                      .update = updates});
+    recorder_.message({.owner = call.owner, .caption = call.caption, .text = call.text, .style = call.style,
+                      .update = updates_});
 }
 
-void PanelCore::file_written(const std::string& name) { recorder.file({.name = name, .update = updates}); }
+void PanelCore::file_written(const std::string& name) { recorder_.file({.name = name, .update = updates_}); }
 
 std::uintptr_t PanelCore::active_window() { return simulator_window; }
 

@@ -83,19 +83,36 @@ public:
     void file_written(const std::string& name) override;
     std::uintptr_t active_window() override;
 
-    // State a Panel reads and writes.
-    TokenStore tokens;
-    NamedVars named;
-    Recorder recorder;
-    std::set<int> failures;
-    std::map<std::string, int> pending_failures;
-    bool clock_held = false;
-    double clock = 0.0;
-    std::uint64_t updates = 0;
-    std::size_t events_read = 0, sounds_read = 0, messages_read = 0;
-    std::vector<std::unique_ptr<PlacedGauge>> placed;      // placement order
-    std::vector<std::unique_ptr<PlacedGauge>> unloaded;    // handles that outlived their module
-    std::vector<PanelWindow> windows;                       // of every panel.cfg opened (their gauges are in placed)
+    // Tokens: anyone reads them; a write goes through the core, which keeps
+    // the clock with the tick counter (token 0x1): a write of it sets the
+    // clock, which counts on from there.
+    const TokenStore& tokens() const { return tokens_; }
+    void set_token(std::uint32_t token, double value);          // as the token's type
+    void set_token_bits(std::uint32_t token, std::uint64_t bits);   // the cell's 8 bytes
+    void hold_clock(bool held) { clock_held_ = held; }
+    std::uint64_t updates() const { return updates_; }         // panel updates since the start
+
+    // Simulator failures, and platform calls made to fail (each name once per
+    // call of fail_next).
+    void fail(int failure) { failures_.insert(failure); }
+    void unfail(int failure) { failures_.erase(failure); }
+    const std::set<int>& failures() const { return failures_; }
+    void fail_next(const std::string& call) { ++pending_failures_[call]; }
+
+    NamedVars& named() { return named_; }
+    const NamedVars& named() const { return named_; }
+
+    // The record, whole, and what of it came since the last call of each.
+    const Recorder& recorder() const { return recorder_; }
+    std::vector<KeyEventRecord> new_key_events();
+    std::vector<SoundRecord> new_sounds();
+    std::vector<MessageRecord> new_messages();
+
+    // Gauges in placement order.
+    const std::vector<std::unique_ptr<PlacedGauge>>& placed() const { return placed_; }
+
+    // The windows of every panel.cfg opened (their gauges are in placed()).
+    const std::vector<PanelWindow>& windows() const { return windows_; }
 
     const WorkingFolder& folder() const { return folder_; }
     const AircraftModel* model() const { return model_.get(); }   // null with the model off
@@ -123,6 +140,19 @@ private:
     void record_files_written();               // what the watch saw, as of this update
     void call_mouse(MouseArea* area, Point relative, GaugeDefinition* definition, std::uint32_t flags);
     FailureAction active_failure(const FailureRecord* list) const;
+
+    TokenStore tokens_;
+    NamedVars named_;
+    Recorder recorder_;
+    std::set<int> failures_;
+    std::map<std::string, int> pending_failures_;
+    bool clock_held_ = false;
+    double clock_ = 0.0;
+    std::uint64_t updates_ = 0;
+    std::size_t events_read_ = 0, sounds_read_ = 0, messages_read_ = 0;
+    std::vector<std::unique_ptr<PlacedGauge>> placed_;      // placement order
+    std::vector<std::unique_ptr<PlacedGauge>> unloaded_;    // handles that outlived their module
+    std::vector<PanelWindow> windows_;                       // of every panel.cfg opened
 
     PanelOptions options_;
     std::unique_ptr<AircraftModel> model_;     // the simulator's answers; none with the model off

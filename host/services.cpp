@@ -9,7 +9,7 @@ namespace {
 PanelCore* core() { return PanelCore::active(); }
 
 void PANEL_SERVICE_CALL lookup_var(TokenVar* var) {
-    if (PanelCore* c = core(); c && var) c->tokens.refresh(*var);
+    if (PanelCore* c = core(); c && var) c->lookup(var);
 }
 void PANEL_SERVICE_CALL trigger_key_event(std::uint32_t event, std::uint32_t value) {
     if (core()) core()->key_event(event, value);
@@ -24,7 +24,7 @@ void PANEL_SERVICE_CALL unregister_var_by_name(const char* name) {
     if (core()) core()->unregister_named(name);
 }
 void PANEL_SERVICE_CALL initialize_var(TokenVar* var) {
-    if (PanelCore* c = core(); c && var) c->tokens.refresh(*var);
+    if (PanelCore* c = core(); c && var) c->lookup(var);
 }
 
 // The element-list services act on the gauge whose routine is running,

@@ -9,6 +9,7 @@ namespace panelhost {
 enum class TokenStorage : std::uint8_t { floating, integer };  // integer: 32-bit integer in the low half
 struct TokenInfo {
     std::uint32_t number;
+    const char* name;      // its name in frame/sim_ids.h and in scripts (token.<name>)
     TokenStorage storage;
     const char* meaning;   // short, e.g. "left engine running flag (1.0 while burning fuel)"
 };
@@ -17,6 +18,7 @@ const TokenInfo* find_token(std::uint32_t number); // nullptr when not in the ta
 
 struct KeyEventInfo {
     std::uint32_t number;  // 0x10000 + index
+    const char* name;      // its name in frame/sim_ids.h and in scripts (event.<name>)
     const char* meaning;   // e.g. "left engine starter on (held each update)"
 };
 std::span<const KeyEventInfo> key_event_table();   // sorted, unique

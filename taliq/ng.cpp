@@ -115,22 +115,33 @@ constexpr std::uint32_t normal_start_peak = 605;
 constexpr std::uint32_t hot_start_peak = 1200;
 constexpr double damaging_peak = 700.0;
 
+// Below idle with the lever advanced the Ng rises by 0.053 per lever unit
+// less this slope per unit above 100: 5.3 per update at 100, 20.0 at full
+// forward, linear in between.
+constexpr double early_advance_slope = (0.053 * lever_full - 20.0) / (lever_full - 100.0);
+// Each update the simulated start peak rises by this share of the candidate
+// peak, reaching it from 0 after 105 updates (about six seconds).
+constexpr double peak_rise_share = 0.009570354;
+// In run between 500 m and 4500 m the condition lever is held this share of
+// its full travel lower for every metre above 500 m.
+constexpr double condition_share_per_metre = 0.000152923;
+
 struct NgState {
-    double shown;                  // V, tenths of a percent
-    std::uint8_t needle_mode;
-    double ramp;                   // power-up counter, then the simulated start peak
-    double idle;                   // I
-    double lever_scale;            // K
-    double lagged_lever;           // L
-    std::int32_t started;
-    std::uint32_t light_off_peak;
-    std::uint32_t lever_peak;
-    double light_off_ng;           // 0: not captured
-    double lever_advance_ng;       // 0: not captured
-    std::uint8_t start_record;
-    std::uint8_t evaluation;
-    std::uint8_t spool;
-    double drop;                   // the needle while the tick counter reads 0
+    double shown;                  // Ng, tenths of a percent (-20 .. 1100): what the needle shows
+    std::uint8_t needle_mode;      // NeedleMode
+    double ramp;                   // updates of the power-up pause, then the simulated start peak in C
+    double idle;                   // idle Ng, tenths of a percent: rises with altitude up to 650
+    double lever_scale;            // tenths of a percent of Ng per power-lever unit above idle
+    double lagged_lever;           // power-lever units: the position the Ng follows, closing on the lever
+    std::int32_t started;          // 1 once found running with the switch at start (or at power-up)
+    std::uint32_t light_off_peak;  // candidate start peak from the light-off Ng, C
+    std::uint32_t lever_peak;      // candidate start peak from an early lever advance, C
+    double light_off_ng;           // tenths of a percent; 0: not captured
+    double lever_advance_ng;       // tenths of a percent; 0: not captured
+    std::uint8_t start_record;     // StartRecord
+    std::uint8_t evaluation;       // EvaluationStep
+    std::uint8_t spool;            // SpoolMode: one update's request from the main step
+    double drop;                   // tenths of a percent: the needle while the tick counter reads 0
 };
 
 constexpr NgState ng_state_at_load = {
@@ -191,6 +202,8 @@ static std::uint32_t whole_peak(double peak) {
     return static_cast<std::uint32_t>(peak);
 }
 
+// Idle rises 2 % of Ng per 1000 ft (20 tenths per 304.8 m) up to 65 %, which
+// it reaches at 6750 ft, 2057.4 m.
 static void set_idle_from_altitude(NgState& s, double altitude) {
     s.idle = altitude >= 2057.4 ? idle_ng_limit : idle_ng_sea_level + 20.0 * altitude / 304.8;
     s.lever_scale = (ng_full_power - s.idle) / lever_full;
@@ -259,10 +272,7 @@ static void cancel_pending_evaluation(int engine, NgState& s) {
 static void ng_power_up_step(int engine, NgState& s) {
     NgTwin& twin = ng_twins[engine];
     const double lever = looked_up(twin.power_lever);
-    const double altitude = looked_up(twin.altitude);
-    s.idle = idle_ng_sea_level + 20.0 * altitude / 304.8;
-    if (s.idle > idle_ng_limit) s.idle = idle_ng_limit;
-    s.lever_scale = (ng_full_power - s.idle) / lever_full;
+    set_idle_from_altitude(s, looked_up(twin.altitude));
 
     if (s.ramp > 0.0 && s.ramp < 36.0) {
         s.ramp += 1.0;
@@ -319,8 +329,7 @@ static void ng_acceleration(int engine, NgState& s, double lever) {
         return;
     }
 
-    // 5.3 per update at 100 rising linearly to 20.0 at full forward.
-    s.shown += 0.053 * lever - 0.0520972733971997 * (lever - 100.0);
+    s.shown += 0.053 * lever - early_advance_slope * (lever - 100.0);
     if (s.lever_advance_ng == 0.0) {
         s.lever_advance_ng = s.shown;
         s.evaluation = evaluation_lever_advance;
@@ -484,7 +493,7 @@ static void ng_start_evaluation(int engine, NgState& s) {
     if (is_pending(s.start_record)) {
         const double peak = s.lever_peak > s.light_off_peak ? s.lever_peak : s.light_off_peak;
         if (peak > s.ramp) {
-            s.ramp += peak * 0.009570354;
+            s.ramp += peak * peak_rise_share;
         } else {
             s.ramp = peak;
             s.evaluation = evaluation_peak_reached;
@@ -495,66 +504,68 @@ static void ng_start_evaluation(int engine, NgState& s) {
 // ---- spooling ------------------------------------------------------------------------
 
 static void ng_spool_step(int engine, NgState& s) {
-    const double a = ng_twins[engine].airspeed.value.number;   // as the main step looked it up
-    const double w = windmill_target(a);
-    double& v = s.shown;
+    const double airspeed = ng_twins[engine].airspeed.value.number;   // knots, as the main step looked it up
+    const double windmill = windmill_target(airspeed);                // tenths of a percent
+    double& ng = s.shown;
     switch (s.spool) {
     case spool_fall_to_windmill:
-        if (v > 12.4 * (a - 100.0)) {
-            v -= 4.0;
-        } else if (v > 9.3 * (a - 100.0)) {
-            v -= 2.0;
-        } else if (v > w) {
-            v -= 1.2;
+        // Bands at twice and one and a half times the target, compared as
+        // 12.4 and 9.3 times the airspeed above 100 kt.
+        if (ng > 12.4 * (airspeed - 100.0)) {
+            ng -= 4.0;
+        } else if (ng > 9.3 * (airspeed - 100.0)) {
+            ng -= 2.0;
+        } else if (ng > windmill) {
+            ng -= 1.2;
         } else {
-            v = w;
+            ng = windmill;
         }
-        if (v > ng_max) v = ng_max;
+        if (ng > ng_max) ng = ng_max;
         break;
     case spool_rise_to_windmill:
         // The fall's bands at 2 and 1.5 times the target, mirrored below it:
         // half and two thirds of the target. The last step lands on the
         // target itself; overshooting it would have the fall and the rise
         // take turns around it for ever.
-        if (v < 0.5 * w) {
-            v += 1.9;
-        } else if (v < w / 1.5) {
-            v += 0.95;
-        } else if (v < w - 0.57) {
-            v += 0.57;
+        if (ng < 0.5 * windmill) {
+            ng += 1.9;
+        } else if (ng < windmill / 1.5) {
+            ng += 0.95;
+        } else if (ng < windmill - 0.57) {
+            ng += 0.57;
         } else {
-            v = w;
+            ng = windmill;
         }
-        if (v > ng_max) v = ng_max;
+        if (ng > ng_max) ng = ng_max;
         break;
     case spool_down:
-        if (v > 600.0) {
-            v -= 12.0;
-        } else if (v > 400.0) {
-            v -= 6.0;
-        } else if (v > 200.0) {
-            v -= 3.0;
-        } else if (v > 100.0) {
-            v -= 2.4;
-        } else if (v > 60.0) {
-            v -= 1.2;
-        } else if (v > 40.0) {
-            v -= 0.8;
-        } else if (v > ng_min) {
-            v -= 0.4;
+        if (ng > 600.0) {
+            ng -= 12.0;
+        } else if (ng > 400.0) {
+            ng -= 6.0;
+        } else if (ng > 200.0) {
+            ng -= 3.0;
+        } else if (ng > 100.0) {
+            ng -= 2.4;
+        } else if (ng > 60.0) {
+            ng -= 1.2;
+        } else if (ng > 40.0) {
+            ng -= 0.8;
+        } else if (ng > ng_min) {
+            ng -= 0.4;
         } else {
-            v = ng_min;
+            ng = ng_min;
         }
         break;
     case spool_starter:
-        if (v < 80.0) {
-            v += 1.9;
-        } else if (v < 120.0) {
-            v += 1.9 * 0.7;
-        } else if (v < 170.0) {
-            v += 0.57;
+        if (ng < 80.0) {
+            ng += 1.9;
+        } else if (ng < 120.0) {
+            ng += 1.9 * 0.7;
+        } else if (ng < 170.0) {
+            ng += 0.57;
         } else {
-            v = 170.0;
+            ng = 170.0;
         }
         break;
     default:
@@ -628,7 +639,7 @@ static void hold_condition_lever(NgTwin& twin, double condition) {
     }
     // Compared as the whole lever units the event sets, so that a lever
     // already at its setting is left alone.
-    const double target = (1.0 - (altitude - 500.0) * 0.000152923) * lever_full;
+    const double target = (1.0 - (altitude - 500.0) * condition_share_per_metre) * lever_full;
     const auto setting = static_cast<std::int32_t>(target);
     if (static_cast<double>(setting) != condition) {
         trigger_key_event(twin.lever_setting_event, static_cast<std::uint32_t>(setting));

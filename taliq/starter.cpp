@@ -17,7 +17,10 @@ enum StartSwitch : std::uint8_t {
     switch_manual_ignition = 2,
 };
 
-// What differs between the left (0) and the right (1) switch.
+constexpr int left_switch = 0;
+constexpr int right_switch = 1;
+
+// What differs between the left and the right switch.
 struct StarterSide {
     std::uint32_t start_event;
     std::uint32_t ignition_event;
@@ -91,8 +94,11 @@ static StaticImage starter_panel = {
 
 // ---- mouse functions --------------------------------------------------------------------
 
+// Each mouse function serves both switches, `side` naming one.
+
 // The guard closes only over a centred lever.
-static int start_guard_click(int side) {
+template <int side>
+static int start_guard_click(ClickContext*, std::uint32_t) {
     if (start_guard_open[side] == 0) {
         play_click_sound(guard_sound);
         start_guard_open[side] = 1;
@@ -105,7 +111,8 @@ static int start_guard_click(int side) {
 
 // From MAN. IGNITION straight to START the ignition flag stays up until the
 // lever comes back to the centre.
-static int start_lever_up_click(int side) {
+template <int side>
+static int start_lever_up_click(ClickContext*, std::uint32_t) {
     if (start_guard_open[side] != 0 && start_switch[side] != switch_start) {
         play_click_sound(lever_sound);
         start_switch[side] = switch_start;
@@ -113,7 +120,8 @@ static int start_lever_up_click(int side) {
     return 1;
 }
 
-static int start_lever_centre_click(int side) {
+template <int side>
+static int start_lever_centre_click(ClickContext*, std::uint32_t) {
     if (start_guard_open[side] != 0 && start_switch[side] != switch_centre) {
         play_click_sound(lever_sound);
         ignition_flag[side] = 0;
@@ -122,7 +130,8 @@ static int start_lever_centre_click(int side) {
     return starter_sides[side].centre_click_result;
 }
 
-static int start_lever_down_click(int side) {
+template <int side>
+static int start_lever_down_click(ClickContext*, std::uint32_t) {
     if (start_guard_open[side] != 0 && start_switch[side] != switch_manual_ignition) {
         play_click_sound(lever_sound);
         ignition_flag[side] = 1;
@@ -131,28 +140,19 @@ static int start_lever_down_click(int side) {
     return 1;
 }
 
-static int left_guard_click(ClickContext*, std::uint32_t) { return start_guard_click(0); }
-static int left_lever_up_click(ClickContext*, std::uint32_t) { return start_lever_up_click(0); }
-static int left_lever_centre_click(ClickContext*, std::uint32_t) { return start_lever_centre_click(0); }
-static int left_lever_down_click(ClickContext*, std::uint32_t) { return start_lever_down_click(0); }
-static int right_guard_click(ClickContext*, std::uint32_t) { return start_guard_click(1); }
-static int right_lever_up_click(ClickContext*, std::uint32_t) { return start_lever_up_click(1); }
-static int right_lever_centre_click(ClickContext*, std::uint32_t) { return start_lever_centre_click(1); }
-static int right_lever_down_click(ClickContext*, std::uint32_t) { return start_lever_down_click(1); }
-
 static MouseArea starter_mouse_areas[] = {
     mouse_parent({0, 0, 0, 0}),
         mouse_parent({0, 0, 115, 124}, 0xAB63),
-            mouse_child({0, 0, 24, 123}, cursor_hand, mouse_left_press, left_guard_click),
-            mouse_child({25, 0, 67, 55}, cursor_up_arrow, mouse_left_press, left_lever_up_click),
-            mouse_child({25, 56, 67, 34}, cursor_hand, mouse_left_press, left_lever_centre_click),
-            mouse_child({25, 91, 67, 55}, cursor_down_arrow, mouse_left_press, left_lever_down_click),
+            mouse_child({0, 0, 24, 123}, cursor_hand, mouse_left_press, start_guard_click<left_switch>),
+            mouse_child({25, 0, 67, 55}, cursor_up_arrow, mouse_left_press, start_lever_up_click<left_switch>),
+            mouse_child({25, 56, 67, 34}, cursor_hand, mouse_left_press, start_lever_centre_click<left_switch>),
+            mouse_child({25, 91, 67, 55}, cursor_down_arrow, mouse_left_press, start_lever_down_click<left_switch>),
         mouse_end_parent(),
         mouse_parent({116, 0, 115, 124}, 0xAB64),
-            mouse_child({91, 0, 24, 123}, cursor_hand, mouse_left_press, right_guard_click),
-            mouse_child({11, 0, 67, 55}, cursor_up_arrow, mouse_left_press, right_lever_up_click),
-            mouse_child({11, 56, 67, 34}, cursor_hand, mouse_left_press, right_lever_centre_click),
-            mouse_child({11, 91, 67, 55}, cursor_down_arrow, mouse_left_press, right_lever_down_click),
+            mouse_child({91, 0, 24, 123}, cursor_hand, mouse_left_press, start_guard_click<right_switch>),
+            mouse_child({11, 0, 67, 55}, cursor_up_arrow, mouse_left_press, start_lever_up_click<right_switch>),
+            mouse_child({11, 56, 67, 34}, cursor_hand, mouse_left_press, start_lever_centre_click<right_switch>),
+            mouse_child({11, 91, 67, 55}, cursor_down_arrow, mouse_left_press, start_lever_down_click<right_switch>),
         mouse_end_parent(),
     mouse_end_parent(),
     mouse_end(),
@@ -189,8 +189,8 @@ static void start_switch_step(int side) {
 static void starter_panel_callback(GaugeDefinition*, std::int32_t service, std::uintptr_t) {
     if (service != static_cast<std::int32_t>(GaugeService::before_update)) return;
     if (panel_gate == 1) return;
-    start_switch_step(0);
-    start_switch_step(1);
+    start_switch_step(left_switch);
+    start_switch_step(right_switch);
 }
 
 GaugeDefinition starter_panel_gauge = {

@@ -64,7 +64,7 @@ std::string as_utf8(const std::string& text) { return valid_utf8(text) ? text : 
 // The title a window is framed with: its [Window Titles] line, else its section.
 std::string window_title(const PanelCore& core, const std::string& section) {
     if (section.empty()) return "Other gauges";
-    for (const PanelWindow& w : core.windows) {
+    for (const PanelWindow& w : core.windows()) {
         if (w.section == section && !w.title.empty()) return as_utf8(w.title);
     }
     return section;
@@ -83,7 +83,7 @@ PanelLayout lay_out(const PanelCore& core) {
     std::vector<std::string> order;
     std::map<std::string, std::vector<const PlacedGauge*>> by_window;
     std::vector<const PlacedGauge*> loose;
-    for (const auto& g : core.placed) {
+    for (const auto& g : core.placed()) {
         if (!g->installed || g->size.width <= 0 || g->size.height <= 0) continue;
         if (g->placement) {
             if (!by_window.contains(g->window)) order.push_back(g->window);

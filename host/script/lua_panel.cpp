@@ -8,6 +8,7 @@
 
 #include "host/panel.h"
 #include "host/render/plot.h"
+#include "host/script/sim_names.h"
 #include "host/token_store.h"
 #include "host/trace_file.h"
 
@@ -723,6 +724,7 @@ int run_in_lua(const std::filesystem::path& file, const std::vector<std::string>
     }
     luaL_openlibs(L);
     open_panel_library(L, defaults, book);
+    open_sim_names(L);
 
     const std::string name = file.string();
     lua_createtable(L, static_cast<int>(args.size()), 1);

@@ -98,7 +98,7 @@ PanelSession::PanelSession(const SessionOptions& options) : options_(options) {
             if (windows_[i].section == g.window) window = static_cast<int>(i);
         }
         PlacedGauge* placed = nullptr;
-        for (auto& p : core_->placed) {
+        for (auto& p : core_->placed()) {
             if (p.get() == g.gauge) placed = p.get();
         }
         const WindowView& w = windows_[static_cast<std::size_t>(window)];
@@ -177,7 +177,7 @@ void PanelSession::run() {
             core_->step(1);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "panelhost serve: update %llu: %s\n",
-                         static_cast<unsigned long long>(core_->updates), error.what());
+                         static_cast<unsigned long long>(core_->updates()), error.what());
         }
         collect_records();
         // A page that went away while holding a button lets it go.
@@ -194,7 +194,7 @@ void PanelSession::run() {
 }
 
 void PanelSession::collect_records() {
-    const Recorder& recorder = core_->recorder;
+    const Recorder& recorder = core_->recorder();
     const auto& events = recorder.key_events();
     for (; events_seen_ < events.size(); ++events_seen_) {
         const KeyEventRecord& e = events[events_seen_];
@@ -255,7 +255,7 @@ void PanelSession::collect_records() {
 
 std::uint64_t PanelSession::updates() {
     std::lock_guard lock(mutex_);
-    return core_->updates;
+    return core_->updates();
 }
 
 std::string PanelSession::window_png(int window) {
@@ -264,9 +264,9 @@ std::string PanelSession::window_png(int window) {
     {
         std::lock_guard lock(mutex_);
         CachedPicture& cached = pictures_[window];
-        if (cached.drawn_at == core_->updates && cached.generation == generation_) return cached.png;
+        if (cached.drawn_at == core_->updates() && cached.generation == generation_) return cached.png;
         picture = render::draw_region(*core_, layout_, w.frame, options_.scale, art_);
-        cached.drawn_at = core_->updates;
+        cached.drawn_at = core_->updates();
         cached.generation = generation_;
         cached.png.clear();
     }
@@ -370,7 +370,7 @@ void PanelSession::set_input(const ModelInput& input, double value) {
     if (!(value >= input.min && value <= input.max)) throw HostError(std::string(input.name) + ": value out of range");
     if (input.is_switch) value = value != 0.0 ? 1.0 : 0.0;
     std::lock_guard lock(mutex_);
-    core_->tokens.set(input.token, value);
+    core_->set_token(input.token, value);
 }
 
 void PanelSession::set_failure(int failure, bool active) {
@@ -379,9 +379,9 @@ void PanelSession::set_failure(int failure, bool active) {
     }
     std::lock_guard lock(mutex_);
     if (active) {
-        core_->failures.insert(failure);
+        core_->fail(failure);
     } else {
-        core_->failures.erase(failure);
+        core_->unfail(failure);
     }
 }
 
@@ -389,7 +389,7 @@ std::string PanelSession::elements_json(int gauge) {
     const GaugeView& g = gauges_.at(static_cast<std::size_t>(gauge));
     std::lock_guard lock(mutex_);
     std::string json = "{\"gauge\":" + json_string(g.placed->gauge_name) + ",\"update\":" +
-                       std::to_string(core_->updates) + ",\"elements\":[";
+                       std::to_string(core_->updates()) + ",\"elements\":[";
     const int count = g.placed->handle->element_count();
     for (int i = 0; i < count; ++i) {
         const ElementView e = g.placed->handle->element(i);
@@ -406,16 +406,16 @@ std::string PanelSession::elements_json(int gauge) {
 std::string PanelSession::status_json(std::uint64_t events_after, std::uint64_t sounds_after,
                                       std::uint64_t messages_after) {
     std::lock_guard lock(mutex_);
-    std::string json = "{\"update\":" + std::to_string(core_->updates) + ",\"inputs\":{";
+    std::string json = "{\"update\":" + std::to_string(core_->updates()) + ",\"inputs\":{";
     bool first = true;
     for (const ModelInput& input : model_inputs()) {
-        json += std::string(first ? "" : ",") + json_string(input.name) + ":" + number(core_->tokens.get(input.token));
+        json += std::string(first ? "" : ",") + json_string(input.name) + ":" + number(core_->tokens().get(input.token));
         first = false;
     }
-    json += "},\"power\":{\"instruments\":" + number(core_->tokens.get(0x301)) +
-            ",\"radios\":" + number(core_->tokens.get(0x305)) + "},\"failures\":[";
+    json += "},\"power\":{\"instruments\":" + number(core_->tokens().get(0x301)) +
+            ",\"radios\":" + number(core_->tokens().get(0x305)) + "},\"failures\":[";
     first = true;
-    for (int f : core_->failures) {
+    for (int f : core_->failures()) {
         json += std::string(first ? "" : ",") + std::to_string(f);
         first = false;
     }

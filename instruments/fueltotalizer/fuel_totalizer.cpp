@@ -138,25 +138,37 @@ static MouseArea totalizer_mouse_areas[] = {
 
 // ---- gauge ---------------------------------------------------------------------------
 
-FS98_ROUTINE_DECLARATIONS(totalizer);
+namespace {
+extern const Fs98Gauge totalizer_fs98;
+}
+// Initialize, update and kill add the totalizer's own work (below).
+static void totalizer_initialize();
+static void totalizer_update();
+static void totalizer_kill();
 
 static GaugeDefinition totalizer_gauge = {
     .version = header_fs98,
     .name = "Taliq fuel totalizer for FS2K2",
     .elements = element_list<counter_face>,
-    FS98_ROUTINE_FIELDS(totalizer),
+    .query = Fs98Routines<totalizer_fs98>::query,
+    .install = Fs98Routines<totalizer_fs98>::install,
+    .initialize = totalizer_initialize,
+    .update = totalizer_update,
+    .generate = Fs98Routines<totalizer_fs98>::generate,
+    .draw = Fs98Routines<totalizer_fs98>::draw,
+    .kill = totalizer_kill,
     .default_width = 57,
 };
 
 static TokenVar* const totalizer_free_vars[] = {&fuel_quantity, &integration_tick, nullptr};
 
-static const Fs98Gauge totalizer_fs98 = {
+namespace {
+const Fs98Gauge totalizer_fs98 = {
     .gauge = &totalizer_gauge,
     .mouse_areas = totalizer_mouse_areas,
     .free_vars = totalizer_free_vars,
 };
-
-FS98_QUERY_INSTALL_GENERATE_DRAW(totalizer, totalizer_fs98)
+}
 
 // ---- state file ------------------------------------------------------------------------
 

@@ -56,19 +56,21 @@ static MouseArea oat_mouse_areas[] = {
     mouse_end(),
 };
 
-FS98_ROUTINE_DECLARATIONS(oat);
+namespace {
+extern const Fs98Gauge oat_fs98;
+}
 
 static GaugeDefinition oat_gauge = {
     .version = header_fs98,
     .name = "Taliq OAT gauge",
     .elements = element_list<oat_face>,
-    FS98_ROUTINE_FIELDS(oat),
+    FS98_ROUTINES(oat_fs98),
     .default_width = 57,
 };
 
-static const Fs98Gauge oat_fs98 = {.gauge = &oat_gauge, .mouse_areas = oat_mouse_areas};
-
-FS98_PLAIN_ROUTINES(oat, oat_fs98)
+namespace {
+const Fs98Gauge oat_fs98 = {.gauge = &oat_gauge, .mouse_areas = oat_mouse_areas};
+}
 
 // The limited value is written back into the source record, so it is what
 // the record holds until the simulator's next refresh.

@@ -28,19 +28,21 @@ static StaticImage lamp_body = {
                .image_flags = image_transparent},
 };
 
-FS98_ROUTINE_DECLARATIONS(stall);
+namespace {
+extern const Fs98Gauge stall_fs98;
+}
 
 static GaugeDefinition stall_gauge = {
     .version = header_fs98,
     .name = "Taliq Stall Warning Light",
     .elements = element_list<lamp_body>,
-    FS98_ROUTINE_FIELDS(stall),
+    FS98_ROUTINES(stall_fs98),
     .default_width = 57,
 };
 
-static const Fs98Gauge stall_fs98 = {.gauge = &stall_gauge};
-
-FS98_PLAIN_ROUTINES(stall, stall_fs98)
+namespace {
+const Fs98Gauge stall_fs98 = {.gauge = &stall_gauge};
+}
 
 // Only exactly zero darkens the lamp; the single frame is drawn whenever the
 // face is not hidden.

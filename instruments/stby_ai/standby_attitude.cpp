@@ -82,25 +82,27 @@ static MouseArea attitude_mouse_areas[] = {
     mouse_end(),
 };
 
-FS98_ROUTINE_DECLARATIONS(attitude);
+namespace {
+extern const Fs98Gauge attitude_fs98;
+}
 
 static GaugeDefinition attitude_gauge = {
     .version = header_fs98,
     .name = "ZOLT_MX4_STBY_AI",
     .elements = element_list<attitude_face>,
-    FS98_ROUTINE_FIELDS(attitude),
+    FS98_ROUTINES(attitude_fs98),
     .default_width = 100,
 };
 
 static TokenVar* const attitude_free_vars[] = {&gyro_supply, nullptr};
 
-static const Fs98Gauge attitude_fs98 = {
+namespace {
+const Fs98Gauge attitude_fs98 = {
     .gauge = &attitude_gauge,
     .mouse_areas = attitude_mouse_areas,
     .free_vars = attitude_free_vars,
 };
-
-FS98_PLAIN_ROUTINES(attitude, attitude_fs98)
+}
 
 static double pitch_limit_update(TokenVar* pitch) {
     const double value = pitch->value.number;

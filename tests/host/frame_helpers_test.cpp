@@ -61,9 +61,13 @@ TEST(ElementText, IsCutToTheBufferTheElementWasGiven) {
     StringElement text{};
     text.text = buffer;
     text.text_size = sizeof buffer;
+    // The tachometer's own format, repeated zero flag and all.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
     write_element_text(&text, "%0004d", 123456);
     EXPECT_STREQ(buffer, "1234");
     write_element_text(&text, "%0004d", 7);
+#pragma GCC diagnostic pop
     EXPECT_STREQ(buffer, "0007");
 }
 

@@ -7,7 +7,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
+
+#include "frame/sim_ids.h"
 
 namespace panelhost {
 namespace {
@@ -16,6 +22,61 @@ std::string hex(std::uint32_t number) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%X", number);
     return text;
+}
+
+// The names the modules use (frame/sim_ids.h), read from the header's text:
+// "constexpr TokenId <name> = <number>;" per token, KeyEventId per event.
+std::map<std::string, std::uint32_t> header_names(const std::string& type) {
+    std::ifstream header(std::string(SOURCE_DIR) + "/frame/sim_ids.h");
+    EXPECT_TRUE(header) << "cannot read frame/sim_ids.h";
+    const std::regex line("constexpr " + type + R"( (\w+) = (0x[0-9A-F]+);)");
+    std::map<std::string, std::uint32_t> names;
+    std::string text;
+    while (std::getline(header, text)) {
+        std::smatch match;
+        if (!std::regex_search(text, match, line)) continue;
+        const auto number = static_cast<std::uint32_t>(std::stoul(match[2], nullptr, 16));
+        EXPECT_TRUE(names.emplace(match[1], number).second) << "name declared twice: " << match[1];
+    }
+    return names;
+}
+
+// Every name in the header is a table entry of the same name and number, and
+// every entry has a name in the header: a name given the wrong number, a
+// number the table does not know, or a table entry scripts cannot name.
+template <typename Record>
+void expect_same_names(std::span<const Record> table, const std::map<std::string, std::uint32_t>& header) {
+    ASSERT_FALSE(header.empty());
+    std::set<std::string> seen;
+    for (const Record& record : table) {
+        SCOPED_TRACE(hex(record.number));
+        ASSERT_NE(record.name, nullptr);
+        EXPECT_TRUE(seen.insert(record.name).second) << "two entries named " << record.name;
+        const auto named = header.find(record.name);
+        ASSERT_NE(named, header.end()) << record.name << " is not in frame/sim_ids.h";
+        EXPECT_EQ(hex(named->second), hex(record.number)) << record.name;
+    }
+    EXPECT_EQ(seen.size(), header.size()) << "frame/sim_ids.h names numbers the table does not have";
+}
+
+TEST(TokenTable, NamesAreThoseOfTheModulesHeader) {
+    expect_same_names(token_table(), header_names("TokenId"));
+}
+
+TEST(KeyEventTable, NamesAreThoseOfTheModulesHeader) {
+    expect_same_names(key_event_table(), header_names("KeyEventId"));
+}
+
+// A few names checked against the numbers the aircraft's documents give,
+// so that a slip in the header itself shows.
+TEST(TokenTable, NamesStandForTheirDocumentedNumbers) {
+    EXPECT_EQ(token::tick_count, 0x1u);
+    EXPECT_EQ(token::left_running, 0x196u);
+    EXPECT_EQ(token::right_running, 0x1BDu);
+    EXPECT_EQ(token::radio_power, 0x305u);
+    EXPECT_EQ(event::left_starter_on, 0x1018Bu);
+    EXPECT_EQ(event::right_engine_failure, 0x1030Au);
+    EXPECT_EQ(event::ng_preset, 0x100AAu);
 }
 
 TEST(TokenTable, IsStrictlyAscendingSoBinarySearchWorks) {

@@ -103,7 +103,9 @@ TEST_P(SteadyUpdates, WholePanelAllocatesNothingAfterTheFirstUpdate) {
     // them may allocate either.
     EXPECT_EQ(w.allocations, 0) << c.name << ": " << w.sounds << " sounds, " << w.key_events << " key events";
     EXPECT_GT(w.sounds, 0) << c.name << ": the window must see sounds reported, or it proves nothing of them";
-    if (c.sweep_power_levers) EXPECT_GE(w.key_events, updates / 2) << "the sweep sent the levers' events";
+    if (c.sweep_power_levers) {
+        EXPECT_GE(w.key_events, updates / 2) << "the sweep sent the levers' events";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Panel, SteadyUpdates,

@@ -2,6 +2,9 @@
 // nav1's "dme_hold".
 #include "tests/radiostack/radio_fixture.h"
 
+#include <algorithm>
+#include <string>
+
 namespace radiostack_testing {
 namespace {
 
@@ -106,7 +109,13 @@ INSTANTIATE_TEST_SUITE_P(Nav, NavKnobs,
                                            NavKnobCase{"108", "50", mhz_down, "117.50"},
                                            NavKnobCase{"110", "0", hundredths_down, "110.95"},
                                            NavKnobCase{"110", "95", hundredths_up, "110.00"},
-                                           NavKnobCase{"110", "45", hundredths_up, "110.50"}));
+                                           NavKnobCase{"110", "45", hundredths_up, "110.50"}),
+                         [](const auto& info) {   // e.g. 117_50_to_108_50
+                             std::string name = std::string(info.param.mhz) + "_" + info.param.hundredths + "_to_" +
+                                                info.param.standby;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 TEST_F(Nav, ChannelDisplayReplacesTheUpperRowAndThePointReturnsAfterIt) {
     Gauge& g = place_radio("nav1");   // shipped nav1.dat: channel 1 is 108.10

@@ -3,6 +3,8 @@
 // preset files behind them, run on comm1 and nav1.
 #include "tests/radiostack/radio_fixture.h"
 
+#include <string>
+
 namespace radiostack_testing {
 namespace {
 
@@ -68,7 +70,8 @@ TEST_P(ShippedFiles, HeadRecreatesTheShippedRecordsOfAMissingFile) {
 INSTANTIATE_TEST_SUITE_P(Presets, ShippedFiles,
                          ::testing::Values(ShippedFile{"adf1", "twinadf1.dat", 3}, ShippedFile{"adf2", "twinadf2.dat", 3},
                                            ShippedFile{"nav1", "nav1.dat", 2}, ShippedFile{"nav2", "nav2.dat", 2},
-                                           ShippedFile{"comm1", "comm1.dat", 2}, ShippedFile{"comm2", "comm2.dat", 2}));
+                                           ShippedFile{"comm1", "comm1.dat", 2}, ShippedFile{"comm2", "comm2.dat", 2}),
+                         [](const auto& info) { return std::string(info.param.gauge); });
 
 TEST_F(Presets, ShippedComm1FileHoldsEveryRecord) {
     EXPECT_EQ(comm1_file(), shipped_comm1);

@@ -42,22 +42,24 @@ static MouseArea probe98_mouse[] = {
     mouse_end(),
 };
 
-FS98_ROUTINE_DECLARATIONS(probe98);
+namespace {
+extern const Fs98Gauge probe98_fs98;
+}
 
 static GaugeDefinition probe98_gauge = {
     .version = header_fs98,
     .name = "Probe98",
     .elements = element_list<probe98_face>,
-    FS98_ROUTINE_FIELDS(probe98),
+    FS98_ROUTINES(probe98_fs98),
     .default_width = 30,
 };
 
-static const Fs98Gauge probe98_fs98 = {
+namespace {
+const Fs98Gauge probe98_fs98 = {
     .gauge = &probe98_gauge,
     .mouse_areas = probe98_mouse,
     .free_vars = probe98_free_vars,
 };
-
-FS98_PLAIN_ROUTINES(probe98, probe98_fs98)
+}
 
 GAUGE_MODULE(0, &probe98_gauge);

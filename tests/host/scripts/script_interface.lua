@@ -15,6 +15,13 @@ local probe = p:place("probe", "Probe")
 check(probe:name() == "Probe", "place returns the placed gauge")
 check(raises(function() panel.new{wings = 2} end, 'unknown option "wings"'), "panel.new refuses unknown options")
 
+-- the names of the simulator's numbers, as the modules name them
+check(token.left_running == 0x196 and token.tick_count == 0x1, "token names stand for their numbers")
+check(event.left_starter_on == 0x1018B, "key event names stand for their numbers")
+check(raises(function() return token.left_runing end, "no token named 'left_runing'"), "a misspelt token name is an error")
+check(raises(function() return event.nothing end, "no key event named 'nothing'"), "a misspelt event name is an error")
+check(raises(function() token.left_running = 1 end, "cannot be changed"), "the names are read only")
+
 -- tokens, the clock and the two reads of a cell
 p:set(0x17, 0x1850)
 p:set(0x43, 2.5)
