@@ -65,8 +65,11 @@ int raw_status(int port, const std::string& request, std::string* body = nullptr
     return std::stoi(m[1]);
 }
 
+std::string own_host(int port) { return "127.0.0.1:" + std::to_string(port); }
+
 int get_status(int port, const std::string& target, std::string* body = nullptr) {
-    return raw_status(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", body);
+    return raw_status(port, "GET " + target + " HTTP/1.1\r\nHost: " + own_host(port) + "\r\nConnection: close\r\n\r\n",
+                      body);
 }
 
 class ServedPanel : public ::testing::Test {
@@ -83,6 +86,14 @@ protected:
         listener_ = std::thread([this] { server_->listen(); });
         client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
         client_->set_read_timeout(10, 0);
+        // The page's token, as the page itself reads it.
+        std::string page;
+        ASSERT_EQ(get_status(port_, "/", &page), 200);
+        std::smatch token;
+        ASSERT_TRUE(std::regex_search(page, token, std::regex(R"re(name="panel-token" content="([0-9a-f]{32})")re")))
+            << "the page carries its token";
+        token_ = token[1];
+        client_->set_default_headers({{"X-Panel-Token", token_}});
         wait_until_updates(5);
     }
 
@@ -142,6 +153,7 @@ protected:
     std::thread listener_;
     std::unique_ptr<httplib::Client> client_;
     int port_ = 0;
+    std::string token_;
 };
 
 TEST_F(ServedPanel, ServesThePageAndTheSoundsButNothingOutsideThem) {
@@ -198,9 +210,9 @@ TEST_F(ServedPanel, RefusesEveryParameterOutOfItsRangeBeforeThePanelSeesIt) {
     };
     for (const auto& [method, target] : requests) {
         SCOPED_TRACE(std::string(method) + " " + target);
-        const int status = raw_status(port_, std::string(method) + " " + target +
-                                                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n"
-                                                  "Connection: close\r\n\r\n");
+        const int status = raw_status(port_, std::string(method) + " " + target + " HTTP/1.1\r\nHost: " +
+                                                  own_host(port_) + "\r\nX-Panel-Token: " + token_ +
+                                                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         EXPECT_GE(status, 400);
         EXPECT_LT(status, 500);
     }
