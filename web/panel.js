@@ -50,10 +50,9 @@ function pause(ms) { return new Promise((resolve) => setTimeout(resolve, ms)); }
 
 // ---- the windows: laid out once, scaled to the browser window ----------------------------
 
-// Each window at the lowest place it fits, left first, within the widest
-// window's width: the panel's windows fill a compact block.
-function arrange(windows) {
-  const width = Math.max(...windows.map((w) => w.width));
+// Each window at the lowest place it fits, left first, within `width`
+// picture pixels: the panel's windows fill a compact block.
+function arrange(windows, width) {
   const placed = [];
   for (const w of windows) {
     const xs = [0, ...placed.map((p) => p.x + p.width + gap)].filter((x) => x + w.width <= width);
@@ -65,12 +64,11 @@ function arrange(windows) {
     }
     placed.push({ index: w.index, x: best.x, y: best.y, width: w.width, height: w.height });
   }
-  return { placed, width, height: Math.max(...placed.map((p) => p.y + p.height)) };
+  return { placed, width: Math.max(...placed.map((p) => p.x + p.width)), height: Math.max(...placed.map((p) => p.y + p.height)) };
 }
 
 function buildWindows(layout) {
   const main = document.getElementById('windows');
-  page.arrangement = arrange(layout.windows);
   for (const w of layout.windows) {
     const figure = document.createElement('figure');
     figure.dataset.window = w.index;
@@ -92,17 +90,27 @@ function buildWindows(layout) {
   window.addEventListener('resize', fit);
 }
 
-// The scale that shows the whole panel in the browser window, with the side
-// panel beside it where that leaves the panel larger, else below it.
+// The arrangement and scale that show the whole panel largest in the
+// browser window, with the side panel beside it where that leaves the panel
+// large enough, else below it.
 function fit() {
-  const a = page.arrangement;
+  const windows = page.layout.windows;
+  const widest = Math.max(...windows.map((w) => w.width));
   const header = document.querySelector('header').getBoundingClientRect().height;
   const width = document.documentElement.clientWidth - 24;
   const height = window.innerHeight - header - 16 - 16;
-  const beside = Math.min((width - sideWidth) / a.width, height / (a.height + 14));
-  const below = Math.min(width / a.width, height / (a.height + 14));
-  const sideBelow = beside < 0.75 * below;
-  const f = Math.max(0.2, sideBelow ? below : beside);
+  let best = null;
+  for (const stretch of [1, 1.25, 1.5, 1.75, 2, 2.5]) {
+    const a = arrange(windows, Math.round(widest * stretch));
+    const beside = Math.min((width - sideWidth) / a.width, height / (a.height + 14));
+    const below = Math.min(width / a.width, height / (a.height + 14));
+    for (const [f, sideBelow] of [[beside, false], [below * 0.75, true]]) {
+      if (!best || f > best.score) best = { a, f: sideBelow ? below : beside, score: f, sideBelow };
+    }
+  }
+  const a = best.a, sideBelow = best.sideBelow;
+  const f = Math.max(0.2, best.f);
+  page.arrangement = a;
   page.fit = f;
   document.getElementById('layout').classList.toggle('below', sideBelow);
   const main = document.getElementById('windows');
