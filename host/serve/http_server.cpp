@@ -44,6 +44,11 @@ constexpr int write_wait_ms = 5000;
 // slow or greedy client meets: each request must arrive whole within the
 // time limit and within the size limit, or the connection is dropped. The
 // library's own reading has neither bound.
+//
+// Range headers are renamed on the way in ("Rangx"): the library answers
+// every range asked for, error answers included, a few bytes asked for
+// becoming many times more sent. Whole files are sent instead, as HTTP
+// allows; the page's files are small.
 class BoundedStream : public httplib::Stream {
 public:
     explicit BoundedStream(int fd) : fd_(fd) {}
@@ -51,6 +56,9 @@ public:
     void begin_request() {
         budget_ = head_limit + body_limit;
         deadline_ = std::chrono::steady_clock::now() + request_time_limit;
+        in_head_ = true;
+        column_ = 0;
+        begin_head(begin_);
     }
     // Waits for the next request's first byte; false when none comes.
     bool wait_next(std::chrono::milliseconds wait) {
@@ -74,6 +82,7 @@ public:
             budget_ -= static_cast<std::size_t>(n);
             begin_ = 0;
             end_ = static_cast<std::size_t>(n);
+            begin_head(0);
         }
         const std::size_t n = std::min(size, end_ - begin_);
         std::memcpy(ptr, buffer_ + begin_, n);
@@ -89,6 +98,24 @@ public:
     socket_t socket() const override { return fd_; }
 
 private:
+    // Walks the head's new bytes from `from`, renaming Range headers.
+    void begin_head(std::size_t from) {
+        static constexpr char range[] = "range";
+        for (std::size_t i = from; in_head_ && i < end_; ++i) {
+            const char c = buffer_[i];
+            if (c == '\r') continue;
+            if (c == '\n') {
+                in_head_ = column_ != 0;   // an empty line ends the head
+                column_ = 0;
+                continue;
+            }
+            if (column_ == 0) matching_ = true;
+            if (column_ < 5) matching_ = matching_ && std::tolower(static_cast<unsigned char>(c)) == range[column_];
+            if (column_ == 4 && matching_) buffer_[i] = 'x';
+            ++column_;
+        }
+    }
+
     bool wait_readable(int ms) const {
         pollfd p{.fd = fd_, .events = POLLIN, .revents = 0};
         return ::poll(&p, 1, ms) > 0;
@@ -118,6 +145,8 @@ private:
     std::size_t begin_ = 0, end_ = 0;
     std::size_t budget_ = 0;
     std::chrono::steady_clock::time_point deadline_{};
+    bool in_head_ = false, matching_ = false;
+    std::size_t column_ = 0;
 };
 
 }  // namespace
@@ -243,21 +272,6 @@ std::string lower(std::string text) {
     return text;
 }
 
-// "bytes=N-" or "bytes=N-M": one range of a file, as a media element asks.
-bool one_plain_range(const std::string& range) {
-    if (range.size() > 40 || !range.starts_with("bytes=")) return false;
-    int dashes = 0;
-    for (std::size_t i = 6; i < range.size(); ++i) {
-        const char c = range[i];
-        if (c == '-') {
-            ++dashes;
-        } else if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    return dashes == 1 && range[6] != '-';
-}
-
 }  // namespace
 
 PanelServer::PanelServer(PanelSession& session, const fs::path& web_dir)
@@ -298,11 +312,6 @@ PanelServer::PanelServer(PanelSession& session, const fs::path& web_dir)
         }
         if (req.get_header_value_count("Host") != 1 || !hosts_.contains(lower(req.get_header_value("Host")))) {
             refuse(res, 421, "this server answers only for its own address");
-            return Answer::Handled;
-        }
-        if (req.has_header("Range") &&
-            (req.get_header_value_count("Range") != 1 || !one_plain_range(req.get_header_value("Range")))) {
-            refuse(res, 416, "one plain byte range at most");
             return Answer::Handled;
         }
         const bool changes = req.method != "GET" && req.method != "HEAD";
