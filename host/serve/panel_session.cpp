@@ -16,6 +16,7 @@
 #include "host/panel_core.h"
 #include "host/render/picture.h"
 #include "host/serve/panel_names.h"
+#include "host/serve/quick_png.h"
 #include "host/serve/request_checks.h"
 #include "host/token_table.h"
 
@@ -365,7 +366,7 @@ void PanelSession::draw_changes() {
     struct Drawn {
         std::size_t gauge;
         std::uint64_t digest;
-        render::Surface picture;
+        std::vector<std::uint32_t> pixels;
     };
     std::vector<Drawn> drawn;
     for (std::size_t i = 0; i < gauges_.size(); ++i) {
@@ -376,20 +377,65 @@ void PanelSession::draw_changes() {
         const WindowView& w = windows_[static_cast<std::size_t>(p.window)];
         const double s = options_.scale;
         const render::Frame box{w.frame.x + p.x / s, w.frame.y + p.y / s, p.w / s, p.h / s};
-        drawn.push_back({i, digest, render::draw_region(*core_, layout_, box, s, art_)});
+        render::Surface picture = render::draw_region(*core_, layout_, box, s, art_);
+        // Into the box's own size (the drawing may be a pixel larger).
+        const auto* data = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(picture.get()));
+        const int stride = cairo_image_surface_get_stride(picture.get()) / 4;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(p.w) * static_cast<std::size_t>(p.h));
+        for (int row = 0; row < p.h; ++row) {
+            std::copy_n(data + static_cast<std::size_t>(row) * stride, p.w,
+                        pixels.begin() + static_cast<std::ptrdiff_t>(row) * p.w);
+        }
+        drawn.push_back({i, digest, std::move(pixels)});
     }
     if (drawn.empty()) return;
-    // Encoding takes longer than drawing: the panel's lock is free meanwhile.
+    // Comparing and encoding take longer than drawing: the panel's lock is free meanwhile.
     const std::uint64_t epoch = epoch_;
+    struct Changed {
+        int x = 0, y = 0;
+        std::shared_ptr<const std::string> png;
+    };
+    std::vector<Changed> changed(drawn.size());
+    // The pixels before are only replaced under the lock, and only by this thread.
+    std::vector<const std::vector<std::uint32_t>*> old(drawn.size());
+    std::vector<std::pair<int, int>> sizes(drawn.size());
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+        old[k] = &gauge_pictures_[drawn[k].gauge].pixels;
+        sizes[k] = {gauge_pictures_[drawn[k].gauge].w, gauge_pictures_[drawn[k].gauge].h};
+    }
     mutex_.unlock();
-    std::vector<std::shared_ptr<const std::string>> encoded;
-    for (const Drawn& d : drawn) encoded.push_back(std::make_shared<const std::string>(base64(render::png_bytes(d.picture.get()))));
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+        const auto [w, h] = sizes[k];
+        const std::vector<std::uint32_t>& now = drawn[k].pixels;
+        int x0 = 0, y0 = 0, x1 = w, y1 = h;   // the changed part: all of it without a picture before
+        if (old[k]->size() == now.size()) {
+            x0 = w, y0 = h, x1 = 0, y1 = 0;
+            for (int row = 0; row < h; ++row) {
+                const std::uint32_t* a = now.data() + static_cast<std::size_t>(row) * w;
+                const std::uint32_t* b = old[k]->data() + static_cast<std::size_t>(row) * w;
+                if (std::equal(a, a + w, b)) continue;
+                y0 = std::min(y0, row);
+                y1 = row + 1;
+                int left = 0, right = w;
+                while (a[left] == b[left]) ++left;
+                while (a[right - 1] == b[right - 1]) --right;
+                x0 = std::min(x0, left);
+                x1 = std::max(x1, right);
+            }
+        }
+        if (x1 <= x0 || y1 <= y0) continue;   // drawn the same: nothing to send
+        changed[k] = {x0, y0, std::make_shared<const std::string>(base64(quick_png(now.data(), w, x0, y0, x1 - x0, y1 - y0)))};
+    }
     mutex_.lock();
     if (epoch != epoch_) return;   // reset meanwhile: the new panel draws afresh
     for (std::size_t k = 0; k < drawn.size(); ++k) {
         GaugePicture& p = gauge_pictures_[drawn[k].gauge];
         p.digest = drawn[k].digest;
-        p.png_base64 = encoded[k];
+        if (!changed[k].png) continue;
+        p.pixels = std::move(drawn[k].pixels);
+        p.changed_x = p.x + changed[k].x;
+        p.changed_y = p.y + changed[k].y;
+        p.changed_png = changed[k].png;
         ++p.version;
     }
 }
@@ -423,23 +469,38 @@ std::string PanelSession::message_text(StreamCursor& cursor, std::unique_lock<st
         // A new page or a fresh panel: whole windows first, then what changes.
         whole = true;
         cursor.epoch = epoch_;
+        // The windows as they are now; each gauge's next picture comes whole
+        // (its last drawn pixels may be older than these).
         cursor.pictures.assign(gauge_pictures_.size(), 0);
-        for (std::size_t i = 0; i < gauge_pictures_.size(); ++i) cursor.pictures[i] = gauge_pictures_[i].version;
         std::vector<render::Surface> windows;
         for (const WindowView& w : windows_) {
             windows.push_back(render::draw_region(*core_, layout_, w.frame, options_.scale, art_));
         }
         lock.unlock();
         for (std::size_t i = 0; i < windows.size(); ++i) {
-            picture(static_cast<int>(i), 0, 0, base64(render::png_bytes(windows[i].get())), -1);
+            const auto* data = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(windows[i].get()));
+            picture(static_cast<int>(i), 0, 0,
+                    base64(quick_png(data, cairo_image_surface_get_stride(windows[i].get()) / 4, 0, 0,
+                                     cairo_image_surface_get_width(windows[i].get()),
+                                     cairo_image_surface_get_height(windows[i].get()))),
+                    -1);
         }
         lock.lock();
     } else {
         for (std::size_t i = 0; i < gauge_pictures_.size(); ++i) {
-            const GaugePicture& p = gauge_pictures_[i];
-            if (p.version <= cursor.pictures[i] || !p.png_base64) continue;
+            GaugePicture& p = gauge_pictures_[i];
+            if (p.version <= cursor.pictures[i]) continue;
+            if (cursor.pictures[i] + 1 == p.version) {
+                picture(p.window, p.changed_x, p.changed_y, *p.changed_png, static_cast<int>(i));
+            } else {
+                // Behind by more than the last change: the whole box, made once for every page behind.
+                if (p.whole_version != p.version) {
+                    p.whole_png = std::make_shared<const std::string>(base64(quick_png(p.pixels.data(), p.w, 0, 0, p.w, p.h)));
+                    p.whole_version = p.version;
+                }
+                picture(p.window, p.x, p.y, *p.whole_png, static_cast<int>(i));
+            }
             cursor.pictures[i] = p.version;
-            picture(p.window, p.x, p.y, *p.png_base64, static_cast<int>(i));
         }
     }
     cursor.news = news_;

@@ -184,11 +184,18 @@ private:
         std::string png;
     };
 
+    // A gauge's picture as the streams know it: the pixels last drawn and
+    // the part that changed with the last version. A page one version behind
+    // takes the changed part; one further behind, the whole box.
     struct GaugePicture {
         std::uint64_t digest = 0;
         std::uint64_t version = 0;
         int window = 0, x = 0, y = 0, w = 0, h = 0;   // its box in the window picture
-        std::shared_ptr<const std::string> png_base64;
+        std::vector<std::uint32_t> pixels;            // w × h, as drawn last
+        int changed_x = 0, changed_y = 0;             // the changed part, in the window picture
+        std::shared_ptr<const std::string> changed_png;   // base64
+        std::uint64_t whole_version = 0;
+        std::shared_ptr<const std::string> whole_png;     // base64, made when a page needs it
     };
 
     void open_panel();        // under the lock, or before the thread starts
