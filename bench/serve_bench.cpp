@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -53,11 +54,14 @@ public:
         posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&files, 2, (folder_ / "serve.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addchdir_np(&files, folder_.c_str());
-        std::vector<std::string> args = {PANELHOST_PATH, "serve", "--panel", PANEL_CFG_PATH, "--port", "0"};
+        // SERVE_BENCH_PANELHOST measures another build (an older one, for the old page).
+        const char* other = std::getenv("SERVE_BENCH_PANELHOST");
+        const std::string panelhost = other != nullptr ? other : PANELHOST_PATH;
+        std::vector<std::string> args = {panelhost, "serve", "--panel", PANEL_CFG_PATH, "--port", "0"};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, PANELHOST_PATH, &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, panelhost.c_str(), &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&files);
         for (int i = 0; i < 300 && port_ == 0 && pid_ > 0; ++i) {
             std::this_thread::sleep_for(50ms);
@@ -86,7 +90,8 @@ public:
         fs::remove_all(folder_, ignored);
     }
 
-    bool ready() const { return port_ != 0 && !token_.empty(); }
+    bool ready() const { return port_ != 0; }
+    bool has_stream() const { return !token_.empty(); }   // an older server has neither
     int port() const { return port_; }
     const std::string& token() const { return token_; }
     const Json& layout() const { return layout_; }
@@ -249,9 +254,13 @@ private:
     Tally tally_;
 };
 
-bool ready(benchmark::State& state, bool engines) {
+bool ready(benchmark::State& state, bool engines, bool stream = true) {
     if (!server().ready()) {
         state.SkipWithError("panelhost serve did not start");
+        return false;
+    }
+    if (stream && !server().has_stream()) {
+        state.SkipWithError("this panelhost serves no stream");
         return false;
     }
     if (engines && !server().start_engines()) {
@@ -304,7 +313,7 @@ BENCHMARK(BM_ServeIdlePanel)->ArgName("pages")->Arg(0)->Arg(1)->Iterations(1)->U
 
 // The engines running and no page at all.
 void BM_ServeNoPageEnginesRunning(benchmark::State& state) {
-    if (!ready(state, true)) return;
+    if (!ready(state, true, false)) return;
     for (auto _ : state) {
         state.counters["server_cpu_percent"] =
             100.0 * cpu_share([] { std::this_thread::sleep_for(std::chrono::duration<double>(window_seconds)); });
@@ -347,7 +356,7 @@ BENCHMARK(BM_ServePressToPicture)->Iterations(1)->Unit(benchmark::kSecond)->UseR
 
 // The old page against the same server: each window polled as a whole PNG.
 void BM_ServeOldPollingPage(benchmark::State& state) {
-    if (!ready(state, true)) return;
+    if (!ready(state, true, false)) return;
     const int windows = static_cast<int>(server().layout()["windows"].size());
     for (auto _ : state) {
         std::atomic<bool> stop{false};

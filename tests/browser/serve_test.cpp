@@ -12,7 +12,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <thread>
@@ -619,6 +622,107 @@ TEST_F(ServedPanel, TheStreamCarriesOnlyChangedPicturesAndAPressWithinTwoUpdates
     EXPECT_GT(quiet, 5) << "an unchanging panel sends no pictures (the engines are off)";
     ASSERT_GT(seen_at, 0) << "the pressed gauge's picture came";
     EXPECT_LE(seen_at - pressed_at, 2.0);
+}
+
+}  // namespace panelhost::serve
+
+namespace panelhost::serve {
+namespace {
+
+std::vector<std::string> lines_of(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(ServedPanel, PauseStepSpeedAndReset) {
+    ASSERT_EQ(post("/api/pause?paused=1"), 200);
+    std::this_thread::sleep_for(200ms);
+    const std::uint64_t held = session_->updates();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(session_->updates(), held) << "paused";
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(post("/api/step"), 200);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(session_->updates(), held + 3) << "three single updates";
+    EXPECT_NE(get("/api/status").find("\"paused\":true"), std::string::npos);
+
+    ASSERT_EQ(post("/api/pause?paused=0"), 200);
+    ASSERT_EQ(post("/api/speed?speed=8"), 200);
+    const std::uint64_t fast_from = session_->updates();
+    std::this_thread::sleep_for(1s);
+    EXPECT_GT(session_->updates() - fast_from, 60u) << "x8: 144 updates a second, on a busy machine fewer";
+    for (const char* bad : {"/api/speed?speed=3", "/api/speed?speed=16", "/api/pause?paused=2", "/api/step?n=2"}) {
+        EXPECT_EQ(post(bad), 400) << bad;
+    }
+    ASSERT_EQ(post("/api/speed?speed=1"), 200);
+
+    // A fresh panel in a fresh working folder.
+    const std::string before = get("/api/status");
+    const std::string folder_before = before.substr(before.find("\"folder\":"), 60);
+    ASSERT_EQ(post("/api/failure?number=20&active=1"), 200);
+    ASSERT_EQ(post("/api/reset"), 200);
+    const std::string after = get("/api/status");
+    EXPECT_LT(json_number(after, "update"), 20.0);
+    EXPECT_NE(after.find("\"failures\":[]"), std::string::npos);
+    EXPECT_EQ(after.find(folder_before), std::string::npos) << "another working folder";
+    wait_until_updates(5);
+}
+
+// A flight through the API recorded, replayed by `panelhost script`, and
+// the two traces compared line by line.
+TEST_F(ServedPanel, ARecordedFlightReplaysToTheSameTrace) {
+    std::string answer;
+    ASSERT_EQ(post("/api/record?on=0", &answer), 409) << "nothing recorded yet";
+    ASSERT_EQ(post("/api/record?on=1"), 200);
+    wait_until_updates(100);
+    const auto click = [&](const char* gauge, int x, int y) {
+        ASSERT_EQ(post(at("press", spot(gauge, x, y))), 200);
+        std::this_thread::sleep_for(120ms);
+        ASSERT_EQ(post("/api/release"), 200);
+        std::this_thread::sleep_for(60ms);
+    };
+    click("Taliq Fuel Panel", 100, 92);
+    click("Taliq Throttle", 356, 130);
+    click("Taliq Starter Panel", 10, 60);
+    click("Taliq Starter Panel", 55, 20);
+    ASSERT_EQ(post("/api/failure?number=2&active=1"), 200);
+    ASSERT_EQ(post("/api/input?name=airspeed&value=123.25"), 200);
+    ASSERT_EQ(post(at("press", spot("Taliq Throttle", 50, 200))), 200);
+    for (int y = 190; y > 60; y -= 20) {
+        ASSERT_EQ(post(at("drag", spot("Taliq Throttle", 50, y))), 200);
+        std::this_thread::sleep_for(30ms);
+    }
+    ASSERT_EQ(post("/api/release"), 200);
+    // A press the page never lets go of is let go by the hold timeout, and recorded so.
+    ASSERT_EQ(post(at("press", spot("Taliq annunciator", 75, 30))), 200);
+    std::this_thread::sleep_for(2500ms);
+    ASSERT_EQ(post("/api/failure?number=2&active=0"), 200);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(post("/api/record?on=0", &answer), 200);
+    const nlohmann::json flight = nlohmann::json::parse(answer);
+    const fs::path script = flight["script"].get<std::string>();
+    const fs::path trace = flight["trace"].get<std::string>();
+    EXPECT_GE(flight["actions"].get<int>(), 20);
+    EXPECT_NE(flight["text"].get<std::string>().find("p:fail(2)"), std::string::npos);
+
+    const fs::path replayed = script.parent_path() / "replayed.jsonl";
+    const std::string command = (default_gauge_folder() / "panelhost").string() + " script --trace '" +
+                                replayed.string() + "' '" + script.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::vector<std::string> flown = lines_of(trace);
+    std::vector<std::string> again;
+    for (const std::string& line : lines_of(replayed)) {
+        if (!line.starts_with("{\"panel\":")) again.push_back(line);
+    }
+    ASSERT_GT(flown.size(), 30u);
+    ASSERT_GE(again.size(), flown.size());
+    for (std::size_t i = 0; i < flown.size(); ++i) ASSERT_EQ(again[i], flown[i]) << "line " << i + 1;
+    // What follows is the modules' ends, at the flight's last update.
+    const double last = json_number(flown.back(), "update");
+    for (std::size_t i = flown.size(); i < again.size(); ++i) EXPECT_EQ(json_number(again[i], "update"), last) << again[i];
 }
 
 }  // namespace panelhost::serve
