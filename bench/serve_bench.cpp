@@ -92,6 +92,7 @@ public:
 
     bool ready() const { return port_ != 0; }
     bool has_stream() const { return !token_.empty(); }   // an older server has neither
+    bool engines_started() const { return engines_started_; }
     int port() const { return port_; }
     const std::string& token() const { return token_; }
     const Json& layout() const { return layout_; }
@@ -254,7 +255,10 @@ private:
     Tally tally_;
 };
 
-bool ready(benchmark::State& state, bool engines, bool stream = true) {
+// What the panel does while measured.
+enum class Flight { cold, paused, engines_running };
+
+bool ready(benchmark::State& state, Flight flight, bool stream = true) {
     if (!server().ready()) {
         state.SkipWithError("panelhost serve did not start");
         return false;
@@ -263,11 +267,15 @@ bool ready(benchmark::State& state, bool engines, bool stream = true) {
         state.SkipWithError("this panelhost serves no stream");
         return false;
     }
-    if (engines && !server().start_engines()) {
+    server().post(std::string("/api/pause?paused=") + (flight == Flight::paused ? "1" : "0"));
+    if (flight == Flight::cold && server().engines_started()) {
+        state.SkipWithError("the engines run already: a cold panel is measured first");
+        return false;
+    }
+    if (flight == Flight::engines_running && !server().start_engines()) {
         state.SkipWithError("the engines did not start");
         return false;
     }
-    server().post(std::string("/api/pause?paused=") + (engines ? "0" : "1"));
     return true;
 }
 
@@ -281,8 +289,8 @@ double cpu_share(During during) {
     return (server().cpu_seconds() - cpu0) / wall;
 }
 
-void pages_watching(benchmark::State& state, bool engines) {
-    if (!ready(state, engines)) return;
+void pages_watching(benchmark::State& state, Flight flight) {
+    if (!ready(state, flight)) return;
     const int pages = static_cast<int>(state.range(0));
     for (auto _ : state) {
         std::vector<std::unique_ptr<Page>> open;
@@ -290,7 +298,7 @@ void pages_watching(benchmark::State& state, bool engines) {
         std::this_thread::sleep_for(2s);   // past each page's whole windows
         for (auto& p : open) p->take_tally();
         double share = cpu_share([] { std::this_thread::sleep_for(std::chrono::duration<double>(window_seconds)); });
-        const Page::Tally t = open.front()->take_tally();
+        const Page::Tally t = open.empty() ? Page::Tally{} : open.front()->take_tally();
         state.counters["server_cpu_percent"] = 100.0 * share;
         state.counters["cpu_percent_per_page"] = pages > 0 ? 100.0 * share / pages : 0.0;
         state.counters["messages_per_s"] = static_cast<double>(t.messages) / window_seconds;
@@ -303,17 +311,21 @@ void pages_watching(benchmark::State& state, bool engines) {
     }
 }
 
+// A cold and dark panel running: little changes.
+void BM_ServeColdPanel(benchmark::State& state) { pages_watching(state, Flight::cold); }
+BENCHMARK(BM_ServeColdPanel)->ArgName("pages")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 // One page (or four) watching the panel with both engines running.
-void BM_ServePagesEnginesRunning(benchmark::State& state) { pages_watching(state, true); }
+void BM_ServePagesEnginesRunning(benchmark::State& state) { pages_watching(state, Flight::engines_running); }
 BENCHMARK(BM_ServePagesEnginesRunning)->ArgName("pages")->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// An idle panel: paused, so that nothing changes, with one page or none.
-void BM_ServeIdlePanel(benchmark::State& state) { pages_watching(state, false); }
+// A paused panel, engines running: nothing changes, with one page or none.
+void BM_ServeIdlePanel(benchmark::State& state) { pages_watching(state, Flight::paused); }
 BENCHMARK(BM_ServeIdlePanel)->ArgName("pages")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The engines running and no page at all.
 void BM_ServeNoPageEnginesRunning(benchmark::State& state) {
-    if (!ready(state, true, false)) return;
+    if (!ready(state, Flight::engines_running, false)) return;
     for (auto _ : state) {
         state.counters["server_cpu_percent"] =
             100.0 * cpu_share([] { std::this_thread::sleep_for(std::chrono::duration<double>(window_seconds)); });
@@ -324,7 +336,7 @@ BENCHMARK(BM_ServeNoPageEnginesRunning)->Iterations(1)->Unit(benchmark::kSecond)
 // Presses of boost pump 1: the updates from the press to the first picture
 // of the fuel panel after it, over 20 presses.
 void BM_ServePressToPicture(benchmark::State& state) {
-    if (!ready(state, true)) return;
+    if (!ready(state, Flight::engines_running)) return;
     const int fuel_panel = server().gauge_index("Taliq Fuel Panel");
     for (auto _ : state) {
         Page page(server());
@@ -356,7 +368,7 @@ BENCHMARK(BM_ServePressToPicture)->Iterations(1)->Unit(benchmark::kSecond)->UseR
 
 // The old page against the same server: each window polled as a whole PNG.
 void BM_ServeOldPollingPage(benchmark::State& state) {
-    if (!ready(state, true, false)) return;
+    if (!ready(state, Flight::engines_running, false)) return;
     const int windows = static_cast<int>(server().layout()["windows"].size());
     for (auto _ : state) {
         std::atomic<bool> stop{false};
