@@ -291,6 +291,9 @@ PanelServer::PanelServer(PanelSession& session, const fs::path& web_dir)
     server_->set_payload_max_length(4096);
     server_->set_read_timeout(2, 0);
     server_->set_write_timeout(5, 0);
+    // What the answers' Keep-Alive header says: GatedServer keeps to it.
+    server_->set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(keep_alive_wait).count());
+    server_->set_keep_alive_max_count(keep_alive_requests);
     server_->set_default_headers({{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}});
     server_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
         std::string what = "internal error";
@@ -372,6 +375,8 @@ bool PanelServer::listen() { return server_->listen_after_bind(); }
 
 
 void PanelServer::stop() {
+    // The pages' streams wait on the panel: it stops first, and they end.
+    session_.stop();
     if (server_->is_running()) server_->stop();
 }
 

@@ -133,11 +133,8 @@ void PanelSession::open_panel() {
                             .pixels_w = std::max(1, static_cast<int>(std::ceil(w.frame.width * options_.scale))),
                             .pixels_h = std::max(1, static_cast<int>(std::ceil(w.frame.height * options_.scale)))};
             if (view.title.empty()) view.title = "Other gauges";
-            // Where the window lies in the whole panel, in picture pixels: the page lays them out so.
             windows.push_back({{"index", windows_.size()}, {"section", view.section}, {"title", view.title},
-                               {"width", view.pixels_w}, {"height", view.pixels_h},
-                               {"left", std::floor(w.frame.x * options_.scale)},
-                               {"top", std::floor(w.frame.y * options_.scale)}});
+                               {"width", view.pixels_w}, {"height", view.pixels_h}});
             windows_.push_back(view);
         }
     }
@@ -219,8 +216,6 @@ void PanelSession::open_panel() {
         }
         failures.push_back({{"number", f.number}, {"name", f.name}, {"meaning", f.meaning}, {"gauges", names}});
     }
-    json["panel"] = {{"width", std::ceil(layout_.width * options_.scale)},
-                     {"height", std::ceil(layout_.height * options_.scale)}};
     json["windows"] = windows;
     json["gauges"] = gauges;
     json["inputs"] = inputs;
