@@ -576,6 +576,9 @@ void PanelServer::add_routes() {
         }
         const auto saved = session_.stop_recording();
         if (!saved) return refuse(res, 409, "nothing is being recorded");
+        std::printf("panelhost serve: flight of %d actions saved as %s (replay: panelhost script %s)\n", saved->actions,
+                    saved->script.c_str(), saved->script.c_str());
+        std::fflush(stdout);
         res.set_content(Json{{"recording", false},
                              {"script", saved->script.string()},
                              {"trace", saved->trace.string()},

@@ -101,6 +101,10 @@ PanelSession::PanelSession(const SessionOptions& options) : options_(options) {
     }
     options_.panel.model = true;
     options_.panel_cfg = fs::absolute(options_.panel_cfg);
+    if (options_.recordings.empty()) {
+        options_.recordings = (options_.panel.folder.empty() ? fs::current_path() : options_.panel.folder) / "recordings";
+    }
+    options_.recordings = fs::absolute(options_.recordings);
     open_panel();
 }
 
@@ -567,13 +571,16 @@ std::optional<SavedFlight> PanelSession::stop_recording() {
     core_->recorder.write_json_lines(trace);
     recording_.reset();
     ++news_;
-    // Beside the working folder's own files, where the file watch does not look.
-    const fs::path folder = core_->folder().path() / "recordings";
+    // In a folder of its own: inside a working folder the file watch does
+    // not look there. An earlier flight is never written over.
+    const fs::path& folder = options_.recordings;
     std::error_code error;
     fs::create_directories(folder, error);
-    const std::string name = "flight-" + std::to_string(++flights_saved_);
-    saved.script = folder / (name + ".lua");
-    saved.trace = folder / (name + ".trace.jsonl");
+    do {
+        const std::string name = "flight-" + std::to_string(++flights_saved_);
+        saved.script = folder / (name + ".lua");
+        saved.trace = folder / (name + ".trace.jsonl");
+    } while (fs::exists(saved.script, error) || fs::exists(saved.trace, error));
     for (const auto& [file, text] : {std::pair{saved.script, saved.script_text}, std::pair{saved.trace, trace.str()}}) {
         std::ofstream out(file, std::ios::binary);
         out << text;

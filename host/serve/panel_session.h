@@ -44,6 +44,10 @@ struct SessionOptions {
     double scale = 1.0;                   // picture pixels per panel unit
     int updates_per_second = 18;
     std::chrono::milliseconds hold_timeout{2000};   // a press with no word from its page is let go
+    // Where recorded flights are saved; empty: "recordings" in the working
+    // folder when one is given, else in the folder serve started in (a
+    // temporary working folder goes with its panel).
+    std::filesystem::path recordings;
 };
 
 // The aircraft model's inputs that no gauge controls: the only tokens a
@@ -143,8 +147,8 @@ public:
     void step_once();
     void set_speed(int speed);
     void reset();
-    // Recording: start begins a fresh flight; stop saves it in the working
-    // folder's "recordings" folder and returns it.
+    // Recording: start begins a fresh flight; stop saves it (see
+    // SessionOptions::recordings) and returns it.
     void start_recording();
     std::optional<SavedFlight> stop_recording();
 

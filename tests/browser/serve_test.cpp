@@ -79,8 +79,10 @@ class ServedPanel : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!every_module_built()) GTEST_SKIP() << "the panel's modules are not all part of this build";
+        recordings_ = fs::temp_directory_path() / ("serve-test-recordings-" + std::to_string(::getpid()));
         SessionOptions options{.panel_cfg = fs::path(PANEL_SOURCE_DIR) / "aircraft" / "panel.cfg",
-                               .hold_timeout = 1500ms};
+                               .hold_timeout = 1500ms,
+                               .recordings = recordings_};
         session_ = std::make_unique<PanelSession>(options);
         server_ = std::make_unique<PanelServer>(*session_, fs::path(PANEL_SOURCE_DIR) / "web");
         port_ = server_->bind("127.0.0.1", 0);
@@ -104,6 +106,8 @@ protected:
         if (server_) server_->stop();
         if (listener_.joinable()) listener_.join();
         if (session_) session_->stop();
+        std::error_code ignored;
+        fs::remove_all(recordings_, ignored);
     }
 
     void wait_until_updates(std::uint64_t n) {
@@ -157,6 +161,7 @@ protected:
     std::unique_ptr<httplib::Client> client_;
     int port_ = 0;
     std::string token_;
+    fs::path recordings_;
 };
 
 TEST_F(ServedPanel, ServesThePageAndTheSoundsButNothingOutsideThem) {
