@@ -310,8 +310,9 @@ def engine_start_and_master_warning(browser, panel, screenshot):
     check(cursor, "the starter guard shows the pointing hand")
     # A simulator string id reads as what the area is, the id beside it.
     pilot.hover("Taliq Fuel Panel", 100, 92)
-    tip = wait_for("the pumps' tooltip", lambda: browser.evaluate(
-        "(() => { const t = document.getElementById('tooltip'); return t.hidden ? '' : t.textContent; })()"), 5)
+    # The tooltip before (the starter's) may still show until the answer comes.
+    tip = wait_for("the pumps' tooltip", lambda: (lambda t: t if "0xAB14" in t else "")(browser.evaluate(
+        "(() => { const t = document.getElementById('tooltip'); return t.hidden ? '' : t.textContent; })()")), 5)
     check(tip == "Main tank boost pumpsstring 0xAB14", f"the boost pumps' simulator string is named ({tip!r})")
     names = browser.evaluate("[...document.querySelectorAll('.failure')].map(l => [l.textContent.trim(), l.title])")
     electrical = [n for n in names if n[1].startswith("simulator failure 20:")]
