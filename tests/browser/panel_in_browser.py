@@ -291,6 +291,9 @@ def engine_start_and_master_warning(browser, panel, screenshot):
     pilot = Pilot(browser, panel)
     wait_for("the page's pictures", lambda: (browser.evaluate("window.panelPage ? window.panelPage.pictures : 0")
                                              or 0) >= 10, 30)
+    fits(browser, 1024, 768)
+    narrow = fits(browser, 800, 1000)
+    check(narrow["below"], "on a narrow screen the side panel goes below the panel")
     small = fits(browser, 1366, 768)
     large = fits(browser, 1920, 1080)
     check(large["fit"] > small["fit"] * 1.2, f"at 1920 x 1080 the panel is drawn larger ({small['fit']:.2f} -> "
