@@ -6,7 +6,7 @@
 // the server's CPU (from /proc, as a share of one core), what the pages
 // received and how late a press showed.
 //
-// "Old page" is the page as it was: every window fetched as a whole PNG in
+// SERVE_BENCH_SCALE sets serve's --scale. "Old page" is the page as it was: every window fetched as a whole PNG in
 // turn, 60 ms apart, and the status polled five times a second; the server
 // still answers /api/window.png the way it did.
 #include <benchmark/benchmark.h>
@@ -58,6 +58,8 @@ public:
         const char* other = std::getenv("SERVE_BENCH_PANELHOST");
         const std::string panelhost = other != nullptr ? other : PANELHOST_PATH;
         std::vector<std::string> args = {panelhost, "serve", "--panel", PANEL_CFG_PATH, "--port", "0"};
+        // SERVE_BENCH_SCALE: the pictures' scale (serve's --scale).
+        if (const char* scale = std::getenv("SERVE_BENCH_SCALE")) args.insert(args.end(), {"--scale", scale});
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
