@@ -123,8 +123,9 @@ function fit() {
     const canvas = figure.querySelector('canvas');
     canvas.style.width = Math.round(p.width * f) + 'px';
     canvas.style.height = Math.round(p.height * f) + 'px';
-    // Enlarged pictures keep their pixels' edges; reduced ones are filtered.
-    canvas.style.imageRendering = f > 1.01 ? 'pixelated' : 'auto';
+    // Pictures enlarged half again or more keep their pixels' edges; others
+    // are filtered (a little enlarged, hard pixels come out uneven).
+    canvas.style.imageRendering = f >= 1.5 ? 'pixelated' : 'auto';
   }
 }
 
