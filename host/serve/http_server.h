@@ -1,7 +1,10 @@
 // The HTTP side of `panelhost serve`: the page's own files, the Sound
-// folder (read-only) and the panel's API, on cpp-httplib. Every parameter
-// is checked here and answered with 400 when it is not one the route takes
-// or out of its range; names of files are judged after decoding.
+// folder (read-only), the panel's API and the page's stream, on
+// cpp-httplib. Every parameter is checked here and answered with 400 when
+// it is not one the route takes or out of its range; names of files are
+// judged after decoding. Only requests for our own Host are answered, and
+// only the page's own (its origin, its token) may change the panel or open
+// a stream; each request is bounded in size and in the time it may take.
 #pragma once
 
 #include <filesystem>
