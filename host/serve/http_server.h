@@ -1,21 +1,23 @@
 // The HTTP side of `panelhost serve`: the page's own files, the Sound
-// folder (read-only) and the panel's API, on cpp-httplib. Every parameter
-// is checked here and answered with 400 when it is not one the route takes
-// or out of its range; names of files are judged after decoding.
+// folder (read-only), the panel's API and the page's stream, on
+// cpp-httplib. Every parameter is checked here and answered with 400 when
+// it is not one the route takes or out of its range; names of files are
+// judged after decoding. Only requests for our own Host are answered, and
+// only the page's own (its origin, its token) may change the panel or open
+// a stream; each request is bounded in size and in the time it may take.
 #pragma once
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
-
-namespace httplib {
-class Server;
-}
+#include <vector>
 
 namespace panelhost::serve {
 
 class PanelSession;
+class GatedServer;
 
 class PanelServer {
 public:
@@ -24,8 +26,14 @@ public:
     PanelServer(const PanelServer&) = delete;
     PanelServer& operator=(const PanelServer&) = delete;
 
-    // Binds the address; port 0 takes a free one. Returns the port, or -1.
+    // Binds the address; port 0 takes a free one. Returns the port, or -1
+    // (a port in use included). From then on only requests whose Host names
+    // this address (or 127.0.0.1, localhost) with this port are answered.
     int bind(const std::string& address, int port);
+    // Addresses a browser can open, best first ("http://127.0.0.1:8018/").
+    std::vector<std::string> page_addresses() const;
+    // What the page's own requests carry in X-Panel-Token.
+    const std::string& token() const { return token_; }
     // Serves until stop(); returns false when serving failed.
     bool listen();
     void stop();
@@ -35,7 +43,10 @@ private:
 
     PanelSession& session_;
     std::map<std::string, std::filesystem::path> assets_;   // name -> file in the web folder
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<GatedServer> server_;
+    std::string token_;
+    std::set<std::string> hosts_;            // Host header values answered
+    std::vector<std::string> addresses_;     // for people, best first
 };
 
 }  // namespace panelhost::serve

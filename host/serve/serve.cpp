@@ -64,12 +64,14 @@ int serve_command(const ServeOptions& o) {
     PanelServer server(session, web);
     const int port = server.bind(o.address, o.port);
     if (port < 0) {
-        throw HostError("cannot listen on " + o.address + ":" + std::to_string(o.port) +
-                        " (is the port in use? try --port 0 for a free one)");
+        std::cerr << "panelhost serve: cannot listen on " << o.address << ":" << o.port
+                  << " (the port is in use or the address is not this machine's; try --port 0 for a free one)\n";
+        return 2;
     }
     session.start();
-    const std::string host = o.address.find(':') != std::string::npos ? "[" + o.address + "]" : o.address;
-    std::printf("panelhost serve: the panel is on http://%s:%d/ (Ctrl-C stops it)\n", host.c_str(), port);
+    const auto addresses = server.page_addresses();
+    std::printf("panelhost serve: the panel is on %s (Ctrl-C stops it)\n", addresses.front().c_str());
+    for (std::size_t i = 1; i < addresses.size(); ++i) std::printf("panelhost serve: also on %s\n", addresses[i].c_str());
     std::fflush(stdout);
 
     std::thread waiter([&] {

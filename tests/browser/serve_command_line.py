@@ -59,6 +59,26 @@ def serve(panelhost, panel_cfg, folder, extra, stop):
     return url, answered, p.returncode, out, err
 
 
+def port_in_use(panelhost, panel_cfg, folder):
+    """A second serve on a port in use is refused: one line, status 2, and the
+    first one keeps answering alone."""
+    first = subprocess.Popen([panelhost, "serve", "--panel", panel_cfg, "--port", "0"], cwd=folder,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        line = first.stdout.readline()
+        port = line.split("http://127.0.0.1:")[1].split("/")[0]
+        r = subprocess.run([panelhost, "serve", "--panel", panel_cfg, "--port", port], cwd=folder,
+                           capture_output=True, text=True, timeout=60)
+        lines = r.stderr.strip().splitlines()
+        check(r.returncode == 2 and len(lines) == 1 and "cannot listen on 127.0.0.1:" + port in lines[0],
+              f"a second serve on port {port} is refused in one line with status 2 ({r.returncode}: {lines})")
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}/api/status", timeout=10) as answer:
+            check(answer.status == 200, "the first serve answers on")
+    finally:
+        first.send_signal(signal.SIGTERM)
+        first.communicate(timeout=30)
+
+
 def main():
     panelhost, panel_cfg = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     with tempfile.TemporaryDirectory(prefix="panel-serve-") as folder:
@@ -69,6 +89,8 @@ def main():
         check(answered, "answers on it")
         check("warning" not in err, "no warning for loopback")
         check(code == 0 and "stopped after" in out, f"Ctrl-C stops it cleanly (status {code})")
+
+        port_in_use(panelhost, panel_cfg, folder)
 
         url, answered, code, out, err = serve(panelhost, panel_cfg, folder, ["--listen", "127.0.0.2"],
                                               signal.SIGTERM)

@@ -12,7 +12,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <thread>
@@ -65,16 +68,21 @@ int raw_status(int port, const std::string& request, std::string* body = nullptr
     return std::stoi(m[1]);
 }
 
+std::string own_host(int port) { return "127.0.0.1:" + std::to_string(port); }
+
 int get_status(int port, const std::string& target, std::string* body = nullptr) {
-    return raw_status(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", body);
+    return raw_status(port, "GET " + target + " HTTP/1.1\r\nHost: " + own_host(port) + "\r\nConnection: close\r\n\r\n",
+                      body);
 }
 
 class ServedPanel : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!every_module_built()) GTEST_SKIP() << "the panel's modules are not all part of this build";
+        recordings_ = fs::temp_directory_path() / ("serve-test-recordings-" + std::to_string(::getpid()));
         SessionOptions options{.panel_cfg = fs::path(PANEL_SOURCE_DIR) / "aircraft" / "panel.cfg",
-                               .hold_timeout = 1500ms};
+                               .hold_timeout = 1500ms,
+                               .recordings = recordings_};
         session_ = std::make_unique<PanelSession>(options);
         server_ = std::make_unique<PanelServer>(*session_, fs::path(PANEL_SOURCE_DIR) / "web");
         port_ = server_->bind("127.0.0.1", 0);
@@ -83,6 +91,14 @@ protected:
         listener_ = std::thread([this] { server_->listen(); });
         client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
         client_->set_read_timeout(10, 0);
+        // The page's token, as the page itself reads it.
+        std::string page;
+        ASSERT_EQ(get_status(port_, "/", &page), 200);
+        std::smatch token;
+        ASSERT_TRUE(std::regex_search(page, token, std::regex(R"re(name="panel-token" content="([0-9a-f]{32})")re")))
+            << "the page carries its token";
+        token_ = token[1];
+        client_->set_default_headers({{"X-Panel-Token", token_}});
         wait_until_updates(5);
     }
 
@@ -90,6 +106,8 @@ protected:
         if (server_) server_->stop();
         if (listener_.joinable()) listener_.join();
         if (session_) session_->stop();
+        std::error_code ignored;
+        fs::remove_all(recordings_, ignored);
     }
 
     void wait_until_updates(std::uint64_t n) {
@@ -142,6 +160,8 @@ protected:
     std::thread listener_;
     std::unique_ptr<httplib::Client> client_;
     int port_ = 0;
+    std::string token_;
+    fs::path recordings_;
 };
 
 TEST_F(ServedPanel, ServesThePageAndTheSoundsButNothingOutsideThem) {
@@ -198,9 +218,9 @@ TEST_F(ServedPanel, RefusesEveryParameterOutOfItsRangeBeforeThePanelSeesIt) {
     };
     for (const auto& [method, target] : requests) {
         SCOPED_TRACE(std::string(method) + " " + target);
-        const int status = raw_status(port_, std::string(method) + " " + target +
-                                                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n"
-                                                  "Connection: close\r\n\r\n");
+        const int status = raw_status(port_, std::string(method) + " " + target + " HTTP/1.1\r\nHost: " +
+                                                  own_host(port_) + "\r\nX-Panel-Token: " + token_ +
+                                                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         EXPECT_GE(status, 400);
         EXPECT_LT(status, 500);
     }
@@ -362,4 +382,367 @@ TEST_F(ServedPanel, TheMapShowsTheStationsAndTheAircraftFlyingOn) {
 }
 
 }  // namespace
+}  // namespace panelhost::serve
+
+namespace panelhost::serve {
+namespace {
+
+// A connection of our own, for requests no client library would send.
+class RawClient {
+public:
+    explicit RawClient(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        timeval wait{.tv_sec = 10, .tv_usec = 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    }
+    ~RawClient() { ::close(fd_); }
+    bool connected() const { return connected_; }
+    // Sends what it can; the bytes the server took before it stopped reading.
+    std::size_t send(const std::string& bytes) {
+        std::size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sent += static_cast<std::size_t>(n);
+        }
+        return sent;
+    }
+    // True when the server closed the connection (within the receive timeout).
+    bool closed_by_server() {
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (n == 0) return true;
+            if (n < 0) return errno == ECONNRESET;
+        }
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
+}  // namespace
+
+TEST_F(ServedPanel, AnswersOnlyForItsOwnHostName) {
+    // A page whose DNS name was rebound to 127.0.0.1 sends its own name as the Host.
+    const std::string port = std::to_string(port_);
+    const std::string hosts[] = {
+        "Host: attacker.example:" + port + "\r\n", "Host: attacker.example\r\n", "Host: 127.0.0.1\r\n",
+        "Host: 127.0.0.1:1\r\n", "Host: 127.0.0.2:" + port + "\r\n", "",
+        "Host: 127.0.0.1:" + port + "\r\nHost: attacker.example\r\n",
+    };
+    for (const std::string& host : hosts) {
+        SCOPED_TRACE(host);
+        std::string body;
+        const int status = raw_status(port_, "GET /api/status HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n", &body);
+        EXPECT_TRUE(status == 421 || status == 400) << status;
+        EXPECT_EQ(body.find("\"inputs\""), std::string::npos) << "nothing of the panel's state";
+    }
+    for (const char* own : {"127.0.0.1:", "localhost:", "LOCALHOST:"}) {
+        EXPECT_EQ(raw_status(port_, "GET /api/status HTTP/1.1\r\nHost: " + std::string(own) + port +
+                                        "\r\nConnection: close\r\n\r\n"),
+                  200)
+            << own;
+    }
+}
+
+TEST_F(ServedPanel, OnlyItsOwnPageChangesThePanel) {
+    const std::string host = "Host: " + own_host(port_) + "\r\n";
+    const std::string token = "X-Panel-Token: " + token_ + "\r\n";
+    struct Case {
+        const char* what;
+        std::string headers;
+        int status;
+    } cases[] = {
+        {"another origin, even with the token", host + token + "Origin: http://attacker.example\r\n", 403},
+        {"another port of ours is another origin", host + token + "Origin: http://127.0.0.1:1\r\n", 403},
+        {"the null origin of a sandboxed frame", host + token + "Origin: null\r\n", 403},
+        {"no token", host, 403},
+        {"a wrong token", host + "X-Panel-Token: 0123456789abcdef0123456789abcdef\r\n", 403},
+        {"an empty token", host + "X-Panel-Token: \r\n", 403},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(raw_status(port_, "POST /api/failure?number=20&active=1 HTTP/1.1\r\n" + c.headers +
+                                        "Content-Length: 0\r\nConnection: close\r\n\r\n"),
+                  c.status);
+        EXPECT_EQ(raw_status(port_, "GET /api/stream HTTP/1.1\r\n" + c.headers + "Connection: close\r\n\r\n"), 403);
+    }
+    EXPECT_NE(get("/api/status").find("\"failures\":[]"), std::string::npos) << "no failure was set";
+    // The page itself: its own origin and its token.
+    EXPECT_EQ(raw_status(port_, "POST /api/failure?number=20&active=1 HTTP/1.1\r\n" + host + token + "Origin: http://" +
+                                    own_host(port_) + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"),
+              200);
+    EXPECT_NE(get("/api/status").find("\"failures\":[20]"), std::string::npos);
+    // Another server's page cannot read the token: no answer allows another origin to.
+    std::string page;
+    raw_status(port_, "GET / HTTP/1.1\r\n" + host + "Origin: http://attacker.example\r\nConnection: close\r\n\r\n", &page);
+    EXPECT_EQ(page.find("Access-Control-Allow-Origin"), std::string::npos);
+}
+
+TEST_F(ServedPanel, BoundsWhatOneRequestMayBring) {
+    const std::string host = "Host: " + own_host(port_) + "\r\n";
+    // Many headers, each small.
+    std::string many = "GET /api/status HTTP/1.1\r\n" + host;
+    for (int i = 0; i < 200; ++i) many += "X-Filler-" + std::to_string(i) + ": x\r\n";
+    EXPECT_GE(raw_status(port_, many + "Connection: close\r\n\r\n"), 400);
+    // One endless header: the server stops reading long before the end.
+    {
+        RawClient greedy(port_);
+        ASSERT_TRUE(greedy.connected());
+        const std::size_t taken = greedy.send("GET /api/status HTTP/1.1\r\n" + host + "X-Long: " +
+                                              std::string(64u << 20, 'a'));
+        EXPECT_LT(taken, 64u << 20) << "the server read a 64 MB header";
+        EXPECT_TRUE(greedy.closed_by_server());
+    }
+    // A body larger than any request of the page.
+    EXPECT_EQ(raw_status(port_, "POST /api/release HTTP/1.1\r\n" + host + "X-Panel-Token: " + token_ +
+                                    "\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n" + std::string(100000, 'b')),
+              413);
+    // Ranges are not served: a request for many ranges (or for a part of an
+    // answer) gets the plain answer once, never more bytes than that.
+    std::string whole;
+    ASSERT_EQ(get_status(port_, "/sound/1000Hz.wav", &whole), 200);
+    std::string ranges = "bytes=0-";
+    for (int i = 0; i < 1000; ++i) ranges += ",0-";
+    for (const std::string& range : {ranges, std::string("bytes=0-99"), std::string("bytes=-100"),
+                                     std::string("bytes=0-1,0-1"), std::string("lines=1-2")}) {
+        SCOPED_TRACE(range.substr(0, 20));
+        std::string body;
+        for (const char* name : {"Range", "range", "RANGE"}) {
+            EXPECT_EQ(raw_status(port_, "GET /sound/1000Hz.wav HTTP/1.1\r\n" + host + name + ": " + range +
+                                            "\r\nConnection: close\r\n\r\n", &body),
+                      200);
+            EXPECT_LE(body.size(), whole.size());
+            EXPECT_EQ(body.find("Content-Range"), std::string::npos);
+        }
+        raw_status(port_, "GET /api/nothing HTTP/1.1\r\n" + host + "Range: " + range + "\r\nConnection: close\r\n\r\n",
+                   &body);
+        EXPECT_LT(body.size(), 1000u) << "an error answer is sent once";
+    }
+    EXPECT_EQ(get_status(port_, "/api/status"), 200) << "and it answers on";
+}
+
+TEST_F(ServedPanel, SlowClientsNeitherStarveThePageNorStay) {
+    // More slow clients than the old server had threads, each sending its
+    // request a byte at a time, slower than any page would.
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < 64; ++i) {
+        slow.push_back(std::make_unique<RawClient>(port_));
+        ASSERT_TRUE(slow.back()->connected());
+        slow.back()->send("GET /api/status HTTP/1.1\r\n");
+    }
+    std::atomic<bool> trickling{true};
+    std::thread trickle([&] {
+        while (trickling) {
+            for (auto& c : slow) c->send("X");
+            std::this_thread::sleep_for(300ms);
+        }
+    });
+    // Meanwhile the page is answered as usual.
+    for (int i = 0; i < 20; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(get_status(port_, "/api/status"), 200);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "request " << i;
+        std::this_thread::sleep_for(100ms);
+    }
+    // A request must arrive whole within a few seconds: the slow ones are let go.
+    std::this_thread::sleep_for(3s);
+    trickling = false;
+    trickle.join();
+    int closed = 0;
+    for (auto& c : slow) closed += c->closed_by_server();
+    EXPECT_EQ(closed, 64);
+}
+
+TEST_F(ServedPanel, TwoHundredClientsAtOnceAreAllAnswered) {
+    std::atomic<int> good{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 200; ++c) {
+        clients.emplace_back([&] {
+            httplib::Client client("127.0.0.1", port_);
+            client.set_connection_timeout(20, 0);
+            client.set_read_timeout(20, 0);
+            auto r = client.Get("/api/status");
+            good += r && r->status == 200;
+        });
+    }
+    for (auto& t : clients) t.join();
+    EXPECT_EQ(good.load(), 200);
+}
+
+TEST_F(ServedPanel, APortInUseIsNotSharedWithASecondServer) {
+    PanelServer second(*session_, fs::path(PANEL_SOURCE_DIR) / "web");
+    EXPECT_EQ(second.bind("127.0.0.1", port_), -1);
+    const auto addresses = server_->page_addresses();
+    ASSERT_FALSE(addresses.empty());
+    EXPECT_EQ(addresses.front(), "http://127.0.0.1:" + std::to_string(port_) + "/");
+}
+
+// The page's stream: whole windows first, then only the gauges that changed,
+// and a press seen in the pressed gauge's picture within two updates.
+TEST_F(ServedPanel, TheStreamCarriesOnlyChangedPicturesAndAPressWithinTwoUpdates) {
+    httplib::Client stream("127.0.0.1", port_);
+    stream.set_read_timeout(20, 0);
+    std::mutex mutex;
+    std::vector<std::string> messages;
+    std::string pending;
+    std::atomic<bool> enough{false};
+    std::thread reader([&] {
+        stream.Get(("/api/stream?token=" + token_).c_str(), [&](const char* data, std::size_t n) {
+            pending.append(data, n);
+            for (std::size_t end; (end = pending.find("\n\n")) != std::string::npos;) {
+                const std::string event = pending.substr(0, end);
+                pending.erase(0, end + 2);
+                if (event.starts_with("data: ")) {
+                    std::lock_guard lock(mutex);
+                    messages.push_back(event.substr(6));
+                }
+            }
+            return !enough;
+        });
+    });
+    const auto count = [&] {
+        std::lock_guard lock(mutex);
+        return messages.size();
+    };
+    for (int i = 0; i < 200 && count() < 20; ++i) std::this_thread::sleep_for(20ms);
+    ASSERT_GE(count(), 20u);
+    const Spot pump = spot("Taliq Fuel Panel", 100, 92);
+    std::string answer;
+    ASSERT_EQ(post(at("press", pump), &answer), 200);
+    const double pressed_at = json_number(answer, "update");
+    ASSERT_EQ(post("/api/release"), 200);
+    std::this_thread::sleep_for(500ms);
+    enough = true;
+    reader.join();
+
+    const std::string layout = get("/api/layout");
+    const int fuel_panel = static_cast<int>(json_number(layout, "index", layout.find("\"name\":\"Taliq Fuel Panel\"") - 12));
+    std::lock_guard lock(mutex);
+    ASSERT_NE(messages.front().find("\"whole\":true"), std::string::npos);
+    EXPECT_EQ(std::count(messages.front().begin(), messages.front().end(), '{') >= 5, true);
+    double seen_at = -1;
+    int quiet = 0;
+    for (std::size_t i = 2; i < messages.size(); ++i) {
+        const std::string& m = messages[i];
+        EXPECT_NE(m.find("\"whole\":false"), std::string::npos);
+        quiet += m.find("\"pictures\":[]") != std::string::npos;
+        const double update = json_number(m, "update");
+        if (seen_at < 0 && update > pressed_at &&
+            m.find("\"gauge\":" + std::to_string(fuel_panel) + ",") != std::string::npos) {
+            seen_at = update;
+        }
+    }
+    EXPECT_GT(quiet, 5) << "an unchanging panel sends no pictures (the engines are off)";
+    ASSERT_GT(seen_at, 0) << "the pressed gauge's picture came";
+    EXPECT_LE(seen_at - pressed_at, 2.0);
+}
+
+}  // namespace panelhost::serve
+
+namespace panelhost::serve {
+namespace {
+
+std::vector<std::string> lines_of(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(ServedPanel, PauseStepSpeedAndReset) {
+    ASSERT_EQ(post("/api/pause?paused=1"), 200);
+    std::this_thread::sleep_for(200ms);
+    const std::uint64_t held = session_->updates();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(session_->updates(), held) << "paused";
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(post("/api/step"), 200);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(session_->updates(), held + 3) << "three single updates";
+    EXPECT_NE(get("/api/status").find("\"paused\":true"), std::string::npos);
+
+    ASSERT_EQ(post("/api/pause?paused=0"), 200);
+    ASSERT_EQ(post("/api/speed?speed=8"), 200);
+    const std::uint64_t fast_from = session_->updates();
+    std::this_thread::sleep_for(1s);
+    EXPECT_GT(session_->updates() - fast_from, 60u) << "x8: 144 updates a second, on a busy machine fewer";
+    for (const char* bad : {"/api/speed?speed=3", "/api/speed?speed=16", "/api/pause?paused=2", "/api/step?n=2"}) {
+        EXPECT_EQ(post(bad), 400) << bad;
+    }
+    ASSERT_EQ(post("/api/speed?speed=1"), 200);
+
+    // A fresh panel in a fresh working folder.
+    const std::string before = get("/api/status");
+    const std::string folder_before = before.substr(before.find("\"folder\":"), 60);
+    ASSERT_EQ(post("/api/failure?number=20&active=1"), 200);
+    ASSERT_EQ(post("/api/reset"), 200);
+    const std::string after = get("/api/status");
+    EXPECT_LT(json_number(after, "update"), 20.0);
+    EXPECT_NE(after.find("\"failures\":[]"), std::string::npos);
+    EXPECT_EQ(after.find(folder_before), std::string::npos) << "another working folder";
+    wait_until_updates(5);
+}
+
+// A flight through the API recorded, replayed by `panelhost script`, and
+// the two traces compared line by line.
+TEST_F(ServedPanel, ARecordedFlightReplaysToTheSameTrace) {
+    std::string answer;
+    ASSERT_EQ(post("/api/record?on=0", &answer), 409) << "nothing recorded yet";
+    ASSERT_EQ(post("/api/record?on=1"), 200);
+    wait_until_updates(100);
+    const auto click = [&](const char* gauge, int x, int y) {
+        ASSERT_EQ(post(at("press", spot(gauge, x, y))), 200);
+        std::this_thread::sleep_for(120ms);
+        ASSERT_EQ(post("/api/release"), 200);
+        std::this_thread::sleep_for(60ms);
+    };
+    click("Taliq Fuel Panel", 100, 92);
+    click("Taliq Throttle", 356, 130);
+    click("Taliq Starter Panel", 10, 60);
+    click("Taliq Starter Panel", 55, 20);
+    ASSERT_EQ(post("/api/failure?number=2&active=1"), 200);
+    ASSERT_EQ(post("/api/input?name=airspeed&value=123.25"), 200);
+    ASSERT_EQ(post(at("press", spot("Taliq Throttle", 50, 200))), 200);
+    for (int y = 190; y > 60; y -= 20) {
+        ASSERT_EQ(post(at("drag", spot("Taliq Throttle", 50, y))), 200);
+        std::this_thread::sleep_for(30ms);
+    }
+    ASSERT_EQ(post("/api/release"), 200);
+    // A press the page never lets go of is let go by the hold timeout, and recorded so.
+    ASSERT_EQ(post(at("press", spot("Taliq annunciator", 75, 30))), 200);
+    std::this_thread::sleep_for(2500ms);
+    ASSERT_EQ(post("/api/failure?number=2&active=0"), 200);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(post("/api/record?on=0", &answer), 200);
+    const nlohmann::json flight = nlohmann::json::parse(answer);
+    const fs::path script = flight["script"].get<std::string>();
+    const fs::path trace = flight["trace"].get<std::string>();
+    EXPECT_GE(flight["actions"].get<int>(), 20);
+    EXPECT_NE(flight["text"].get<std::string>().find("p:fail(2)"), std::string::npos);
+
+    const fs::path replayed = script.parent_path() / "replayed.jsonl";
+    const std::string command = (default_gauge_folder() / "panelhost").string() + " script --trace '" +
+                                replayed.string() + "' '" + script.string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::vector<std::string> flown = lines_of(trace);
+    std::vector<std::string> again;
+    for (const std::string& line : lines_of(replayed)) {
+        if (!line.starts_with("{\"panel\":")) again.push_back(line);
+    }
+    ASSERT_GT(flown.size(), 30u);
+    ASSERT_GE(again.size(), flown.size());
+    for (std::size_t i = 0; i < flown.size(); ++i) ASSERT_EQ(again[i], flown[i]) << "line " << i + 1;
+    // What follows is the modules' ends, at the flight's last update.
+    const double last = json_number(flown.back(), "update");
+    for (std::size_t i = flown.size(); i < again.size(); ++i) EXPECT_EQ(json_number(again[i], "update"), last) << again[i];
+}
+
 }  // namespace panelhost::serve

@@ -1,0 +1,38 @@
+// A flight flown in the page, written as a Lua script of the script
+// interface: every press, drag, release, model input and failure at the
+// update it came in, so that `panelhost script` flies it again the same way.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace panelhost::serve {
+
+class FlightScript {
+public:
+    // The flight starts on a fresh panel of this panel.cfg, before its first update.
+    explicit FlightScript(std::filesystem::path panel_cfg);
+
+    // Each action comes after `update` updates of the flight.
+    void press(std::uint64_t update, const std::string& gauge, int x, int y);
+    void drag(std::uint64_t update, const std::string& gauge, int x, int y);
+    void release(std::uint64_t update);
+    void set_token(std::uint64_t update, std::uint32_t token, double value, const std::string& what);
+    void set_failure(std::uint64_t update, int failure, bool active);
+
+    // The whole script, flying on to `update` updates.
+    std::string text(std::uint64_t update) const;
+    int actions() const { return actions_; }
+
+private:
+    void at(std::uint64_t update);
+    void line(const std::string& code);
+
+    std::filesystem::path panel_cfg_;
+    std::string body_;
+    std::uint64_t stepped_ = 0;
+    int actions_ = 0;
+};
+
+}  // namespace panelhost::serve
