@@ -1,4 +1,5 @@
 // panelhost: the simulator's panel system, stood in for on Linux.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,8 @@ constexpr const char* usage = R"(usage:
   panelhost script FILE.lua [ARGS...]        run a Lua script against the panel
                 [--trace FILE]               (before FILE.lua) and write each panel's record
                                              as JSON lines, a {"panel":N} line before each
+                [--script-memory MB]         (before FILE.lua) the most memory the script
+                                             may take (default 256)
   panelhost run --panel FILE --updates N     place a panel.cfg's gauges and run N updates
                 [--trace FILE]               and write every key event, sound, message box
                                              and file written as JSON lines
@@ -60,6 +63,7 @@ struct Options {
     long updates = -1;
     std::string script;
     std::vector<std::string> script_args;
+    std::size_t script_memory = panelhost::script::default_script_memory;
     std::string plot;
     std::string plot_tokens;
     std::string plot_elements;
@@ -99,6 +103,14 @@ Options parse(int argc, char** argv) {
             options.plot_elements = value();
         } else if (a == "--out") {
             options.out = value();
+        } else if (a == "--script-memory" && options.command == "script") {
+            const std::string& n = value();
+            char* end = nullptr;
+            const unsigned long long mb = std::strtoull(n.c_str(), &end, 10);
+            if (end == n.c_str() || *end != '\0' || n[0] == '-' || mb == 0 || mb > (SIZE_MAX >> 20)) {
+                bad_usage("--script-memory takes a number of megabytes from 1 to " + std::to_string(SIZE_MAX >> 20) + ", not \"" + n + "\"");
+            }
+            options.script_memory = static_cast<std::size_t>(mb) << 20;
         } else if (a == "--script" && options.command == "snapshot") {
             options.script = value();
         } else if (a == "--scale") {
@@ -289,7 +301,8 @@ int main(int argc, char** argv) {
             if (options.script.empty()) bad_usage("script needs a FILE.lua");
             return panelhost::script::run_script(
                 options.script, options.script_args,
-                {.gauge_dir = options.gauges, .aircraft_dir = options.aircraft, .trace = options.trace});
+                {.gauge_dir = options.gauges, .aircraft_dir = options.aircraft, .trace = options.trace,
+                 .memory_limit = options.script_memory});
         }
         bad_usage("unknown command \"" + options.command + "\"");
     } catch (const std::exception& error) {
