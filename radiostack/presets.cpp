@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/win32.h"
+#include "platform/saved_file.h"
 
-// Every save goes through this one file in the simulator's folder.
+// Every save goes through this one file in the simulator's folder. A save
+// cut short may leave it behind; it stays until the next save, which starts
+// it afresh ("w", never appended to). No reader ever takes it for a preset
+// file: scans open only the six preset names, and a rewrite reads the preset
+// file and only writes this one.
 static const char temporary_file[] = "test.dat";
 
 // Lines are read 8 characters at a time, as the files have always been read.
@@ -74,20 +78,10 @@ static void write_record(std::FILE* out, const PresetRecord& record) {
     for (int i = 0; i < record.count; ++i) std::fprintf(out, "%d\n", record.values[i]);
 }
 
-// The new content is complete in the temporary file before it replaces the
-// preset file in one step: an interrupted save leaves the old file whole.
-static bool replace_file(const char* from, const char* to) {
-#if defined(_WIN32)
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-    return std::rename(from, to) == 0;
-#endif
-}
-
-static void finish_temporary(std::FILE* out, const char* file) {
-    const bool written = std::ferror(out) == 0;
-    if (std::fclose(out) != 0 || !written || !replace_file(temporary_file, file)) std::remove(temporary_file);
-}
+// The new content is complete in the temporary file, and on the disk, before
+// it replaces the preset file in one step: an interrupted save or a power
+// cut leaves the old file whole.
+static void finish_temporary(std::FILE* out, const char* file) { saved_file_replace(out, temporary_file, file); }
 
 // A leftover from an interrupted save is never appended to.
 static std::FILE* create_temporary() { return std::fopen(temporary_file, "w"); }

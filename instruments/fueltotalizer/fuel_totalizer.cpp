@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "frame/module.h"
-#include "platform/win32.h"
+#include "platform/saved_file.h"
 
 // ---- module state --------------------------------------------------------------
 
@@ -174,23 +174,17 @@ static void totalizer_load() {
     std::fclose(file);
 }
 
-// Moves the finished temporary file over the state file in one step.
-static bool replace_state_file() {
-#if defined(_WIN32)
-    // Windows' rename refuses to overwrite an existing file.
-    return MoveFileExA(totalizer_temp_file, totalizer_file, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-#else
-    return std::rename(totalizer_temp_file, totalizer_file) == 0;
-#endif
-}
-
-// The old count stays in place until the new one is completely written.
+// The old count stays in place until the new one is completely written and
+// on the disk.
 static void totalizer_save() {
     std::FILE* file = std::fopen(totalizer_temp_file, "w");
     if (file == nullptr) return;
-    bool written = std::fprintf(file, "%f", fuel_used) > 0;
-    written = std::fclose(file) == 0 && written;
-    if (!written || !replace_state_file()) std::remove(totalizer_temp_file);
+    if (std::fprintf(file, "%f", fuel_used) <= 0) {
+        std::fclose(file);
+        std::remove(totalizer_temp_file);
+        return;
+    }
+    saved_file_replace(file, totalizer_temp_file, totalizer_file);
 }
 
 // ---- per-update logic ----------------------------------------------------------------------
