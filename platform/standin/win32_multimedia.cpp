@@ -133,10 +133,25 @@ const char* last_opened_sound_file() { return last_opened.c_str(); }
 
 // ---- multimedia file I/O --------------------------------------------------------
 
+// A memory file (no name, FOURCC_MEM and the bytes as the buffer) reads the
+// caller's bytes as Windows does, through an I/O buffer of the usual size,
+// so that its reads take the same paths as a file's.
+static HMMIO open_memory_file(const MMIOINFO& info) {
+    if (info.pchBuffer == nullptr || info.cchBuffer < 0) return nullptr;
+    auto* file = new MmioFile{.name = {}};
+    file->bytes.assign(info.pchBuffer, info.pchBuffer + info.cchBuffer);
+    file->buffer.resize(static_cast<std::size_t>(MMIO_DEFAULTBUFFER));
+    open_files.insert(file);
+    last_opened.clear();
+    return reinterpret_cast<HMMIO>(file);
+}
+
 STANDIN_API HMMIO WINAPI mmioOpenA(LPSTR file_name, LPMMIOINFO info, DWORD flags) {
     if (standin::fails("mmioOpenA")) return nullptr;
-    // Reading is all the panel does; a missing file cannot be opened.
-    if (file_name == nullptr || (flags & (MMIO_WRITE | MMIO_READWRITE)) != 0) return nullptr;
+    if ((flags & (MMIO_WRITE | MMIO_READWRITE)) != 0) return nullptr;   // reading is all the panel does
+    if (file_name == nullptr && info != nullptr && info->fccIOProc == FOURCC_MEM) return open_memory_file(*info);
+    // A missing file cannot be opened.
+    if (file_name == nullptr) return nullptr;
     const std::string path = standin::resolve_windows_path(file_name);
     if (path.empty()) return nullptr;
     std::FILE* stream = std::fopen(path.c_str(), "rb");
