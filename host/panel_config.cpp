@@ -90,6 +90,10 @@ private:
 PanelConfig read_panel_config(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) throw HostError(file.string() + ": cannot open the panel configuration (no such file?)");
+    return read_panel_config(in, file);
+}
+
+PanelConfig read_panel_config(std::istream& in, const std::filesystem::path& file) {
     PanelConfig config;
     config.file = file;
     PanelWindow* window = nullptr;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,5 +38,7 @@ struct PanelConfig {
 
 // Throws HostError "FILE:LINE: what is wrong" for a line that cannot be read.
 PanelConfig read_panel_config(const std::filesystem::path& file);
+// The same over text from elsewhere (the fuzz target's memory), named `file` in errors.
+PanelConfig read_panel_config(std::istream& in, const std::filesystem::path& file);
 
 }  // namespace panelhost

@@ -64,30 +64,34 @@ static void source_rewind(PresetSource& in) {
     in.tail_at = 0;
 }
 
-static int source_byte(PresetSource& in) {
-    if (in.file != nullptr) {
-        const int c = std::fgetc(in.file);
-        if (c != EOF) return c;
-    } else if (in.at < in.size) {
-        return static_cast<unsigned char>(in.bytes[in.at++]);
-    }
-    if (in.tail_at < in.tail_size) return static_cast<unsigned char>(in.tail[in.tail_at++]);
-    return EOF;
+// Up to `room` bytes of a memory segment, through its next line end.
+static int take_bytes(char* out, int room, const char* bytes, std::size_t size, std::size_t& at) {
+    std::size_t n = size - at < static_cast<std::size_t>(room) ? size - at : static_cast<std::size_t>(room);
+    if (n == 0) return 0;
+    if (const void* end = std::memchr(bytes + at, '\n', n)) n = static_cast<std::size_t>(static_cast<const char*>(end) - (bytes + at)) + 1;
+    std::memcpy(out, bytes + at, n);
+    at += n;
+    return static_cast<int>(n);
 }
 
-// fgets over the source: at most 8 characters, up to and with a line end;
-// null when nothing is left.
-static char* source_line(PresetLine& line, PresetSource& in) {
+static int read_line_length(const PresetLine& line);
+// fgets over the source: at most 8 characters, up to and with a line end,
+// and a NUL after them; their count, 0 when nothing is left. A last line
+// without its end goes on into the restored records, as in one file.
+static int source_line(PresetLine& line, PresetSource& in) {
+    constexpr int room = sizeof(PresetLine) - 1;
     int length = 0;
-    while (length < static_cast<int>(sizeof(PresetLine)) - 1) {
-        const int c = source_byte(in);
-        if (c == EOF) break;
-        line[length++] = static_cast<char>(c);
-        if (c == '\n') break;
+    if (in.file != nullptr) {
+        std::memset(line, '\n', sizeof(PresetLine));
+        if (std::fgets(line, sizeof(PresetLine), in.file) != nullptr) length = read_line_length(line);
+    } else {
+        length = take_bytes(line, room, in.bytes, in.size, in.at);
     }
-    if (length == 0) return nullptr;
+    if (length < room && (length == 0 || line[length - 1] != '\n')) {
+        length += take_bytes(line + length, room - length, in.tail, in.tail_size, in.tail_at);
+    }
     line[length] = '\0';
-    return line;
+    return length;
 }
 
 static void sink_write(PresetSink& out, const char* bytes, std::size_t size) {
@@ -103,7 +107,7 @@ static void scan_lines(PresetSource& in, const PresetScan& scan, int values[3], 
     int in_record = 0;
     int line_count = 0;
     int key = 0;
-    while (source_line(line, in) != nullptr) {
+    while (source_line(line, in) > 0) {
         const int value = std::atoi(line);
         if (in_record == 0) key = value;
         if (key == scan.key) {
@@ -112,7 +116,7 @@ static void scan_lines(PresetSource& in, const PresetScan& scan, int values[3], 
             ++line_count;
             if (scan.adf && line_count == 4) in_record = 0;
         }
-        if (scan.extension_key != 0 && key == scan.extension_key && source_line(line, in) != nullptr) {
+        if (scan.extension_key != 0 && key == scan.extension_key && source_line(line, in) > 0) {
             *extension = std::atoi(line);
         }
     }
@@ -133,21 +137,17 @@ void preset_scan_bytes(PresetBytes file, const PresetScan& scan, int values[3], 
 
 // A line copied unchanged keeps every byte the read took, a NUL in a damaged
 // file included: stopping at the NUL would drop the line end with it,
-// joining the next line (perhaps a record key) onto this one. The buffer is
-// filled with line ends first, so the last NUL in it is the one the read wrote.
+// joining the next line (perhaps a record key) onto this one. fgets's
+// buffer is filled with line ends first, so the last NUL in it is the one
+// fgets wrote.
 static int read_line_length(const PresetLine& line) {
     int length = sizeof(PresetLine) - 1;
     while (length > 0 && line[length] != '\0') --length;
     return length;
 }
 
-static char* read_line(PresetLine& line, PresetSource& in) {
-    std::memset(line, '\n', sizeof(PresetLine));
-    return source_line(line, in);
-}
-
-static void copy_line(const PresetLine& line, PresetSink& out) {
-    sink_write(out, line, static_cast<std::size_t>(read_line_length(line)));
+static void copy_line(const PresetLine& line, int length, PresetSink& out) {
+    sink_write(out, line, static_cast<std::size_t>(length));
 }
 
 // "%d\n" for each line of the record, into `text`; the length written.
@@ -185,12 +185,12 @@ static void find_missing_records(const PresetFile& file, PresetSource& in, bool 
     bool line_open = false;
     if (exists) {
         PresetLine line;
-        while (read_line(line, in) != nullptr) {
+        for (int length; (length = source_line(line, in)) > 0;) {
             const int value = std::atoi(line);
             for (int i = 0; i < file.default_count && i < preset_most_records; ++i) {
                 if (file.defaults[i].key == value) present[i] = true;
             }
-            if (const int length = read_line_length(line); length > 0) line_open = line[length - 1] != '\n';
+            line_open = line[length - 1] != '\n';
         }
         source_rewind(in);
     }
@@ -219,14 +219,14 @@ static const PresetRecord* record_with_key(const PresetRecord* records, int coun
 static void rewrite_lines(PresetSource& in, const PresetRecord* records, int count, PresetSink& out) {
     PresetLine line;
     int skip = 0;
-    while (read_line(line, in) != nullptr) {
+    for (int length; (length = source_line(line, in)) > 0;) {
         if (const PresetRecord* record = record_with_key(records, count, std::atoi(line))) {
             write_record(out, *record);
             skip = record->count;
         } else if (skip > 0) {
             --skip;
         } else {
-            copy_line(line, out);
+            copy_line(line, length, out);
         }
     }
 }

@@ -288,6 +288,7 @@ STANDIN_API MMRESULT WINAPI acmMetrics(HACMOBJ, UINT metric, LPVOID value) {
 // to be zeroed is filled with 0xCD so that code relying on zeroes shows up.
 // Like a 32-bit process, the stand-in has no room for very large blocks.
 constexpr SIZE_T largest_global_block = 256u << 20;
+constexpr SIZE_T largest_filled_bytes = 1u << 20;
 
 STANDIN_API HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
     if (standin::fails("GlobalAlloc") || bytes > largest_global_block) return nullptr;
@@ -297,7 +298,13 @@ STANDIN_API HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
     auto* block = static_cast<GlobalBlock*>(raw);
     block->size = bytes;
     block->locks = 0;
-    std::memset(block->data, (flags & GMEM_ZEROINIT) != 0 ? 0 : 0xCD, bytes);
+    if ((flags & GMEM_ZEROINIT) != 0) {
+        std::memset(block->data, 0, bytes);
+    } else {
+        // The fill's first megabyte shows such code; touching every page of
+        // a block sized by a damaged file's chunk would only cost time.
+        std::memset(block->data, 0xCD, bytes < largest_filled_bytes ? bytes : largest_filled_bytes);
+    }
     live_blocks.insert(block);
     return reinterpret_cast<HGLOBAL>(block);
 }

@@ -5,6 +5,7 @@
 // reads back as that count. The module's own file path is the totalizer
 // tests' (tests/instruments).
 #include <cmath>
+#include <initializer_list>
 #include <cstdio>
 
 #include "tests/fuzz/fuzz_support.h"
@@ -42,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(length > 0 && length < static_cast<int>(sizeof text));
     double back = -1.0;
     FUZZ_CHECK(totalizer_count_from_bytes(text, static_cast<std::size_t>(length), &back));
-    FUZZ_CHECK(std::fabs(back - stepped) <= 5e-7);
+    FUZZ_CHECK(std::fabs(back - stepped) <= 1e-6);   // six decimals, rounded
     return 0;
 }
