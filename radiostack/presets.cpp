@@ -68,13 +68,25 @@ static void source_rewind(PresetSource& in) {
 static int take_bytes(char* out, int room, const char* bytes, std::size_t size, std::size_t& at) {
     std::size_t n = size - at < static_cast<std::size_t>(room) ? size - at : static_cast<std::size_t>(room);
     if (n == 0) return 0;
-    if (const void* end = std::memchr(bytes + at, '\n', n)) n = static_cast<std::size_t>(static_cast<const char*>(end) - (bytes + at)) + 1;
+    if (const void* end = std::memchr(bytes + at, '\n', n)) {
+        n = static_cast<std::size_t>(static_cast<const char*>(end) - (bytes + at)) + 1;
+    }
     std::memcpy(out, bytes + at, n);
     at += n;
     return static_cast<int>(n);
 }
 
-static int read_line_length(const PresetLine& line);
+// A line copied unchanged keeps every byte the read took, a NUL in a damaged
+// file included: stopping at the NUL would drop the line end with it,
+// joining the next line (perhaps a record key) onto this one. fgets's
+// buffer is filled with line ends first, so the last NUL in it is the one
+// fgets wrote.
+static int read_line_length(const PresetLine& line) {
+    int length = sizeof(PresetLine) - 1;
+    while (length > 0 && line[length] != '\0') --length;
+    return length;
+}
+
 // fgets over the source: at most 8 characters, up to and with a line end,
 // and a NUL after them; their count, 0 when nothing is left. A last line
 // without its end goes on into the restored records, as in one file.
@@ -133,17 +145,6 @@ void preset_scan(const char* file, const PresetScan& scan, int values[3], int* e
 void preset_scan_bytes(PresetBytes file, const PresetScan& scan, int values[3], int* extension) {
     PresetSource source = bytes_source(file);
     scan_lines(source, scan, values, extension);
-}
-
-// A line copied unchanged keeps every byte the read took, a NUL in a damaged
-// file included: stopping at the NUL would drop the line end with it,
-// joining the next line (perhaps a record key) onto this one. fgets's
-// buffer is filled with line ends first, so the last NUL in it is the one
-// fgets wrote.
-static int read_line_length(const PresetLine& line) {
-    int length = sizeof(PresetLine) - 1;
-    while (length > 0 && line[length] != '\0') --length;
-    return length;
 }
 
 static void copy_line(const PresetLine& line, int length, PresetSink& out) {
