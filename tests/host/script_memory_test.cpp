@@ -39,8 +39,8 @@ TEST_F(ScriptMemoryTest, ARunawayScriptEndsWithOneLineNamingIt) {
     const char* runaways[] = {
         "local t = {}\nfor i = 1, 1e9 do t[i] = {i} end\n",              // many small blocks
         "local s = string.rep('x', 100 * 1024 * 1024)\n",                 // one large block
-        "local p = panel.new{}\np:place('probe', 'Probe')\nlocal t = {}\n"   // with a panel open
-        "while true do t[#t + 1] = p:events() end\n",
+        // with a panel open
+        "local p = panel.new{}\np:place('probe', 'Probe')\nlocal t = {}\nwhile true do t[#t + 1] = p:events() end\n",
     };
     for (const char* text : runaways) {
         const Ending ending = run(text, limit);
