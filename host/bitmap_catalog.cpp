@@ -8,10 +8,18 @@
 namespace panelhost {
 
 BitmapCatalog BitmapCatalog::read(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) {
+        BitmapCatalog catalog;
+        catalog.file_ = file;
+        return catalog;
+    }
+    return read(in, file);
+}
+
+BitmapCatalog BitmapCatalog::read(std::istream& in, const std::filesystem::path& file) {
     BitmapCatalog catalog;
     catalog.file_ = file;
-    std::ifstream in(file);
-    if (!in) return catalog;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         const auto first = line.find_first_not_of(" \t\r");

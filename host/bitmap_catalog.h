@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <istream>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ public:
     // A missing file gives an empty catalogue; a line that cannot be read
     // throws HostError with file and line.
     static BitmapCatalog read(const std::filesystem::path& file);
+    // The same over text from elsewhere (the fuzz target's memory), named `file` in errors.
+    static BitmapCatalog read(std::istream& in, const std::filesystem::path& file);
 
     const BitmapInfo* find(std::int32_t id) const;
     const std::filesystem::path& file() const { return file_; }

@@ -1,5 +1,7 @@
 // panelhost: the simulator's panel system, stood in for on Linux.
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +27,8 @@ namespace cl = panelhost::command_line;
 
 // Panel::step counts in an int.
 constexpr std::int64_t most_updates = INT_MAX;
+// A script's memory limit in MB, as a byte count the address space can hold.
+constexpr std::int64_t most_script_memory_mb = std::min<std::uint64_t>(65536, SIZE_MAX >> 20);
 
 struct RunOptions {
     std::string panel;
@@ -41,6 +45,7 @@ struct ScriptOptions {
     std::string script;
     std::vector<std::string> args;
     std::string trace;
+    int memory_mb = static_cast<int>(panelhost::script::default_script_memory >> 20);
     std::string gauges, aircraft;
 };
 
@@ -95,6 +100,8 @@ void add_script(CLI::App& app, ScriptOptions& o) {
     script->add_option("--trace", o.trace,
                        "write each panel's record as JSON lines, a {\"panel\":N} line before each")
         ->type_name("FILE");
+    script->add_option("--script-memory", o.memory_mb, "the most memory the script may take (default 256)")
+        ->type_name("MB")->transform(cl::whole_number(1, most_script_memory_mb));
     cl::add_folders(*script, o.gauges, o.aircraft);
     script->footer("Options of panelhost may stand before or after the script; the script's own arguments that\n"
                    "start with - go after --:  panelhost script story.lua --trace t.jsonl -- --fast");
@@ -247,7 +254,8 @@ int run_script(const ScriptOptions& options, const std::vector<std::string>& aft
     return panelhost::script::run_script(options.script, args,
                                          {.gauge_dir = options.gauges,
                                           .aircraft_dir = options.aircraft,
-                                          .trace = options.trace});
+                                          .trace = options.trace,
+                                          .memory_limit = static_cast<std::size_t>(options.memory_mb) << 20});
 }
 
 #if !PANELHOST_SERVES

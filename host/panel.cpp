@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 const std::string& Gauge::module() const { return placed_->module_name; }
 const std::string& Gauge::name() const { return placed_->gauge_name; }
 bool Gauge::installed() const { return placed_->installed; }
+bool Gauge::loaded() const { return placed_->module != nullptr; }
 
 void Gauge::click(int x, int y) {
     press(x, y);
@@ -36,6 +37,10 @@ std::optional<std::string> Gauge::tooltip(int x, int y) const { return core_->to
 int Gauge::element_count() const { return static_cast<int>(placed_->elements.slots().size()); }
 
 ElementView Gauge::element(int index) const {
+    if (!loaded()) {
+        throw HostError("gauge \"" + placed_->gauge_name + "\" was unloaded with its module \"" + placed_->module_name +
+                        "\" (place it again)");
+    }
     const auto& slots = placed_->elements.slots();
     if (index < 0 || index >= static_cast<int>(slots.size())) {
         throw HostError("gauge \"" + placed_->gauge_name + "\" has no element " + std::to_string(index) +

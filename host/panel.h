@@ -39,12 +39,14 @@ struct ElementView {
 };
 
 // A gauge placed on the panel. Handles stay valid while the panel lives;
-// a killed gauge keeps its place and can be installed again.
+// a killed gauge keeps its place and can be installed again. Once its module
+// is unloaded the gauge's records are gone with it: element() is an error.
 class Gauge {
 public:
     const std::string& module() const;
     const std::string& name() const;
     bool installed() const;
+    bool loaded() const;                      // false once p:unload took its module
 
     void click(int x, int y);                 // left press and release at root-bitmap pixel (x, y)
     void press(int x, int y);

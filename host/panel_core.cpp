@@ -19,6 +19,7 @@ constexpr const char* failable_calls[] = {
     "mmioAdvance", "mmioSetInfo", "acmMetrics", "GlobalAlloc", "GlobalLock", "DirectSoundCreate",
     "SetCooperativeLevel", "CreateSoundBuffer", "Lock", "Unlock", "SetVolume", "SetPan", "GetCaps",
     "GetStatus", "Play", "Stop", "SetCurrentPosition", "FSSound_load", "FSSound_play", "FSSound_release",
+    "FlushFileBuffers", "MoveFileExA",
 };
 
 // The owner window modules get from GetActiveWindow.
@@ -413,6 +414,11 @@ void PanelCore::message_box(const standin::MessageBoxCall& call) {
 }
 
 void PanelCore::file_written(const std::string& name) { recorder_.file({.name = name, .update = updates_}); }
+
+void PanelCore::file_call(const standin::FileCall& call) {
+    recorder_.file_call({.op = std::string(call.op), .file = std::string(call.file), .from = std::string(call.from),
+                        .failed = call.failed, .update = updates_});
+}
 
 std::uintptr_t PanelCore::active_window() { return simulator_window; }
 

@@ -81,6 +81,7 @@ public:
     void sound(const standin::SoundCall& call) override;
     void message_box(const standin::MessageBoxCall& call) override;
     void file_written(const std::string& name) override;
+    void file_call(const standin::FileCall& call) override;
     std::uintptr_t active_window() override;
 
     // Tokens: anyone reads them; a write goes through the core, which keeps

@@ -54,6 +54,16 @@ struct FileRecord {
     std::uint64_t update = 0;
 };
 
+// A step of a module's save (flush, replace, flush_folder), kept in order for
+// the tests of the save sequence; not part of the JSON lines.
+struct FileCallRecord {
+    std::string op;
+    std::string file;
+    std::string from;
+    bool failed = false;
+    std::uint64_t update = 0;
+};
+
 // Room for this many records of each kind is taken when the recorder is
 // made, so that a panel's run records without touching the heap until a
 // list outgrows it (then it doubles, as vectors do).
@@ -75,6 +85,7 @@ public:
     void sound(const SoundCallView& call);
     void message(const MessageRecord& record);
     void file(const FileRecord& record);
+    void file_call(const FileCallRecord& record) { file_calls_.push_back(record); }
 
     const std::vector<KeyEventRecord>& key_events() const { return key_events_; }
     // Made from the kept records on every call: all of them, or those from
@@ -84,6 +95,7 @@ public:
     std::size_t sound_count() const { return sounds_.size(); }
     const std::vector<MessageRecord>& messages() const { return messages_; }
     const std::vector<FileRecord>& files() const { return files_; }
+    const std::vector<FileCallRecord>& file_calls() const { return file_calls_; }
     const std::vector<Entry>& entries() const { return entries_; }
 
     // One JSON object per line, in the order the calls were made.
@@ -115,6 +127,7 @@ private:
     std::vector<NameSpan> names_;                      // by NameId
     std::vector<MessageRecord> messages_;
     std::vector<FileRecord> files_;
+    std::vector<FileCallRecord> file_calls_;
     std::vector<Entry> entries_;
 };
 

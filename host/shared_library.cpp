@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/host_error.h"
+#include "host/module_image.h"
 #include "host/working_folder.h"
 
 #if defined(_WIN32)
@@ -20,6 +21,7 @@ namespace {
 
 // The copy in a fresh folder, under the module's own name (the simulator and
 // the module's messages know it by that name).
+// The copy is checked, not the original, which a build may still be writing.
 fs::path private_copy(const fs::path& file, const fs::path& folder) {
     const fs::path copy = folder / file.filename();
     std::error_code error;
@@ -27,6 +29,12 @@ fs::path private_copy(const fs::path& file, const fs::path& folder) {
     if (error) {
         fs::remove_all(folder, error);
         throw HostError(file.string() + ": cannot copy it to load it (" + error.message() + ")");
+    }
+    try {
+        check_module_image_whole(copy, file.string());
+    } catch (const HostError&) {
+        fs::remove_all(folder, error);
+        throw;
     }
     return copy;
 }

@@ -30,6 +30,8 @@ public:
     // Write and read as the token's type: integer tokens keep a 32-bit
     // integer in the low half (high half zero), all others a double.
     void set(std::uint32_t token, double value);
+    // What an integer token holds when set to `value`, for every double.
+    static std::int32_t simulator_integer(double value);
     double get(std::uint32_t token) const {
         const TokenCell& c = cell(token);
         return is_integer(token) ? static_cast<double>(c.integer) : c.number;

@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/win32.h"
+#include "platform/saved_file.h"
 
-// Every save goes through this one file in the simulator's folder.
+// Every save goes through this one file in the simulator's folder. A save
+// cut short may leave it behind; it stays until the next save, which starts
+// it afresh ("w", never appended to). No reader ever takes it for a preset
+// file: scans open only the six preset names, and a rewrite reads the preset
+// file and only writes this one.
 static const char temporary_file[] = "test.dat";
 
 // Lines are read 8 characters at a time, as the files have always been read.
@@ -27,14 +31,95 @@ int read_radio_power() {
 
 // ---- files -------------------------------------------------------------------
 
-void preset_scan(const char* file, const PresetScan& scan, int values[3], int* extension) {
-    std::FILE* in = std::fopen(file, "r");
-    if (in == nullptr) return;   // a missing file leaves the head as it is
+// The new content is complete in the temporary file, and on the disk, before
+// it replaces the preset file in one step: an interrupted save or a power
+// cut leaves the old file whole.
+static void finish_temporary(std::FILE* out, const char* file) { saved_file_replace(out, temporary_file, file); }
+
+// Where a reader takes its lines: the open preset file, or its bytes in
+// memory; then, for a rewrite that restores shipped records, their lines.
+struct PresetSource {
+    std::FILE* file;
+    const char* bytes;
+    std::size_t size;
+    std::size_t at;
+    const char* tail;
+    std::size_t tail_size;
+    std::size_t tail_at;
+};
+
+// Where a rewrite puts the new content: the temporary file, or the caller's output.
+struct PresetSink {
+    std::FILE* file;
+    PresetOutput output;
+    void* context;
+};
+
+static PresetSource file_source(std::FILE* file) { return {.file = file}; }
+static PresetSource bytes_source(PresetBytes text) { return {.bytes = text.data, .size = text.data ? text.size : 0}; }
+
+static void source_rewind(PresetSource& in) {
+    if (in.file != nullptr) std::rewind(in.file);
+    in.at = 0;
+    in.tail_at = 0;
+}
+
+// Up to `room` bytes of a memory segment, through its next line end.
+static int take_bytes(char* out, int room, const char* bytes, std::size_t size, std::size_t& at) {
+    std::size_t n = size - at < static_cast<std::size_t>(room) ? size - at : static_cast<std::size_t>(room);
+    if (n == 0) return 0;
+    if (const void* end = std::memchr(bytes + at, '\n', n)) {
+        n = static_cast<std::size_t>(static_cast<const char*>(end) - (bytes + at)) + 1;
+    }
+    std::memcpy(out, bytes + at, n);
+    at += n;
+    return static_cast<int>(n);
+}
+
+// A line copied unchanged keeps every byte the read took, a NUL in a damaged
+// file included: stopping at the NUL would drop the line end with it,
+// joining the next line (perhaps a record key) onto this one. fgets's
+// buffer is filled with line ends first, so the last NUL in it is the one
+// fgets wrote.
+static int read_line_length(const PresetLine& line) {
+    int length = sizeof(PresetLine) - 1;
+    while (length > 0 && line[length] != '\0') --length;
+    return length;
+}
+
+// fgets over the source: at most 8 characters, up to and with a line end,
+// and a NUL after them; their count, 0 when nothing is left. A last line
+// without its end goes on into the restored records, as in one file.
+static int source_line(PresetLine& line, PresetSource& in) {
+    constexpr int room = sizeof(PresetLine) - 1;
+    int length = 0;
+    if (in.file != nullptr) {
+        std::memset(line, '\n', sizeof(PresetLine));
+        if (std::fgets(line, sizeof(PresetLine), in.file) != nullptr) length = read_line_length(line);
+    } else {
+        length = take_bytes(line, room, in.bytes, in.size, in.at);
+    }
+    if (length < room && (length == 0 || line[length - 1] != '\n')) {
+        length += take_bytes(line + length, room - length, in.tail, in.tail_size, in.tail_at);
+    }
+    line[length] = '\0';
+    return length;
+}
+
+static void sink_write(PresetSink& out, const char* bytes, std::size_t size) {
+    if (out.file != nullptr) {
+        std::fwrite(bytes, 1, size, out.file);
+    } else {
+        out.output(out.context, bytes, size);
+    }
+}
+
+static void scan_lines(PresetSource& in, const PresetScan& scan, int values[3], int* extension) {
     PresetLine line;
     int in_record = 0;
     int line_count = 0;
     int key = 0;
-    while (std::fgets(line, sizeof line, in) != nullptr) {
+    while (source_line(line, in) > 0) {
         const int value = std::atoi(line);
         if (in_record == 0) key = value;
         if (key == scan.key) {
@@ -43,54 +128,42 @@ void preset_scan(const char* file, const PresetScan& scan, int values[3], int* e
             ++line_count;
             if (scan.adf && line_count == 4) in_record = 0;
         }
-        if (scan.extension_key != 0 && key == scan.extension_key && std::fgets(line, sizeof line, in) != nullptr) {
+        if (scan.extension_key != 0 && key == scan.extension_key && source_line(line, in) > 0) {
             *extension = std::atoi(line);
         }
     }
+}
+
+void preset_scan(const char* file, const PresetScan& scan, int values[3], int* extension) {
+    std::FILE* in = std::fopen(file, "r");
+    if (in == nullptr) return;   // a missing file leaves the head as it is
+    PresetSource source = file_source(in);
+    scan_lines(source, scan, values, extension);
     std::fclose(in);
 }
 
-// A line copied unchanged keeps every byte fgets read, a NUL in a damaged
-// file included: fputs would stop at the NUL and drop the line end with it,
-// joining the next line (perhaps a record key) onto this one. The buffer is
-// filled with line ends first, so the last NUL in it is the one fgets wrote.
-static int read_line_length(const PresetLine& line) {
-    int length = sizeof(PresetLine) - 1;
-    while (length > 0 && line[length] != '\0') --length;
-    return length;
+void preset_scan_bytes(PresetBytes file, const PresetScan& scan, int values[3], int* extension) {
+    PresetSource source = bytes_source(file);
+    scan_lines(source, scan, values, extension);
 }
 
-static char* read_line(PresetLine& line, std::FILE* in) {
-    std::memset(line, '\n', sizeof(PresetLine));
-    return std::fgets(line, sizeof(PresetLine), in);
+static void copy_line(const PresetLine& line, int length, PresetSink& out) {
+    sink_write(out, line, static_cast<std::size_t>(length));
 }
 
-static void copy_line(const PresetLine& line, std::FILE* out) {
-    std::fwrite(line, 1, static_cast<std::size_t>(read_line_length(line)), out);
+// "%d\n" for each line of the record, into `text`; the length written.
+static std::size_t format_record(char* text, std::size_t room, const PresetRecord& record) {
+    std::size_t length = static_cast<std::size_t>(std::snprintf(text, room, "%d\n", record.key));
+    for (int i = 0; i < record.count && length < room; ++i) {
+        length += static_cast<std::size_t>(std::snprintf(text + length, room - length, "%d\n", record.values[i]));
+    }
+    return length < room ? length : room - 1;
 }
 
-static void write_record(std::FILE* out, const PresetRecord& record) {
-    std::fprintf(out, "%d\n", record.key);
-    for (int i = 0; i < record.count; ++i) std::fprintf(out, "%d\n", record.values[i]);
+static void write_record(PresetSink& out, const PresetRecord& record) {
+    char text[4 * 12];
+    sink_write(out, text, format_record(text, sizeof text, record));
 }
-
-// The new content is complete in the temporary file before it replaces the
-// preset file in one step: an interrupted save leaves the old file whole.
-static bool replace_file(const char* from, const char* to) {
-#if defined(_WIN32)
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-    return std::rename(from, to) == 0;
-#endif
-}
-
-static void finish_temporary(std::FILE* out, const char* file) {
-    const bool written = std::ferror(out) == 0;
-    if (std::fclose(out) != 0 || !written || !replace_file(temporary_file, file)) std::remove(temporary_file);
-}
-
-// A leftover from an interrupted save is never appended to.
-static std::FILE* create_temporary() { return std::fopen(temporary_file, "w"); }
 
 static bool holds_key(const bool* present, const PresetFile& file, int key) {
     for (int i = 0; i < file.default_count; ++i) {
@@ -99,47 +172,40 @@ static bool holds_key(const bool* present, const PresetFile& file, int key) {
     return true;   // not a shipped record: nothing to restore
 }
 
-// Restores the shipped records that the file lacks (all of them when the
-// file is missing or unreadable) when a save needs one of them, keeping
-// every line the file has.
-static void restore_missing_records(const PresetFile& file, const PresetRecord* records, int count) {
+// The shipped records a file lacks, restored when a save needs one of them
+// (all of them when the file is missing): their lines, after a line end
+// when the file's last line has none, go after every line the file has.
+struct RestoredRecords {
+    char text[2 + preset_most_records * 4 * 12];
+    std::size_t size;
+};
+
+static void find_missing_records(const PresetFile& file, PresetSource& in, bool exists, const PresetRecord* records,
+                                 int count, RestoredRecords& restored) {
     bool present[preset_most_records] = {};
-    std::FILE* in = std::fopen(file.name, "r");
-    if (in != nullptr) {
+    bool line_open = false;
+    if (exists) {
         PresetLine line;
-        while (std::fgets(line, sizeof line, in) != nullptr) {
+        for (int length; (length = source_line(line, in)) > 0;) {
             const int value = std::atoi(line);
             for (int i = 0; i < file.default_count && i < preset_most_records; ++i) {
                 if (file.defaults[i].key == value) present[i] = true;
             }
+            line_open = line[length - 1] != '\n';
         }
-        std::rewind(in);
+        source_rewind(in);
     }
-    bool complete = in != nullptr;
+    restored.size = 0;
+    bool complete = exists;
     for (int i = 0; i < count; ++i) complete = complete && holds_key(present, file, records[i].key);
-    if (complete) {
-        std::fclose(in);
-        return;
-    }
-    std::FILE* out = create_temporary();
-    if (out == nullptr) {
-        if (in != nullptr) std::fclose(in);
-        return;
-    }
-    bool line_open = false;
-    if (in != nullptr) {
-        PresetLine line;
-        while (read_line(line, in) != nullptr) {
-            copy_line(line, out);
-            if (const int length = read_line_length(line); length > 0) line_open = line[length - 1] != '\n';
-        }
-        std::fclose(in);
-    }
-    if (line_open) std::fputc('\n', out);
+    if (complete) return;
+    if (line_open) restored.text[restored.size++] = '\n';
     for (int i = 0; i < file.default_count && i < preset_most_records; ++i) {
-        if (!present[i]) write_record(out, file.defaults[i]);
+        if (!present[i]) {
+            restored.size += format_record(restored.text + restored.size, sizeof restored.text - restored.size,
+                                           file.defaults[i]);
+        }
     }
-    finish_temporary(out, file.name);
 }
 
 static const PresetRecord* record_with_key(const PresetRecord* records, int count, int key) {
@@ -149,29 +215,54 @@ static const PresetRecord* record_with_key(const PresetRecord* records, int coun
     return nullptr;
 }
 
-void preset_rewrite(const PresetFile& file, const PresetRecord* records, int count) {
-    restore_missing_records(file, records, count);
-    std::FILE* in = std::fopen(file.name, "r");
-    if (in == nullptr) return;
-    std::FILE* out = create_temporary();
-    if (out == nullptr) {
-        std::fclose(in);
-        return;
-    }
+// The file's lines (and the restored records) with the given records
+// replaced and every other line kept in its place.
+static void rewrite_lines(PresetSource& in, const PresetRecord* records, int count, PresetSink& out) {
     PresetLine line;
     int skip = 0;
-    while (read_line(line, in) != nullptr) {
+    for (int length; (length = source_line(line, in)) > 0;) {
         if (const PresetRecord* record = record_with_key(records, count, std::atoi(line))) {
             write_record(out, *record);
             skip = record->count;
         } else if (skip > 0) {
             --skip;
         } else {
-            copy_line(line, out);
+            copy_line(line, length, out);
         }
     }
-    std::fclose(in);
+}
+
+static void rewrite_source(const PresetFile& file, PresetSource& in, bool exists, const PresetRecord* records,
+                           int count, PresetSink& out) {
+    RestoredRecords restored;
+    find_missing_records(file, in, exists, records, count, restored);
+    in.tail = restored.text;
+    in.tail_size = restored.size;
+    rewrite_lines(in, records, count, out);
+}
+
+// A leftover from an interrupted save is never appended to.
+static std::FILE* create_temporary() { return std::fopen(temporary_file, "w"); }
+
+void preset_rewrite(const PresetFile& file, const PresetRecord* records, int count) {
+    std::FILE* in = std::fopen(file.name, "r");
+    std::FILE* out = create_temporary();
+    if (out == nullptr) {
+        if (in != nullptr) std::fclose(in);
+        return;
+    }
+    PresetSource source = file_source(in);
+    PresetSink sink = {.file = out};
+    rewrite_source(file, source, in != nullptr, records, count, sink);
+    if (in != nullptr) std::fclose(in);
     finish_temporary(out, file.name);
+}
+
+void preset_rewrite_bytes(const PresetFile& file, PresetBytes text, const PresetRecord* records, int count,
+                          PresetOutput output, void* context) {
+    PresetSource source = bytes_source(text);
+    PresetSink sink = {.output = output, .context = context};
+    rewrite_source(file, source, text.data != nullptr, records, count, sink);
 }
 
 // ---- controls ----------------------------------------------------------------

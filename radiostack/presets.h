@@ -47,6 +47,18 @@ void preset_scan(const char* file, const PresetScan& scan, int values[3], int* e
 // Replaces the given records and keeps every other line in its place.
 void preset_rewrite(const PresetFile& file, const PresetRecord* records, int count);
 
+// The same readers over a preset file's bytes in memory (the fuzz targets
+// read millions of files without touching the disk). `data` null: no file.
+struct PresetBytes {
+    const char* data;
+    std::size_t size;
+};
+using PresetOutput = void (*)(void* context, const char* bytes, std::size_t size);
+void preset_scan_bytes(PresetBytes file, const PresetScan& scan, int values[3], int* extension);
+// What preset_rewrite would leave in a file that held `text`, given to `output` piece by piece.
+void preset_rewrite_bytes(const PresetFile& file, PresetBytes text, const PresetRecord* records, int count,
+                          PresetOutput output, void* context);
+
 // ---- preset controls -------------------------------------------------------
 
 constexpr int preset_channel_none = 8;

@@ -18,6 +18,10 @@ static std::int32_t tone_gate = 1;      // 0 while the tick counter reads 0
 static std::int32_t tone_playing = 0;
 static HWND tone_window = nullptr;
 static std::int32_t tone_sound = 0;
+// A panel may place the gauge more than once; all placements share the one
+// tone, opened by the first install and closed by the last kill, so that no
+// placement leaves a sound buffer behind.
+static int tone_holders = 0;
 
 constexpr int caution_lit_index = 1;
 constexpr int warning_lit_index = 3;
@@ -131,16 +135,20 @@ static void master_caution_flash(ElementHeader* root) {
 static void warning_callback(GaugeDefinition* gauge, std::int32_t service, std::uintptr_t) {
     switch (static_cast<GaugeService>(service)) {
         case GaugeService::before_install:
-            tone_window = GetActiveWindow();
-            tone_sound = soundlib_open(tone_window, tone_file);
+            if (tone_holders++ == 0) {
+                tone_window = GetActiveWindow();
+                tone_sound = soundlib_open(tone_window, tone_file);
+            }
             break;
         case GaugeService::before_update:
             master_warning_flash(gauge_root(gauge));
             master_caution_flash(gauge_root(gauge));
             break;
         case GaugeService::before_kill:
-            soundlib_close(tone_sound);
-            tone_sound = 0;
+            if (--tone_holders == 0) {
+                soundlib_close(tone_sound);
+                tone_sound = 0;
+            }
             break;
         default:
             break;

@@ -40,6 +40,7 @@ decltype(&GlobalAlloc) real_global_alloc = nullptr;
 decltype(&GlobalLock) real_global_lock = nullptr;
 decltype(&GetProcAddress) real_get_proc_address = nullptr;
 decltype(&MoveFileExA) real_move_file = nullptr;
+decltype(&FlushFileBuffers) real_flush_file = nullptr;
 decltype(&std::fopen) real_fopen = nullptr;
 decltype(&std::fclose) real_fclose = nullptr;
 decltype(&std::rename) real_rename = nullptr;
@@ -168,10 +169,27 @@ FARPROC WINAPI get_proc_address(HMODULE module, LPCSTR name) {
     return real_get_proc_address(module, name);
 }
 
+// A save's steps, reported as the native stand-in reports them; the
+// write-through move flushes the folder as part of it.
 BOOL WINAPI move_file(LPCSTR from, LPCSTR to, DWORD flags) {
+    if (standin::report_file_call({.op = "replace", .file = to ? to : "", .from = from ? from : ""}, "MoveFileExA")) {
+        return FALSE;
+    }
     const BOOL moved = real_move_file(from, to, flags);
     if (moved) note_file_moved(to);
+    if (moved && (flags & MOVEFILE_WRITE_THROUGH) != 0) {
+        standin::report_file_call({.op = "flush_folder", .file = to}, nullptr);
+    }
     return moved;
+}
+
+BOOL WINAPI flush_file(HANDLE file) {
+    char path[MAX_PATH] = "";
+    const DWORD length = GetFinalPathNameByHandleA(file, path, MAX_PATH, 0);
+    const std::string full = length > 0 && length < MAX_PATH ? std::string(path, length) : std::string();
+    const std::string name = full.substr(full.find_last_of("\\/") + 1);
+    if (standin::report_file_call({.op = "flush", .file = name}, "FlushFileBuffers")) return FALSE;
+    return real_flush_file(file);
 }
 
 std::FILE* __cdecl open_file(const char* name, const char* mode) {
@@ -298,6 +316,7 @@ const std::vector<Interposition>& interpositions() {
         by_name("kernel32.dll", "GlobalLock", &global_lock, &real_global_lock),
         by_name("kernel32.dll", "GetProcAddress", &get_proc_address, &real_get_proc_address),
         by_name("kernel32.dll", "MoveFileExA", &move_file, &real_move_file),
+        by_name("kernel32.dll", "FlushFileBuffers", &flush_file, &real_flush_file),
         by_name("msvcrt.dll", "fopen", &open_file, &real_fopen),
         by_name("msvcrt.dll", "fclose", &close_file, &real_fclose),
         by_name("msvcrt.dll", "rename", &rename_file, &real_rename),

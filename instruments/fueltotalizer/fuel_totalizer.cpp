@@ -4,10 +4,10 @@
 // not counted. The count lives in "fueltotalizer.dat" between flights and
 // is reset by a push button under a hinged guard.
 #include <cstdio>
-#include <cstdlib>
 
 #include "frame/module.h"
-#include "platform/win32.h"
+#include "platform/saved_file.h"
+#include "totalizer_count.h"
 
 // ---- module state --------------------------------------------------------------
 
@@ -28,8 +28,6 @@ static TokenVar integration_tick = {.token = 0x5};
 
 // Updates after module load during which the simulator's fuel load settles.
 constexpr unsigned char settling_updates = 96;
-// The drums cannot show more; the count starts again from zero.
-constexpr double counter_range_end = 9999.8;
 constexpr int guard_step_degrees = 5;
 constexpr int guard_open_degrees = -40;
 
@@ -181,28 +179,23 @@ static void totalizer_load() {
         if (file != nullptr) std::fclose(file);
         return;
     }
-    char line[20];
-    if (std::fgets(line, sizeof line, file) != nullptr) fuel_used = std::strtod(line, nullptr);
+    totalizer_count_from_file(file, &fuel_used);
     std::fclose(file);
 }
 
-// Moves the finished temporary file over the state file in one step.
-static bool replace_state_file() {
-#if defined(_WIN32)
-    // Windows' rename refuses to overwrite an existing file.
-    return MoveFileExA(totalizer_temp_file, totalizer_file, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-#else
-    return std::rename(totalizer_temp_file, totalizer_file) == 0;
-#endif
-}
-
-// The old count stays in place until the new one is completely written.
+// The old count stays in place until the new one is completely written and
+// on the disk.
 static void totalizer_save() {
     std::FILE* file = std::fopen(totalizer_temp_file, "w");
     if (file == nullptr) return;
-    bool written = std::fprintf(file, "%f", fuel_used) > 0;
-    written = std::fclose(file) == 0 && written;
-    if (!written || !replace_state_file()) std::remove(totalizer_temp_file);
+    char text[400];   // "%f" of the largest double fits
+    const int length = totalizer_count_text(fuel_used, text, sizeof text);
+    if (length <= 0 || std::fputs(text, file) < 0) {
+        std::fclose(file);
+        std::remove(totalizer_temp_file);
+        return;
+    }
+    saved_file_replace(file, totalizer_temp_file, totalizer_file);
 }
 
 // ---- per-update logic ----------------------------------------------------------------------
@@ -223,16 +216,8 @@ static void fuel_integration_step() {
     lookup_var(&integration_tick);
     if (integration_tick.value.number == previous_tick_value) return;
     lookup_var(&fuel_quantity);
-    double quantity = fuel_quantity.value.number;
-    // The range test comes before the addition: the count may pass the end
-    // by one step and starts again from zero at the next.
-    // Written so that a count that is no number ("nan" in the file) starts
-    // again from zero too instead of staying unreadable for good.
-    if (!(fuel_used >= 0.0 && fuel_used < counter_range_end)) {
-        fuel_used = 0.0;
-    } else if (last_fuel_quantity > quantity) {
-        fuel_used += last_fuel_quantity - quantity;
-    }
+    const double quantity = fuel_quantity.value.number;
+    fuel_used = totalizer_count_step(fuel_used, last_fuel_quantity, quantity);
     last_fuel_quantity = quantity;
     previous_tick_value = integration_tick.value.number;
 }
@@ -240,17 +225,11 @@ static void fuel_integration_step() {
 // Whole units only. A count outside the drums' range (possible only from the
 // file, until the next integration step) shows pegged at 0000 or 9999.
 static void counter_digits_update() {
-    double shown = fuel_used;
-    if (!(shown >= 0.0)) shown = 0.0;
-    if (shown > 9999.0) shown = 9999.0;
-    int thousands = static_cast<int>(shown / 1000);
-    int hundreds = static_cast<int>((shown - 1000.0 * thousands) / 100);
-    int tens = static_cast<int>((shown - 1000.0 * thousands - 100.0 * hundreds) / 10);
-    int ones = static_cast<int>(shown - 1000.0 * thousands - 100.0 * hundreds - 10.0 * tens);
-    counter_digits[digit_thousands] = static_cast<unsigned char>(thousands);
-    counter_digits[digit_hundreds] = static_cast<unsigned char>(hundreds);
-    counter_digits[digit_tens] = static_cast<unsigned char>(tens);
-    counter_digits[digit_ones] = static_cast<unsigned char>(ones);
+    const TotalizerDigits digits = totalizer_digits(fuel_used);
+    counter_digits[digit_thousands] = digits.thousands;
+    counter_digits[digit_hundreds] = digits.hundreds;
+    counter_digits[digit_tens] = digits.tens;
+    counter_digits[digit_ones] = digits.ones;
 }
 
 // Three updates pressed after the click, released on the fourth; fuel burnt

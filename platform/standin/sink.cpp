@@ -27,6 +27,16 @@ bool report_play_sound(const char* file, std::uint32_t flags) {
     return failed;
 }
 
+bool report_file_call(const FileCall& call, const char* failable) {
+    const bool failed = failable != nullptr && fails(failable);
+    if (installed != nullptr) {
+        FileCall reported = call;
+        reported.failed = failed;
+        installed->file_call(reported);
+    }
+    return failed;
+}
+
 void report_message_box(std::uintptr_t owner, const char* text, const char* caption, std::uint32_t style) {
     if (installed != nullptr) {
         installed->message_box(

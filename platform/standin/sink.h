@@ -36,6 +36,16 @@ struct MessageBoxCall {
     std::uint32_t style;
 };
 
+// One step of saving a file, in the order the module takes them: "flush"
+// (the file's data to the disk), "replace" (`from` moved over `file`),
+// "flush_folder" (the folder's entries to the disk).
+struct FileCall {
+    std::string_view op;
+    std::string_view file;
+    std::string_view from;           // "replace" only
+    bool failed = false;
+};
+
 class STANDIN_EXPORT Sink {
 public:
     virtual ~Sink() = default;
@@ -44,6 +54,7 @@ public:
     virtual void sound(const SoundCall& call) = 0;
     virtual void message_box(const MessageBoxCall& call) = 0;
     virtual void file_written(const std::string& name) = 0;
+    virtual void file_call(const FileCall&) {}
     virtual std::uintptr_t active_window() = 0;
 };
 
@@ -59,6 +70,10 @@ STANDIN_EXPORT bool fails(const char* call);
 STANDIN_EXPORT bool report_play_sound(const char* file, std::uint32_t flags);
 STANDIN_EXPORT void report_message_box(std::uintptr_t owner, const char* text, const char* caption,
                                        std::uint32_t style);
+// Reports a step of a save; true when the sink fails `failable` (the Windows
+// call that makes the step; null: one that cannot be made to fail), and then
+// the step is reported as failed.
+STANDIN_EXPORT bool report_file_call(const FileCall& call, const char* failable);
 // The simulator's main window as the installed sink gives it (0 without one).
 STANDIN_EXPORT std::uintptr_t active_window();
 

@@ -19,6 +19,7 @@ struct HWND__;
 using HWND = HWND__*;
 struct HINSTANCE__;
 using HMODULE = HINSTANCE__*;
+using HANDLE = void*;
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
@@ -36,10 +37,19 @@ constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_ICONERROR = 0x10;
 constexpr int IDOK = 1;
 
+// MoveFileExA flags
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
+
 extern "C" {
 BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 HWND WINAPI GetActiveWindow();
 // At most 1024 characters are written, as on Windows; no floating-point formats.
 int wsprintfA(LPSTR buffer, LPCSTR format, ...);
+// Files in the working folder. A HANDLE here is a file descriptor (see
+// platform/saved_file.h); FlushFileBuffers is fsync, and MoveFileExA with
+// MOVEFILE_WRITE_THROUGH flushes the folder after the rename.
+BOOL WINAPI FlushFileBuffers(HANDLE file);
+BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 }

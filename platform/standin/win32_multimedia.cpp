@@ -133,10 +133,25 @@ const char* last_opened_sound_file() { return last_opened.c_str(); }
 
 // ---- multimedia file I/O --------------------------------------------------------
 
+// A memory file (no name, FOURCC_MEM and the bytes as the buffer) reads the
+// caller's bytes as Windows does, through an I/O buffer of the usual size,
+// so that its reads take the same paths as a file's.
+static HMMIO open_memory_file(const MMIOINFO& info) {
+    if (info.pchBuffer == nullptr || info.cchBuffer < 0) return nullptr;
+    auto* file = new MmioFile{.name = {}};
+    file->bytes.assign(info.pchBuffer, info.pchBuffer + info.cchBuffer);
+    file->buffer.resize(static_cast<std::size_t>(MMIO_DEFAULTBUFFER));
+    open_files.insert(file);
+    last_opened.clear();
+    return reinterpret_cast<HMMIO>(file);
+}
+
 STANDIN_API HMMIO WINAPI mmioOpenA(LPSTR file_name, LPMMIOINFO info, DWORD flags) {
     if (standin::fails("mmioOpenA")) return nullptr;
-    // Reading is all the panel does; a missing file cannot be opened.
-    if (file_name == nullptr || (flags & (MMIO_WRITE | MMIO_READWRITE)) != 0) return nullptr;
+    if ((flags & (MMIO_WRITE | MMIO_READWRITE)) != 0) return nullptr;   // reading is all the panel does
+    if (file_name == nullptr && info != nullptr && info->fccIOProc == FOURCC_MEM) return open_memory_file(*info);
+    // A missing file cannot be opened.
+    if (file_name == nullptr) return nullptr;
     const std::string path = standin::resolve_windows_path(file_name);
     if (path.empty()) return nullptr;
     std::FILE* stream = std::fopen(path.c_str(), "rb");
@@ -273,6 +288,7 @@ STANDIN_API MMRESULT WINAPI acmMetrics(HACMOBJ, UINT metric, LPVOID value) {
 // to be zeroed is filled with 0xCD so that code relying on zeroes shows up.
 // Like a 32-bit process, the stand-in has no room for very large blocks.
 constexpr SIZE_T largest_global_block = 256u << 20;
+constexpr SIZE_T largest_filled_bytes = 1u << 20;
 
 STANDIN_API HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
     if (standin::fails("GlobalAlloc") || bytes > largest_global_block) return nullptr;
@@ -282,7 +298,13 @@ STANDIN_API HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
     auto* block = static_cast<GlobalBlock*>(raw);
     block->size = bytes;
     block->locks = 0;
-    std::memset(block->data, (flags & GMEM_ZEROINIT) != 0 ? 0 : 0xCD, bytes);
+    if ((flags & GMEM_ZEROINIT) != 0) {
+        std::memset(block->data, 0, bytes);
+    } else {
+        // The fill's first megabyte shows such code; touching every page of
+        // a block sized by a damaged file's chunk would only cost time.
+        std::memset(block->data, 0xCD, bytes < largest_filled_bytes ? bytes : largest_filled_bytes);
+    }
     live_blocks.insert(block);
     return reinterpret_cast<HGLOBAL>(block);
 }

@@ -31,6 +31,7 @@ constexpr FOURCC mmioFOURCC(char a, char b, char c, char d) {
 
 constexpr FOURCC FOURCC_RIFF = mmioFOURCC('R', 'I', 'F', 'F');
 constexpr FOURCC FOURCC_LIST = mmioFOURCC('L', 'I', 'S', 'T');
+constexpr FOURCC FOURCC_MEM = mmioFOURCC('M', 'E', 'M', ' ');   // a memory file: the caller's bytes are the file
 
 // ---- results ---------------------------------------------------------------
 

@@ -117,8 +117,8 @@ static bool sound_buffer_fill(LoadedSound& record, SoundBufferLock& lock) {
 
 // Everything after the record is allocated: read, make the device and the
 // buffer. False leaves the cleanup to the caller.
-static bool sound_load(LoadedSound& record, SoundBufferLock& lock) {
-    if (wave_read_file(record.file_name, &record.wave_format, &record.wave_data, &record.data_size) != 0) {
+static bool sound_load(LoadedSound& record, const WaveSource& source, SoundBufferLock& lock) {
+    if (wave_read(source, &record.wave_format, &record.wave_data, &record.data_size) != 0) {
         loading_message(record.owner, "Ungueltiges Format oder nicht genuegend Speicher");
         return false;
     }
@@ -158,14 +158,20 @@ static void sound_discard(LoadedSound* record, const SoundBufferLock& lock) {
 }
 
 
-std::int32_t soundlib_open(HWND owner, const char* file_name) {
+// Open over a file (bytes null) or a file's bytes in memory, known by `file_name`.
+static std::int32_t sound_open(HWND owner, const char* file_name, const void* bytes, std::uint32_t size) {
     const int entry = sound_free_entry();
     if (entry < 0) return 0;
 
     char name[soundlib_max_name_length + 1] = "";
     const bool name_fits = sound_file_name_fits(file_name);
     if (name_fits) std::strcpy(name, file_name);
-    if (!name_fits || !wave_file_is_pcm(name)) {
+    WaveSource source = {.file_name = name};
+    if (bytes != nullptr) {
+        source = {.file_name = nullptr, .bytes = static_cast<HPSTR>(const_cast<void*>(bytes)),
+                  .size = static_cast<LONG>(size)};
+    }
+    if (!name_fits || !wave_is_pcm(source)) {
         loading_message(owner, "Sound-File ungueltig\n");
         return 0;
     }
@@ -178,13 +184,20 @@ std::int32_t soundlib_open(HWND owner, const char* file_name) {
     std::strcpy(record->file_name, name);
 
     SoundBufferLock lock{};
-    if (!sound_load(*record, lock)) {
+    if (!sound_load(*record, source, lock)) {
         sound_discard(record, lock);
         return 0;
     }
     sound_table[entry] = record;
     ++loaded_count;
     return entry + 1;
+}
+
+std::int32_t soundlib_open(HWND owner, const char* file_name) { return sound_open(owner, file_name, nullptr, 0); }
+
+std::int32_t soundlib_open_memory(HWND owner, const char* name, const void* bytes, std::uint32_t size) {
+    if (bytes == nullptr || size > 0x7FFFFFFF) return 0;
+    return sound_open(owner, name, bytes, size);
 }
 
 void soundlib_close(std::int32_t sound) {

@@ -15,6 +15,9 @@ constexpr int soundlib_max_name_length = 255;
 // A PCM wave file as a sound owned by `owner` (which also owns its message
 // boxes); 0 when it cannot be loaded.
 std::int32_t soundlib_open(HWND owner, const char* file_name);
+// The same over a wave file's bytes in memory, known by `name` in the
+// record and its messages (the fuzz target opens millions without the disk).
+std::int32_t soundlib_open_memory(HWND owner, const char* name, const void* bytes, std::uint32_t size);
 
 // Stops and releases the sound; the last one closed releases the sound device.
 void soundlib_close(std::int32_t sound);

@@ -21,11 +21,20 @@ static void wave_close(OpenWaveFile& wave) {
     wave.file = nullptr;
 }
 
+static HMMIO wave_open(const WaveSource& source) {
+    if (source.file_name != nullptr) return mmioOpenA(source.file_name, nullptr, MMIO_ALLOCBUF | MMIO_READ);
+    MMIOINFO memory{};
+    memory.fccIOProc = FOURCC_MEM;
+    memory.pchBuffer = source.bytes;
+    memory.cchBuffer = source.size;
+    return mmioOpenA(nullptr, &memory, MMIO_READ);
+}
+
 // Opens the file, checks RIFF/WAVE and reads the "fmt " chunk into a fresh
 // format block. On failure the file is closed and nothing is left allocated.
-static int wave_open_format(LPSTR file_name, OpenWaveFile& wave) {
+static int wave_open_format(const WaveSource& source, OpenWaveFile& wave) {
     wave = {};
-    wave.file = mmioOpenA(file_name, nullptr, MMIO_ALLOCBUF | MMIO_READ);
+    wave.file = wave_open(source);
     if (wave.file == nullptr) return wave_error_cannot_open;
 
     int result = 0;
@@ -109,20 +118,20 @@ void wave_memory_free(void* block) {
     GlobalFree(memory);
 }
 
-bool wave_file_is_pcm(LPSTR file_name) {
+bool wave_is_pcm(const WaveSource& source) {
     OpenWaveFile wave;
-    if (wave_open_format(file_name, wave) != 0) return false;
+    if (wave_open_format(source, wave) != 0) return false;
     const bool pcm = wave.format->wFormatTag == WAVE_FORMAT_PCM;
     wave_close(wave);
     return pcm;
 }
 
-int wave_read_file(LPSTR file_name, WAVEFORMATEX** format, BYTE** data, std::uint32_t* data_size) {
+int wave_read(const WaveSource& source, WAVEFORMATEX** format, BYTE** data, std::uint32_t* data_size) {
     *format = nullptr;
     *data = nullptr;
     *data_size = 0;
     OpenWaveFile wave;
-    if (const int result = wave_open_format(file_name, wave); result != 0) return result;
+    if (const int result = wave_open_format(source, wave); result != 0) return result;
 
     MMCKINFO chunk{};
     int result = wave_find_data(wave, chunk);

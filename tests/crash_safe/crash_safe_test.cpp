@@ -25,6 +25,7 @@
 #include "host/panel.h"
 #include "host/working_folder.h"
 #include "radiostack/presets.h"
+#include "tests/support/shipped_presets.h"
 
 namespace {
 
@@ -100,13 +101,12 @@ protected:
 // ---- radio presets ------------------------------------------------------------
 
 // The records "comm1.dat" ships with, so that a save can restore a lost one.
-const PresetRecord comm_records[] = {
-    {.key = 11000, .count = 2, .values = {121, 50}}, {.key = 1000, .count = 2, .values = {118, 10}},
-    {.key = 2000, .count = 2, .values = {119, 25}},  {.key = 3000, .count = 2, .values = {121, 90}},
-    {.key = 4000, .count = 2, .values = {122, 80}},  {.key = 5000, .count = 2, .values = {124, 35}},
-    {.key = 6000, .count = 2, .values = {127, 0}},
-};
-const PresetFile comm_file = preset_file("comm1.dat", comm_records);
+const PresetFile& comm_file() {
+    static const panel_testing::ShippedPresets shipped =
+        panel_testing::shipped_presets(panelhost::default_aircraft_folder() / "comm1.dat");
+    static const PresetFile file = shipped.file();
+    return file;
+}
 
 // Save number n: each record in turn, with a frequency of its own.
 PresetRecord preset_save(int n) {
@@ -137,6 +137,7 @@ std::string presets_after(const std::string& shipped, int saves) {
 TEST_F(CrashSafeTest, APresetFileHoldsTheOldOrTheNewSaveWhereverTheSaveIsKilled) {
     const std::string shipped = read_text(folder_ / "comm1.dat");
     ASSERT_FALSE(shipped.empty());
+    ASSERT_EQ(comm_file().default_count, 7) << "the shipped comm1.dat: the last standby and six channels";
     std::mt19937 random(20261220);
     int saves_done = 0;     // saves the file is known to hold
     int kills_during_save = 0;
@@ -147,7 +148,7 @@ TEST_F(CrashSafeTest, APresetFileHoldsTheOldOrTheNewSaveWhereverTheSaveIsKilled)
                 report(fd, "ready");
                 for (int n = first;; ++n) {
                     const PresetRecord record = preset_save(n);
-                    preset_rewrite(comm_file, &record, 1);
+                    preset_rewrite(comm_file(), &record, 1);
                     report(fd, "saved " + std::to_string(n));
                 }
             },
@@ -170,7 +171,7 @@ TEST_F(CrashSafeTest, APresetFileHoldsTheOldOrTheNewSaveWhereverTheSaveIsKilled)
             int values[3] = {-1, -1, -1};
             const fs::path here = fs::current_path();
             fs::current_path(folder_);
-            preset_scan(comm_file.name, {.key = last.key, .count = 2}, values, nullptr);
+            preset_scan(comm_file().name, {.key = last.key, .count = 2}, values, nullptr);
             fs::current_path(here);
             EXPECT_EQ(values[0], last.values[0]);
             EXPECT_EQ(values[1], last.values[1]);

@@ -1,46 +1,48 @@
-// Any bytes as "fueltotalizer.dat", read by the fuel totalizer module loaded
-// through panelhost as the simulator loads it. Whatever the file held, the
-// drums show digits, the first integration step brings the count into the
-// drums' range, and the kill writes a count that reads back as a number.
+// Any bytes as "fueltotalizer.dat", read from memory by the code the module
+// reads its file with: the file reader (over the bytes opened as a stream)
+// and the bytes reader agree, the drums show digits, the first integration
+// step brings the count into the drums' range, and the text a save writes
+// reads back as that count. The module's own file path is the totalizer
+// tests' (tests/instruments).
 #include <cmath>
-#include <cstdlib>
-#include <string>
+#include <initializer_list>
+#include <cstdio>
 
-#include "host/panel.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "totalizer_count.h"
 
-constexpr const char* module = "taliq.fueltotalizer_FS2K2";
-constexpr const char* gauge_name = "Taliq fuel totalizer for FS2K2";
-constexpr const char* state_file = "fueltotalizer.dat";
-constexpr int settling_updates = 96;
-
-static void expect_digits(const panelhost::Gauge& gauge) {
-    for (int drum = 1; drum <= 4; ++drum) {
-        const double digit = gauge.element(drum).value;
-        FUZZ_CHECK(digit >= 0.0 && digit <= 9.0 && digit == std::trunc(digit));
-    }
+static void expect_digits(double count) {
+    const TotalizerDigits d = totalizer_digits(count);
+    for (const unsigned char digit : {d.thousands, d.hundreds, d.tens, d.ones}) FUZZ_CHECK(digit <= 9);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    panelhost::Panel panel({.folder = fuzz::private_folder()});
-    panel.write_file(state_file, std::string(reinterpret_cast<const char*>(data), size));
-    panelhost::Gauge& gauge = panel.place(module, gauge_name);
-    panel.set(0x317, 500.0);
-    panel.step(settling_updates);
-    expect_digits(gauge);
-    // One integration step with a little fuel burnt.
-    panel.set(0x317, 499.0);
-    panel.set(0x5, 1.0);
-    panel.step(1);
-    expect_digits(gauge);
-    panel.unload(module);
+static bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-    const std::string saved = panel.read_file(state_file);
-    char* end = nullptr;
-    const double count = std::strtod(saved.c_str(), &end);
-    FUZZ_CHECK(!saved.empty() && *end == '\0');
-    // The count may pass the end of the drums by the one step before it starts again.
-    FUZZ_CHECK(count >= 0.0 && count < 10001.0);
-    FUZZ_CHECK(!panel.exists("fueltotalizer.tmp"));
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const char* bytes = reinterpret_cast<const char*>(data);
+    double count = 0.0;
+    const bool read = totalizer_count_from_bytes(bytes, size, &count);
+    FUZZ_CHECK(read == (size > 0));
+    if (size > 0) {
+        std::FILE* stream = ::fmemopen(const_cast<char*>(bytes), size, "r");
+        FUZZ_CHECK(stream != nullptr);
+        double from_file = 0.0;
+        FUZZ_CHECK(totalizer_count_from_file(stream, &from_file));
+        std::fclose(stream);
+        FUZZ_CHECK(same(from_file, count));
+    }
+    expect_digits(count);
+
+    // One step with a little fuel burnt; a count outside the range starts again.
+    const double stepped = totalizer_count_step(count, 500.0, 499.0);
+    FUZZ_CHECK(stepped >= 0.0 && stepped < totalizer_range_end + 1.0);
+    expect_digits(stepped);
+
+    char text[400];
+    const int length = totalizer_count_text(stepped, text, sizeof text);
+    FUZZ_CHECK(length > 0 && length < static_cast<int>(sizeof text));
+    double back = -1.0;
+    FUZZ_CHECK(totalizer_count_from_bytes(text, static_cast<std::size_t>(length), &back));
+    FUZZ_CHECK(std::fabs(back - stepped) <= 1e-6);   // six decimals, rounded
     return 0;
 }

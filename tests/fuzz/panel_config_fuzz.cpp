@@ -1,6 +1,8 @@
-// Any bytes as a panel.cfg and as a module's .bitmaps list: the readers give
-// either a configuration or a HostError naming the file and line, never a
-// crash or another exception.
+// Any bytes as a panel.cfg and as a module's .bitmaps list, read from
+// memory: the readers give either a configuration or a HostError naming the
+// file and line, never a crash or another exception. Their file paths are
+// the host tests' own.
+#include <sstream>
 #include <string>
 
 #include "host/bitmap_catalog.h"
@@ -20,10 +22,10 @@ static void expect_error_names_the_file(const panelhost::HostError& error, const
 }
 
 static void read_panel_cfg(const std::uint8_t* data, std::size_t size) {
-    fuzz::write_file("panel.cfg", data, size);
-    const std::filesystem::path file = fuzz::private_folder() / "panel.cfg";
+    const std::filesystem::path file = "fuzz/panel.cfg";
     try {
-        const panelhost::PanelConfig config = panelhost::read_panel_config(file);
+        const std::string_view text(reinterpret_cast<const char*>(data), size);
+        const panelhost::PanelConfig config = panelhost::parse_panel_config(text, file);
         for (const panelhost::PanelWindow& window : config.windows) {
             FUZZ_CHECK(window.section.size() > 6);
             for (const panelhost::PanelGaugeEntry& entry : window.gauges) {
@@ -37,10 +39,10 @@ static void read_panel_cfg(const std::uint8_t* data, std::size_t size) {
 }
 
 static void read_bitmaps(const std::uint8_t* data, std::size_t size) {
-    fuzz::write_file("fuzz.bitmaps", data, size);
-    const std::filesystem::path file = fuzz::private_folder() / "fuzz.bitmaps";
+    const std::filesystem::path file = "fuzz/fuzz.bitmaps";
     try {
-        const panelhost::BitmapCatalog catalog = panelhost::BitmapCatalog::read(file);
+        std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
+        const panelhost::BitmapCatalog catalog = panelhost::BitmapCatalog::read(text, file);
         (void)catalog.find(0);
     } catch (const panelhost::HostError& error) {
         expect_error_names_the_file(error, file.string());
@@ -48,7 +50,6 @@ static void read_bitmaps(const std::uint8_t* data, std::size_t size) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fuzz::InPrivateFolder in_folder;
     read_panel_cfg(data, size);
     read_bitmaps(data, size);
     return 0;

@@ -1,6 +1,8 @@
 // Any bytes as a wave file, through the sound library's reader, its format
 // check and a whole Open/Play/Stop/Close over the multimedia and DirectSound
-// stand-ins: nothing may crash, read out of bounds or stay allocated.
+// stand-ins, read as a multimedia memory file: nothing may crash, read out
+// of bounds or stay allocated. The reader's file path is the sound
+// library's tests' own.
 #include <string.h>
 
 #include "platform/standin/win32_multimedia.h"
@@ -8,7 +10,7 @@
 #include "soundlib/wave_reader.h"
 #include "tests/fuzz/fuzz_support.h"
 
-static char wave_name[] = "fuzz.wav";
+static char wave_name[] = "fuzz.wav";   // what the sound's record and messages call it
 
 static void expect_nothing_held() {
     const standin::MultimediaInUse in_use = standin::multimedia_in_use();
@@ -17,16 +19,18 @@ static void expect_nothing_held() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fuzz::InPrivateFolder in_folder;
-    fuzz::write_file(wave_name, data, size);
+    if (size > 0x7FFFFFFF) return 0;
+    const WaveSource source = {.file_name = nullptr,
+                               .bytes = reinterpret_cast<HPSTR>(const_cast<std::uint8_t*>(data)),
+                               .size = static_cast<LONG>(size)};
 
-    const bool pcm = wave_file_is_pcm(wave_name);
+    const bool pcm = wave_is_pcm(source);
     expect_nothing_held();
 
     WAVEFORMATEX* format = nullptr;
     BYTE* wave = nullptr;
     std::uint32_t wave_size = 0;
-    const int result = wave_read_file(wave_name, &format, &wave, &wave_size);
+    const int result = wave_read(source, &format, &wave, &wave_size);
     FUZZ_CHECK(result == 0 || result == wave_error_out_of_memory || result == wave_error_cannot_open ||
                result == wave_error_not_wave || result == wave_error_short_read ||
                result == wave_error_data_ended);
@@ -48,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     expect_nothing_held();
 
-    const std::int32_t sound = soundlib_open(nullptr, wave_name);
+    const std::int32_t sound = soundlib_open_memory(nullptr, wave_name, data, static_cast<std::uint32_t>(size));
     FUZZ_CHECK(sound >= 0 && sound <= soundlib_max_sounds);
     // The device may still refuse the buffer (its size or format), never the other way round.
     if (sound != 0) FUZZ_CHECK(pcm && result == 0);

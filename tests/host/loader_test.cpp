@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <unistd.h>
 #include <string>
 
 #include "host/host_error.h"
@@ -87,6 +88,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadModule>& info) {
         return std::string(info.param.module) + (std::string(info.param.module) == "probe" ? "_unknown_gauge" : "");
     });
+
+// A module cut short (a copy or a build caught half-way) would map pages
+// past the file's end: it is refused before it is opened.
+TEST(ModuleFile, CutShortIsRefusedNamingTheFileAndAWholeCopyLoads) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("panelhost-cut-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path original = fs::path(PROBE_GAUGE_DIR) / "probe.gau";
+    fs::copy_file(fs::path(PROBE_GAUGE_DIR) / "probe.bitmaps", folder / "probe.bitmaps",
+                  fs::copy_options::overwrite_existing);
+    const std::uintmax_t size = fs::file_size(original);
+    PanelOptions options;
+    options.gauge_dir = folder;
+    for (const std::uintmax_t kept : {size - 1, size * 3 / 4, size / 2, size / 8, std::uintmax_t{64},
+                                      std::uintmax_t{20}, std::uintmax_t{0}, size}) {
+        fs::copy_file(original, folder / "probe.gau", fs::copy_options::overwrite_existing);
+        fs::resize_file(folder / "probe.gau", kept);
+        Panel panel(options);
+        if (kept == size) {
+            EXPECT_EQ(panel.place("probe", "Probe").name(), "Probe");
+            continue;
+        }
+        try {
+            panel.place("probe", "Probe");
+            ADD_FAILURE() << "placed a module cut to " << kept << " of " << size << " bytes";
+        } catch (const HostError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind((folder / "probe.gau").string() + ": the module file is cut short", 0), 0u)
+                << message;
+        }
+        EXPECT_TRUE(panel.gauges().empty());
+    }
+    fs::remove_all(folder);
+}
 
 TEST_F(ProbeTest, GaugeNamesMatchIgnoringCaseAsTheSimulatorDoes) {
     EXPECT_EQ(panel.place("probe", "probe twin").name(), "Probe Twin");

@@ -4,6 +4,8 @@
 // annunciator, so it sees a counter the annunciator sets one update later.
 #include <algorithm>
 
+#include "platform/standin/win32_multimedia.h"
+
 #include "tests/taliq_annunciator/annunciator_fixture.h"
 
 namespace taliq_annunciator_tests {
@@ -75,6 +77,34 @@ TEST_F(WarningTest, InstallOpensTheToneAndKillClosesIt) {
     ASSERT_NE(buffer, recorded.end());
     EXPECT_EQ(buffer->file, ".\\Sound\\1000Hz.wav");
     EXPECT_TRUE(messages().empty());
+}
+
+// A panel may place the gauge twice: both share the one tone, which stays
+// until the last of them is killed, and nothing is left open after that.
+TEST_F(WarningTest, TwoPlacementsShareTheToneAndTheLastKillClosesIt) {
+    panelhost::Gauge& second = place("taliq", "Taliq warning");
+    EXPECT_TRUE(direct_sound_ops().empty()) << "the second placement opens no second buffer";
+    raise_warning();
+    step();
+    EXPECT_EQ(direct_sound_ops(), tone_start_ops);
+    warning->kill();
+    step();
+    EXPECT_TRUE(direct_sound_ops().empty()) << "the tone plays on while one placement is left";
+    second.kill();
+    EXPECT_EQ(direct_sound_ops(), (std::vector<std::string>{"stop", "release_buffer", "release_device"}));
+    const standin::MultimediaInUse in_use = standin::multimedia_in_use();
+    EXPECT_EQ(in_use.global_blocks, 0);
+    warning->install();
+    second.install();
+    warning->kill();
+    second.kill();
+    int created = 0, released = 0;
+    for (const std::string& op : direct_sound_ops()) {
+        created += op == "create_buffer";
+        released += op == "release_buffer";
+    }
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(released, 1);
 }
 
 TEST_F(WarningTest, TheToneStartsLoopingInTheUpdateTheLampFirstShows) {

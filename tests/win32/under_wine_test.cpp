@@ -7,6 +7,7 @@
 // or no Wine, the tests are skipped and say why.
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -207,6 +208,33 @@ TEST_F(SameTraceUnderWine, TheInstalledPackageRunsAsTheBuild) {
         ASSERT_EQ(win32[i], native[i]) << "first difference at trace line " << i + 1;
     }
     EXPECT_EQ(win32.size(), native.size()) << "the traces agree up to line " << common;
+}
+
+// A PE module cut short is refused before Windows maps it, as natively.
+TEST(Win32HostUnderWine, AModuleFileCutShortIsOneLineNamingItAndStatusTwo) {
+    if (const std::string reason = skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+    prepare_wine();
+    char pattern[] = "/tmp/cut-module-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path folder = pattern;
+    const fs::path original = win32_build::bin / "taliq.gau";
+    const std::uintmax_t size = fs::file_size(original);
+    std::ofstream(folder / "place.lua") << "panel.new{}:place('taliq', 'Taliq warning')\n";
+    for (const std::uintmax_t kept : {size - 1, size / 2}) {
+        fs::copy_file(original, folder / "taliq.gau", fs::copy_options::overwrite_existing);
+        fs::resize_file(folder / "taliq.gau", kept);
+        int status = -1;
+        const std::string output = [&] {
+            const WineTurn turn;
+            return win32_build::run("cd " + shell_quoted(folder) + " && " + wine_environment() + " wine " +
+                                        shell_quoted(win32_panelhost) + " script --gauges . place.lua",
+                                    &status);
+        }();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << kept << " bytes: " << output;
+        EXPECT_NE(output.find("taliq.gau: the module file is cut short"), std::string::npos) << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    }
+    fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SameTraceUnderWine, ::testing::ValuesIn(scenario_names()),

@@ -96,10 +96,32 @@ p:set_named("outside", 2.5)
 check(p:get_named("outside") == 2.5 and p:get_named_raw("outside") == 0x4004000000000000, "named variables")
 check(p:get_named("nobody") == nil, "an unknown name is nil")
 p:unload("probe")
+-- every call on a handle whose module is gone is an error at the script's line
+for _, call in ipairs{"click", "press", "drag", "release", "tooltip", "element", "element_count", "kill",
+                      "install", "name"} do
+    local ok, message = pcall(function() return probe[call](probe, 1, 1) end)
+    check(not ok and message:find("script_interface.lua:%d+: gauge \"Probe\" was unloaded with its module"),
+          "g:" .. call .. " after p:unload: " .. tostring(message))
+end
+check(tostring(probe) == "gauge probe!Probe (unloaded)", "an unloaded gauge still prints")
 local again = p:place("probe", "Probe")
 p:events()
 again:click(1, 1)
 check(p:events()[1].value == 1, "an unloaded module comes back fresh")
+p:follow(again, 1)
+p:unload("probe")
+check(raises(function() p:step() end, "was unloaded with its module"), "a followed gauge that was unloaded")
+p = panel.new{model = false}
+again = p:place("probe", "Probe")
+
+-- a gauge follows only on its own panel, and a closed panel's gauges are gone with it
+local other = panel.new{model = false}
+local stranger = other:place("probe", "Probe")
+check(raises(function() p:follow(stranger, 1) end, "that gauge is on another panel"), "follow on another panel")
+getmetatable(other).__gc(other)
+check(raises(function() stranger:element(0) end, "this gauge's panel is closed"), "a gauge of a closed panel")
+check(raises(function() other:step() end, "this panel is closed"), "a closed panel")
+check(tostring(stranger) == "gauge (its panel is closed)", "a gauge of a closed panel still prints")
 
 -- files in the working folder
 check(p:exists("panel.cfg"), "the working folder is a copy of aircraft/")
