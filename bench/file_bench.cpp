@@ -10,6 +10,7 @@
 #include "bench/bench_panel.h"
 #include "platform/standin/sink.h"
 #include "soundlib/soundlib.h"
+#include "frame/sim_ids.h"
 
 namespace panel_bench {
 namespace {
@@ -19,7 +20,7 @@ using namespace panelhost;
 void BM_PresetRewrite(benchmark::State& state) {
     auto core = std::make_unique<PanelCore>(PanelOptions{});
     Gauge& comm1 = core->place("brel_radiostack", "comm1");
-    core->set_token(0x17, 0x2155);
+    core->set_token(token::comm1_frequency, 0x2155);
     core->step(1);
     comm1.click(170, 60);   // the channel rocker picks channel 1
     comm1.click(95, 130);   // the store button arms; each press after stores

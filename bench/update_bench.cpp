@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/bench_panel.h"
+#include "frame/sim_ids.h"
 
 namespace panel_bench {
 
@@ -219,22 +220,22 @@ constexpr int updates_per_hour = 18 * 3600;
 // Both engines started on the ground, then cruise: levers and flight state
 // written as a script would, the start switches held through their events.
 void fly_one_hour(PanelCore& core) {
-    constexpr std::uint32_t left_start = 0x1018B, right_start = 0x10191;
+    constexpr std::uint32_t left_start = event::left_starter_on, right_start = event::right_starter_on;
     constexpr int start_updates = 400;   // about 22 s of holding the start switches
-    core.set_token(0x133, 1);           // fuel selectors: all tanks
-    core.set_token(0x38A, 1);
-    core.set_token(0x82, 16384);        // condition levers forward
-    core.set_token(0xA5, 16384);
+    core.set_token(token::left_fuel_selector, 1);           // fuel selectors: all tanks
+    core.set_token(token::right_fuel_selector, 1);
+    core.set_token(token::left_condition_lever, 16384);        // condition levers forward
+    core.set_token(token::right_condition_lever, 16384);
     for (int update = 0; update < start_updates; ++update) {
         core.key_event(left_start, 0);
         core.key_event(right_start, 0);
         core.step(1);
     }
     core.step(200);
-    core.set_token(0x80, 12000);        // power levers
-    core.set_token(0xA3, 12000);
-    core.set_token(0x3D, 180);          // knots
-    core.set_token(0x49, 2000);         // metres
+    core.set_token(token::left_power_lever, 12000);        // power levers
+    core.set_token(token::right_power_lever, 12000);
+    core.set_token(token::airspeed, 180);          // knots
+    core.set_token(token::altitude, 2000);         // metres
     core.step(updates_per_hour - start_updates - 200);
 }
 
@@ -246,7 +247,7 @@ void BM_FastTimeFlightHour(benchmark::State& state) {
         state.ResumeTiming();
         fly_one_hour(*core);
         state.PauseTiming();
-        running = core->tokens().get(0x196) + core->tokens().get(0x1BD);
+        running = core->tokens().get(token::left_running) + core->tokens().get(token::right_running);
         core.reset();
         state.ResumeTiming();
     }

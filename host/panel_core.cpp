@@ -6,6 +6,7 @@
 
 #include "host/host_error.h"
 #include "host/mouse.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost {
 
@@ -221,7 +222,7 @@ void PanelCore::step(int count) {
         if (i > 0 && file_watch_.may_have_written()) record_files_written();
         ++updates_;
         if (!clock_held_) clock_ += 1.0;
-        tokens_.set(0x1, clock_);
+        tokens_.set(token::tick_count, clock_);
         if (model_) model_->step();
         if (held_ && (held_->area->event_flags & mouse_repeat) != 0) {
             call_mouse(held_->area, held_->point, held_->gauge->definition, mouse_repeat);
@@ -306,12 +307,12 @@ std::optional<std::string> PanelCore::tooltip(PlacedGauge& gauge, Point point) {
 
 void PanelCore::set_token(std::uint32_t token, double value) {
     tokens_.set(token, value);
-    if (token == 0x1) clock_ = tokens_.get(0x1);
+    if (token == 0x1) clock_ = tokens_.get(token::tick_count);
 }
 
 void PanelCore::set_token_bits(std::uint32_t token, std::uint64_t bits) {
     tokens_.cell(token).bits = bits;
-    if (token == 0x1) clock_ = tokens_.get(0x1);
+    if (token == 0x1) clock_ = tokens_.get(token::tick_count);
 }
 
 namespace {

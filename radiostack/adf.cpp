@@ -44,14 +44,14 @@ static AdfRadio adf[2] = {
     {.controls = preset_controls_at_load},
 };
 
-static TokenVar adf_word_var = {.token = 0x10};
-static TokenVar adf_tenths_flag_var = {.token = 0x11};
-static TokenVar adf_extension_var = {.token = 0x12};
+static TokenVar adf_word_var = {.token = token::adf_frequency};
+static TokenVar adf_tenths_flag_var = {.token = token::adf_tenths_in_use};
+static TokenVar adf_extension_var = {.token = token::adf_extension};
 
-constexpr std::uint32_t event_adf_frequency = 0x100B2;
-constexpr std::uint32_t event_adf_extension = 0x101FF;
-constexpr std::uint32_t event_adf_mode_1 = 0x10131;
-constexpr std::uint32_t event_adf_mode_0 = 0x1012C;
+constexpr std::uint32_t event_adf_frequency = event::adf_set;
+constexpr std::uint32_t event_adf_extension = event::adf_extension_set;
+constexpr std::uint32_t event_adf_mode_1 = event::adf_mode_1;
+constexpr std::uint32_t event_adf_mode_0 = event::adf_mode_0;
 
 constexpr int adf_last_standby_key = 11;
 constexpr int adf_last_standby_extension_key = 110;

@@ -17,21 +17,21 @@ constexpr int audio_switch_count = 9;
 
 // Left to right.
 static constexpr AudioSwitch audio_switches[audio_switch_count] = {
-    {.box = {10, 21, 10, 28}, .event = 0x1039F, .image = {10, 21}},
-    {.box = {37, 21, 10, 28}, .event = 0x103A0, .image = {37, 21}},
-    {.box = {66, 21, 10, 28}, .event = 0x103A2, .image = {65, 21}},
-    {.box = {94, 21, 10, 28}, .event = 0x103A4, .image = {92, 21}},
-    {.box = {120, 21, 10, 28}, .event = 0x103A8, .image = {120, 21}},
-    {.box = {150, 21, 10, 28}, .event = 0x103AE, .image = {148, 21}},
-    {.box = {177, 21, 10, 28}, .event = 0x10139, .image = {177, 21}},
-    {.box = {203, 21, 10, 28}, .event = 0x1013A, .image = {203, 21}},
-    {.box = {231, 21, 10, 28}, .event = 0x103AC, .image = {231, 21}},
+    {.box = {10, 21, 10, 28}, .event = event::audio_switch_1, .image = {10, 21}},
+    {.box = {37, 21, 10, 28}, .event = event::audio_switch_2, .image = {37, 21}},
+    {.box = {66, 21, 10, 28}, .event = event::audio_switch_3, .image = {65, 21}},
+    {.box = {94, 21, 10, 28}, .event = event::audio_switch_4, .image = {92, 21}},
+    {.box = {120, 21, 10, 28}, .event = event::audio_switch_5, .image = {120, 21}},
+    {.box = {150, 21, 10, 28}, .event = event::audio_switch_6, .image = {148, 21}},
+    {.box = {177, 21, 10, 28}, .event = event::audio_switch_7, .image = {177, 21}},
+    {.box = {203, 21, 10, 28}, .event = event::audio_switch_8, .image = {203, 21}},
+    {.box = {231, 21, 10, 28}, .event = event::audio_switch_9, .image = {231, 21}},
 };
 
 // Set off at the first update, in this order; switch 3's selection is left
 // as the simulator has it.
-static const std::uint32_t audio_first_update_events[] = {0x1039F, 0x103A0, 0x103A4, 0x103A8,
-                                                          0x10139, 0x1013A, 0x103AC, 0x103AE};
+static const std::uint32_t audio_first_update_events[] = {event::audio_switch_1, event::audio_switch_2, event::audio_switch_4, event::audio_switch_5,
+                                                          event::audio_switch_7, event::audio_switch_8, event::audio_switch_9, event::audio_switch_6};
 
 static int audio_on[audio_switch_count];   // 0 off, 1 on; index 0 is switch 1
 static int audio_initialized;

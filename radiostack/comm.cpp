@@ -11,8 +11,8 @@ struct CommTwin {
 };
 
 static const CommTwin comm_twins[2] = {
-    {.frequency_event = 0x100AB},
-    {.frequency_event = 0x1038A},
+    {.frequency_event = event::comm1_set},
+    {.frequency_event = event::comm2_set},
 };
 
 struct CommRadio {
@@ -21,8 +21,8 @@ struct CommRadio {
 };
 
 static CommRadio comm[2] = {
-    {.head = {.controls = preset_controls_at_load}, .frequency = {.token = 0x17}},
-    {.head = {.controls = preset_controls_at_load}, .frequency = {.token = 0x366}},
+    {.head = {.controls = preset_controls_at_load}, .frequency = {.token = token::comm1_frequency}},
+    {.head = {.controls = preset_controls_at_load}, .frequency = {.token = token::comm2_frequency}},
 };
 
 // The records the aircraft ships in comm1.dat and comm2.dat.

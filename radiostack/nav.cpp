@@ -20,9 +20,9 @@ struct NavTwin {
 // nav2's position-1 event is its own receiver's, as 0x1012D is nav1's (the
 // pairs of each receiver lie five apart, like the ADF's 0x1012C and 0x10131).
 static const NavTwin nav_twins[2] = {
-    {.transfer_event = 0x100AC, .mode_0_event = 0x10128, .mode_1_event = 0x1012D,
+    {.transfer_event = event::nav1_set, .mode_0_event = event::nav1_mode_0, .mode_1_event = event::nav1_mode_1,
      .selector_from = 0, .selector_to = 1, .publishes = true},
-    {.transfer_event = 0x100AD, .mode_0_event = 0x10129, .mode_1_event = 0x1012E,
+    {.transfer_event = event::nav2_set, .mode_0_event = event::nav2_mode_0, .mode_1_event = event::nav2_mode_1,
      .selector_from = 1, .selector_to = 2, .publishes = false},
 };
 
@@ -34,8 +34,8 @@ struct NavRadio {
 };
 
 static NavRadio nav[2] = {
-    {.head = {.controls = preset_controls_at_load}, .frequency = {.token = 0x18}},
-    {.head = {.controls = preset_controls_at_load}, .frequency = {.token = 0x1B}},
+    {.head = {.controls = preset_controls_at_load}, .frequency = {.token = token::nav1_frequency}},
+    {.head = {.controls = preset_controls_at_load}, .frequency = {.token = token::nav2_frequency}},
 };
 
 // Bound at nav1's initialize; empty when no gauge has registered the name.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/saved_file.h"
+#include "frame/sim_ids.h"
 
 // Every save goes through this one file in the simulator's folder. A save
 // cut short may leave it behind; it stays until the next save, which starts
@@ -16,8 +17,8 @@ static const char temporary_file[] = "test.dat";
 // Lines are read 8 characters at a time, as the files have always been read.
 using PresetLine = char[9];
 
-static TokenVar tick_var = {.token = 0x1};
-static TokenVar radio_power_var = {.token = 0x305};
+static TokenVar tick_var = {.token = token::tick_count};
+static TokenVar radio_power_var = {.token = token::radio_power};
 
 int read_tick() {
     lookup_var(&tick_var);

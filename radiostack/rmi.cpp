@@ -32,17 +32,17 @@ static RmiState rmi = {};
 
 static SoundSlot rmi_click = {.file = "Sound\\360tinytog.wav"};
 
-static TokenVar rmi_power_var = {.token = 0x305};
-static TokenVar rmi_lighting_var = {.token = 0xA};
-static TokenVar rmi_heading_var = {.token = 0x51};
-static TokenVar rmi_radial_var = {.token = 0x19};
-static TokenVar rmi_signal_var = {.token = 0x31};
-static TokenVar rmi_bearing_2_var = {.token = 0x3B};
-static TokenVar rmi_second_bearing_var = {.token = 0x27};
-static TokenVar rmi_flag_vars[3] = {{.token = 0x117}, {.token = 0x11D}, {.token = 0x111}};
+static TokenVar rmi_power_var = {.token = token::radio_power};
+static TokenVar rmi_lighting_var = {.token = token::panel_lights};
+static TokenVar rmi_heading_var = {.token = token::heading};
+static TokenVar rmi_radial_var = {.token = token::vor_radial};
+static TokenVar rmi_signal_var = {.token = token::vor_signal};
+static TokenVar rmi_bearing_2_var = {.token = token::rmi_bearing2};
+static TokenVar rmi_second_bearing_var = {.token = token::second_bearing};
+static TokenVar rmi_flag_vars[3] = {{.token = token::rmi_flag_source_2}, {.token = token::rmi_flag_source_3}, {.token = token::rmi_flag_source_1}};
 
-constexpr std::uint32_t event_adf_frequency = 0x100B2;
-constexpr std::uint32_t event_adf_extension = 0x101FF;
+constexpr std::uint32_t event_adf_frequency = event::adf_set;
+constexpr std::uint32_t event_adf_extension = event::adf_extension_set;
 
 constexpr int pointer_parked = 90;
 
@@ -283,7 +283,7 @@ constexpr Sprite rmi_card(std::uint32_t flags, ElementHeader* const* next) {
             .window_bitmap = 9477,
             .texture_scale_x = 1.5,
             .texture_scale_y = 1.5,
-            .rotation_source = {.token = 0x51},
+            .rotation_source = {.token = token::heading},
             .rotation_scale = 1.0};
 }
 

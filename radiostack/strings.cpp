@@ -26,14 +26,14 @@ struct StatusRow {
 };
 
 static constexpr StatusRow status_rows[strings_row_count] = {
-    {{50, 22}, {26, 24}, {13, 24, 32, 19}, 0x17, 0x80, "LOC", "%3s", false, "test10"},
-    {{50, 60}, {26, 62}, {13, 62, 32, 19}, 0x18, 0x40, "G/S", "%3s", false, "test20"},
-    {{50, 98}, {26, 100}, {14, 100, 32, 19}, 0x1B, 0x20, "B/C av", "%6s", true, "test30"},
-    {{50, 136}, {26, 138}, {15, 138, 32, 19}, 0x41, 0x10, "DME @ GS", "%8s", false, "test40"},
-    {{223, 22}, {190, 24}, {177, 24, 32, 19}, 0x3D, 0x08, "NAV av", "%6s", true, "test50"},
-    {{223, 60}, {190, 62}, {177, 62, 32, 19}, 0x35, 0x04, "VOICE", "%5s", false, "test60"},
-    {{223, 98}, {190, 100}, {177, 100, 32, 19}, 0x32, 0x02, "TACAN", "%5s", false, "test70"},
-    {{223, 136}, {190, 138}, {177, 138, 32, 19}, 0x3D, 0x01, "DME", "%3s", false, "test80"},
+    {{50, 22}, {26, 24}, {13, 24, 32, 19}, token::comm1_frequency, 0x80, "LOC", "%3s", false, "test10"},
+    {{50, 60}, {26, 62}, {13, 62, 32, 19}, token::nav1_frequency, 0x40, "G/S", "%3s", false, "test20"},
+    {{50, 98}, {26, 100}, {14, 100, 32, 19}, token::nav2_frequency, 0x20, "B/C av", "%6s", true, "test30"},
+    {{50, 136}, {26, 138}, {15, 138, 32, 19}, token::status_row4_value, 0x10, "DME @ GS", "%8s", false, "test40"},
+    {{223, 22}, {190, 24}, {177, 24, 32, 19}, token::airspeed, 0x08, "NAV av", "%6s", true, "test50"},
+    {{223, 60}, {190, 62}, {177, 62, 32, 19}, token::status_row6_value, 0x04, "VOICE", "%5s", false, "test60"},
+    {{223, 98}, {190, 100}, {177, 100, 32, 19}, token::status_row7_value, 0x02, "TACAN", "%5s", false, "test70"},
+    {{223, 136}, {190, 138}, {177, 138, 32, 19}, token::airspeed, 0x01, "DME", "%3s", false, "test80"},
 };
 
 enum StatusMode { mode_normal = 0, mode_nav1 = 1, mode_nav2 = 2 };
@@ -47,7 +47,7 @@ static int strings_format[strings_row_count];
 // Published for outside gauges under the rows' names; nothing here writes them.
 static double strings_named[strings_row_count];
 
-static TokenVar strings_nav_capability[2] = {{.token = 0x2E}, {.token = 0x37}};
+static TokenVar strings_nav_capability[2] = {{.token = token::nav1_capability}, {.token = token::nav2_capability}};
 
 static const char* const mode_titles[3] = {"Normal", "Nav1", "Nav2"};
 static const char* const mode_title_formats[3] = {"%6s", "%4s", "%4s"};
@@ -189,7 +189,7 @@ constexpr StringElement status_string(Point position, std::int32_t width, std::i
                                       std::uint32_t flags, double (*update)(StringElement*),
                                       std::int32_t fs_token = 0) {
     return {.header = {.kind = ElementKind::string, .bitmap = -1, .position = position, .image_flags = flags},
-            .sources = {{.token = 0x1}, {.token = fs_token}},
+            .sources = {{.token = token::tick_count}, {.token = fs_token}},
             .box = {width, 20},
             .char_count = chars,
             .text_color = color,

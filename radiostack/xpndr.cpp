@@ -36,9 +36,9 @@ static XpndrState xpndr = {};
 static SoundSlot xpndr_tiny_click = {.file = "Sound\\360tinytog.wav"};
 static SoundSlot xpndr_rocker_click = {.file = "Sound\\360smtog.wav"};
 
-static TokenVar xpndr_code_var = {.token = 0x26};
+static TokenVar xpndr_code_var = {.token = token::transponder_code};
 
-constexpr std::uint32_t event_transponder_code = 0x100B3;
+constexpr std::uint32_t event_transponder_code = event::transponder_set;
 
 constexpr int index_preset_lamp = 4;
 constexpr int index_ident_image = 5;

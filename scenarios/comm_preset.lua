@@ -14,7 +14,7 @@ local spot = {
     transfer = {170, 25}, channel = {170, 68}, store = {95, 135},
     mhz_down = {130, 130}, mhz_up = {170, 130}, hundredths_down = {130, 165}, hundredths_up = {170, 165},
 }
-local frequency_token, frequency_event = 0x17, 0x100AB
+local frequency_token, frequency_event = token.comm1_frequency, event.comm1_set
 
 local function text(i) return c:gauge(comm):element(i).text end
 local function upper() return text(6) .. "." .. text(5) end         -- active, or "Ch." and the channel

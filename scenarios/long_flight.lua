@@ -60,8 +60,8 @@ local function watch(what, ticks, running)
     watches[#watches + 1] = {what = what, due = p:get(1) + ticks, running = running}
 end
 
-local radio_events = {[0x100AB] = true, [0x1038A] = true, [0x100AC] = true, [0x100AD] = true,
-                      [0x100B2] = true, [0x101FF] = true, [0x100B3] = true}
+local radio_events = {[event.comm1_set] = true, [event.comm2_set] = true, [event.nav1_set] = true, [event.nav2_set] = true,
+                      [event.adf_set] = true, [event.adf_extension_set] = true, [event.transponder_set] = true}
 local expected = {}   -- radio events the presses and the RMI's tuning send, in order
 local function expect(id, value) expected[#expected + 1] = string.format("0x%X=0x%X", id, value) end
 
@@ -80,8 +80,8 @@ local function rmi_tuning()
     local parked = rmi.parked[rmi.b and 1 or 2]
     if parked == nil then return end
     if rmi.sent and rmi.sent.word == parked.word and rmi.sent.ext == parked.ext then return end
-    expect(0x100B2, parked.word)
-    expect(0x101FF, parked.ext)
+    expect(event.adf_set, parked.word)
+    expect(event.adf_extension_set, parked.ext)
     rmi.sent = parked
 end
 
@@ -167,7 +167,7 @@ end
 
 local function xpndr_ident()
     click("xpndr", xpndr.ident)
-    expect(0x100B3, code_word(code))
+    expect(event.transponder_set, code_word(code))
     watch("the ident period", 270, function() return text("xpndr", xpndr.ident_text) == " id " end)
     watch("the ident button's image", 9, function() return shown("xpndr", xpndr.ident_image) end)
 end
@@ -199,10 +199,10 @@ local mhz_kinds = {
 local mhz_spot = {mhz_up = {170, 130}, hundredths_up = {170, 165}}
 
 local heads = {
-    comm1 = {kind = mhz_kinds.comm, file = "comm1.dat", event = 0x100AB},
-    comm2 = {kind = mhz_kinds.comm, file = "comm2.dat", event = 0x1038A},
-    nav1 = {kind = mhz_kinds.nav, file = "nav1.dat", event = 0x100AC},
-    nav2 = {kind = mhz_kinds.nav, file = "nav2.dat", event = 0x100AD},
+    comm1 = {kind = mhz_kinds.comm, file = "comm1.dat", event = event.comm1_set},
+    comm2 = {kind = mhz_kinds.comm, file = "comm2.dat", event = event.comm2_set},
+    nav1 = {kind = mhz_kinds.nav, file = "nav1.dat", event = event.nav1_set},
+    nav2 = {kind = mhz_kinds.nav, file = "nav2.dat", event = event.nav2_set},
 }
 
 local function mhz_text(f) return string.format("%3d.%02d", f.mhz, f.hundredths) end

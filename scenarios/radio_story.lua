@@ -12,8 +12,8 @@ if c.gauges["rmi"] == nil then
 end
 local adf_spot = {transfer = {170, 25}, hundreds_up = {170, 110}, tenths_up = {170, 199}}
 local rmi_a, rmi_b = {180, 176}, {35, 176}
-local adf_word, adf_extension = 0x10, 0x12
-local tune_word, tune_extension = 0x100B2, 0x101FF
+local adf_word, adf_extension = token.adf_frequency, 0x12
+local tune_word, tune_extension = event.adf_set, event.adf_extension_set
 -- Unlit picture set (panel lighting off by day): pointer 1 and 2, B on, A on.
 local pointer1, pointer2, b_on, a_on, b_pressed = 16, 18, 10, 6, 1
 local flag_lit, flag_unlit = 19, 20
@@ -55,7 +55,7 @@ end
 -- 023 degrees, NDB TQ on the receiver's 350.0 at 329. The aircraft stands
 -- heading 030 (the heading is the script's, no gauge sets it), so pointer 1
 -- shows TLQ at 353 and pointer 2 TQ at 299, relative to the nose.
-p:set(0x51, 30)
+p:set(token.heading, 30)
 c:step(5)
 c:events()
 c:say("%s; %s", heads(), receiver())
@@ -133,7 +133,7 @@ c:check(p:get(adf_word) == 0x15, "the receiver stays on 1015.5: %s", receiver())
 -- TLQ (abeam after five minutes, under 2 NM to the left): pointer 1 turns
 -- from ahead to behind. ZO, 40 NM range, drops behind: the ADF loses it,
 -- pointer 2 parks at 90 and the RMI's flag comes into view.
-p:set(0x3D, 180)
+p:set(token.airspeed, 180)
 local first = c:gauge("rmi"):element(pointer1).value
 for minute = 1, 10 do
     c:step(60 * cockpit.rate)

@@ -20,7 +20,7 @@ local story = {
 local failed = 0
 for _, row in ipairs(story) do
     local state, what, expected = row[1], row[2], row[3]
-    p:set(0x43, state)
+    p:set(token.stall_warning, state)
     p:step()
     local shown = lamp()
     print(string.format("update %3d  token 0x43 = %-6g  lamp %-4s  %s", p:updates(), state, shown, what))
@@ -31,7 +31,7 @@ for _, row in ipairs(story) do
 end
 
 -- Failure 1 shows the lamp as for the value zero: it keeps its face.
-p:set(0x43, 1.0)
+p:set(token.stall_warning, 1.0)
 p:fail(1)
 p:step()
 print(string.format("update %3d  failure 1 active         lamp %s", p:updates(), lamp()))

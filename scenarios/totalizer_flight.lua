@@ -27,16 +27,16 @@ c:acknowledge_warning()
 c:acknowledge_caution()
 local full = tanks_lb()
 local count, shown = drums()
-c:say("panel up: tanks %.1f lb (total fuel %.1f lb), totalizer %s", full, p:get(0x317), shown)
-c:check(math.abs(full - p:get(0x317)) < 0.05, "the total fuel is the four tanks' sum: %.1f and %.1f", full, p:get(0x317))
+c:say("panel up: tanks %.1f lb (total fuel %.1f lb), totalizer %s", full, p:get(token.total_fuel), shown)
+c:check(math.abs(full - p:get(token.total_fuel)) < 0.05, "the total fuel is the four tanks' sum: %.1f and %.1f", full, p:get(token.total_fuel))
 c:check(count == 0, "the totalizer starts from fueltotalizer.dat's 0.000000, it shows %s", shown)
 
 c:start_engine(L)
 c:start_engine(R)
 c:drag("Taliq Throttle", {105, 0})   -- both power levers
 c:step(10 * cockpit.rate)
-p:set(0x3D, 160)     -- the model flies nothing: the script holds the flight's speed and height
-p:set(0x49, 900)
+p:set(token.airspeed, 160)     -- the model flies nothing: the script holds the flight's speed and height
+p:set(token.altitude, 900)
 c:say("airborne, full power: 160 kt, 900 m; %s", c:engine_line(L))
 c:say("                                   %s", c:engine_line(R))
 

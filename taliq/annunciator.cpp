@@ -110,23 +110,23 @@ static Icon cover_beta_lh = lamp_cover(beta_upper_cover, {170, 3}, 0, element_li
 static Icon cover_beta_rh = lamp_cover(beta_lower_cover, {170, 32}, 0, element_list<cover_beta_lh>, nullptr);
 static Icon cover_fire_lh = upper_lamp_cover(243, 0, element_list<cover_beta_rh>);
 static Icon cover_fire_rh = lower_lamp_cover(243, 0, element_list<cover_fire_lh>);
-static Icon cover_oil_lh = upper_lamp_cover(314, 0x94, element_list<cover_fire_rh>);
-static Icon cover_oil_rh = lower_lamp_cover(314, 0xB7, element_list<cover_oil_lh>);
-static Icon cover_torque_lh = upper_lamp_cover(385, 0x8C, element_list<cover_oil_rh>);
-static Icon cover_torque_rh = lower_lamp_cover(385, 0xAF, element_list<cover_torque_lh>);
-static Icon cover_cock_lh = upper_lamp_cover(456, 0x37F, element_list<cover_torque_rh>);
+static Icon cover_oil_lh = upper_lamp_cover(314, token::left_oil_pressure, element_list<cover_fire_rh>);
+static Icon cover_oil_rh = lower_lamp_cover(314, token::right_oil_pressure, element_list<cover_oil_lh>);
+static Icon cover_torque_lh = upper_lamp_cover(385, token::left_torque, element_list<cover_oil_rh>);
+static Icon cover_torque_rh = lower_lamp_cover(385, token::right_torque, element_list<cover_torque_lh>);
+static Icon cover_cock_lh = upper_lamp_cover(456, token::left_lp_cock, element_list<cover_torque_rh>);
 static Icon cover_cock_rh =
-    lamp_cover(lower_cover, {456, 32}, 0x380, element_list<cover_cock_lh>, cock_right_lamp_update);
-static Icon cover_fuel_lh = upper_lamp_cover(527, 0x1A4, element_list<cover_cock_rh>);
-static Icon cover_fuel_rh = lower_lamp_cover(527, 0x1CB, element_list<cover_fuel_lh>);
+    lamp_cover(lower_cover, {456, 32}, token::right_lp_cock, element_list<cover_cock_lh>, cock_right_lamp_update);
+static Icon cover_fuel_lh = upper_lamp_cover(527, token::left_fuel_pressure, element_list<cover_cock_rh>);
+static Icon cover_fuel_rh = lower_lamp_cover(527, token::right_fuel_pressure, element_list<cover_fuel_lh>);
 static Icon cover_transfer_lh = upper_lamp_cover(598, 0, element_list<cover_fuel_rh>);
 static Icon cover_transfer_rh = lower_lamp_cover(598, 0, element_list<cover_transfer_lh>);
-static Icon cover_ignition_lh = upper_lamp_cover(669, 0x84, element_list<cover_transfer_rh>);
-static Icon cover_ignition_rh = lower_lamp_cover(669, 0xA7, element_list<cover_ignition_lh>);
-static Icon cover_pitot = upper_lamp_cover(811, 0x0D, element_list<cover_ignition_rh>);
-static Icon cover_battery = lower_lamp_cover(811, 0x16C, element_list<cover_pitot>);
-static Icon cover_generator_lh = upper_lamp_cover(740, 0x236, element_list<cover_battery>);
-static Icon cover_generator_rh = lower_lamp_cover(740, 0x240, element_list<cover_generator_lh>);
+static Icon cover_ignition_lh = upper_lamp_cover(669, token::left_start_switch, element_list<cover_transfer_rh>);
+static Icon cover_ignition_rh = lower_lamp_cover(669, token::right_start_switch, element_list<cover_ignition_lh>);
+static Icon cover_pitot = upper_lamp_cover(811, token::pitot_heat, element_list<cover_ignition_rh>);
+static Icon cover_battery = lower_lamp_cover(811, token::battery_switch, element_list<cover_pitot>);
+static Icon cover_generator_lh = upper_lamp_cover(740, token::left_generator, element_list<cover_battery>);
+static Icon cover_generator_rh = lower_lamp_cover(740, token::right_generator, element_list<cover_generator_lh>);
 
 static Icon lamps_lit_bright = {
     .header = {.kind = ElementKind::icon, .bitmap = 1006, .position = {172, 4},
@@ -253,9 +253,9 @@ double cock_right_lamp_update(Icon* element) {
 
 // ---- gauge callback ---------------------------------------------------------------------
 
-static TokenVar left_engine_running = {.token = 0x196};
-static TokenVar right_engine_running = {.token = 0x1BD};
-static TokenVar beta_value = {.token = 0x145};
+static TokenVar left_engine_running = {.token = token::left_running};
+static TokenVar right_engine_running = {.token = token::right_running};
+static TokenVar beta_value = {.token = token::beta_value};
 
 // What differs between the BETA LH and BETA RH lamps.
 struct BetaLamp {

@@ -29,16 +29,16 @@ struct TorqueTwin {
 };
 
 static TorqueTwin torque_twins[2] = {
-    {.running = {.token = 0x196},
-     .instrument_power = {.token = 0x301},
-     .propeller_driven = {.token = 0x233},
-     .propeller_rpm = {.token = 0x2BC},
-     .engine_failure_event = 0x10309},
-    {.running = {.token = 0x1BD},
-     .instrument_power = {.token = 0x301},
-     .propeller_driven = {.token = 0x23D},
-     .propeller_rpm = {.token = 0x2C4},
-     .engine_failure_event = 0x1030A},
+    {.running = {.token = token::left_running},
+     .instrument_power = {.token = token::instrument_power},
+     .propeller_driven = {.token = token::left_prop_driven},
+     .propeller_rpm = {.token = token::left_propeller_rpm},
+     .engine_failure_event = event::left_engine_failure},
+    {.running = {.token = token::right_running},
+     .instrument_power = {.token = token::instrument_power},
+     .propeller_driven = {.token = token::right_prop_driven},
+     .propeller_rpm = {.token = token::right_propeller_rpm},
+     .engine_failure_event = event::right_engine_failure},
 };
 
 static const char over_torque_sound[] = "Sound\\smblylnd.wav";
@@ -149,30 +149,30 @@ static const FailureRecord fuel_flow_needle_failures[] = {
 
 // ---- fuel-flow gauges -------------------------------------------------------------
 
-static Needle l_ff_needle = engine_needle({151, 150}, 0x1A5, fuel_flow_dial_table, fuel_flow_update<left_engine>,
+static Needle l_ff_needle = engine_needle({151, 150}, token::left_fuel_flow, fuel_flow_dial_table, fuel_flow_update<left_engine>,
                                           fuel_flow_needle_failures);
 static StaticImage l_ff_dial = engine_dial(2098, element_list<l_ff_needle>);
 static TooltipMouseList l_ff_mouse = tooltip_mouse_list("Left Fuel Flow Indicator (%1!d! LBS/h)",
-                                                        tooltip_args<0x1A5, fuel_flow_tooltip_value<left_engine>>);
+                                                        tooltip_args<token::left_fuel_flow, fuel_flow_tooltip_value<left_engine>>);
 GaugeDefinition l_ff_gauge = engine_gauge("Taliq L-FF", element_list<l_ff_dial>, l_ff_mouse);
 
-static Needle r_ff_needle = engine_needle({151, 150}, 0x1CC, fuel_flow_dial_table, fuel_flow_update<right_engine>,
+static Needle r_ff_needle = engine_needle({151, 150}, token::right_fuel_flow, fuel_flow_dial_table, fuel_flow_update<right_engine>,
                                           fuel_flow_needle_failures);
 static StaticImage r_ff_dial = engine_dial(2098, element_list<r_ff_needle>);
 static TooltipMouseList r_ff_mouse = tooltip_mouse_list("Right Fuel Flow Indicator (%1!d! LBS/h)",
-                                                        tooltip_args<0x1CC, fuel_flow_tooltip_value<right_engine>>);
+                                                        tooltip_args<token::right_fuel_flow, fuel_flow_tooltip_value<right_engine>>);
 GaugeDefinition r_ff_gauge = engine_gauge("Taliq R-FF", element_list<r_ff_dial>, r_ff_mouse);
 
 // ---- torque gauges ----------------------------------------------------------------
 
-static Needle l_torque_needle = engine_needle({150, 150}, 0x8C, torque_dial_table, torque_update<left_engine>);
+static Needle l_torque_needle = engine_needle({150, 150}, token::left_torque, torque_dial_table, torque_update<left_engine>);
 static StaticImage l_torque_dial = engine_dial(3004, element_list<l_torque_needle>);
 static TooltipMouseList l_torque_mouse = tooltip_mouse_list("Left Torque Indicator (%1!d! LB FT)",
-                                                            tooltip_args<0x8C, torque_tooltip_value<left_engine>>);
+                                                            tooltip_args<token::left_torque, torque_tooltip_value<left_engine>>);
 GaugeDefinition l_torque_gauge = engine_gauge("Taliq L-Torque", element_list<l_torque_dial>, l_torque_mouse);
 
-static Needle r_torque_needle = engine_needle({150, 150}, 0xAF, torque_dial_table, torque_update<right_engine>);
+static Needle r_torque_needle = engine_needle({150, 150}, token::right_torque, torque_dial_table, torque_update<right_engine>);
 static StaticImage r_torque_dial = engine_dial(3004, element_list<r_torque_needle>);
 static TooltipMouseList r_torque_mouse = tooltip_mouse_list("Right Torque Indicator (%1!d! LB FT)",
-                                                            tooltip_args<0xAF, torque_tooltip_value<right_engine>>);
+                                                            tooltip_args<token::right_torque, torque_tooltip_value<right_engine>>);
 GaugeDefinition r_torque_gauge = engine_gauge("Taliq R-Torque", element_list<r_torque_dial>, r_torque_mouse);

@@ -25,8 +25,8 @@ enum FlapLeverPicture : int {
 // means "no blink due": the lever arriving from up is shown at once.
 static std::uint8_t lever_blink_counter = 6;
 
-static TokenVar flap_handle = {.token = 0x148};
-static TokenVar blink_source = {.token = 0x37C};
+static TokenVar flap_handle = {.token = token::flap_handle};
+static TokenVar blink_source = {.token = token::right_boost_pump2};
 
 static Icon flap_lever_up = {
     .header = {.kind = ElementKind::icon, .bitmap = 3016, .position = {2, 77}, .image_flags = panel_flags},
@@ -94,12 +94,12 @@ static void flap_switch_callback(GaugeDefinition*, std::int32_t service, std::ui
 }
 
 static int flaps_up_click(ClickContext*, std::uint32_t) {
-    trigger_key_event(0x100DF, 0);
+    trigger_key_event(event::flaps_upper_half, 0);
     return 0;
 }
 
 static int flaps_down_click(ClickContext*, std::uint32_t) {
-    trigger_key_event(0x100DE, 0);
+    trigger_key_event(event::flaps_lower_half, 0);
     return 0;
 }
 
@@ -147,7 +147,7 @@ static MovingImage flap_scale = {
     .window_bitmap = 3033,
     .x_from = 0.0,
     .x_to = 0.0,
-    .y_source = {.token = 0x149},
+    .y_source = {.token = token::flap_position},
     .y_from = 0.0,
     .y_to = 16384.0,
     .y_update = flap_scale_update,
@@ -197,16 +197,16 @@ struct BrakeSide {
     double sign;
 };
 
-static TokenVar left_brake_application = {.token = 0x140};
-static TokenVar right_brake_application = {.token = 0x141};
-static TokenVar brake_airspeed = {.token = 0x3D};
-static TokenVar brake_control_p = {.token = 0x312};
-static TokenVar brake_control_q = {.token = 0x310};
+static TokenVar left_brake_application = {.token = token::left_brake};
+static TokenVar right_brake_application = {.token = token::right_brake};
+static TokenVar brake_airspeed = {.token = token::airspeed};
+static TokenVar brake_control_p = {.token = token::brake_control_p};
+static TokenVar brake_control_q = {.token = token::brake_control_q};
 
 static const BrakeSide brake_sides[2] = {
-    {.brake_event = 0x10353, .other_brake_event = 0x10354, .other_application = &right_brake_application,
+    {.brake_event = event::left_brake_set, .other_brake_event = event::right_brake_set, .other_application = &right_brake_application,
      .sign = -1.0},
-    {.brake_event = 0x10354, .other_brake_event = 0x10353, .other_application = &left_brake_application,
+    {.brake_event = event::right_brake_set, .other_brake_event = event::left_brake_set, .other_application = &left_brake_application,
      .sign = 1.0},
 };
 
@@ -219,8 +219,8 @@ static void send_brake(std::uint32_t event, std::int32_t value) {
 }
 
 static void release_both_brakes() {
-    send_brake(0x10353, brake_released);
-    send_brake(0x10354, brake_released);
+    send_brake(event::left_brake_set, brake_released);
+    send_brake(event::right_brake_set, brake_released);
 }
 
 // Full braking at a deflection of 0.55 (p) or 1.038 (q); not limited beyond.
@@ -266,7 +266,7 @@ static double toe_brake_update(Icon* driver) {
 
 static Icon brake_driver = {
     .header = {.kind = ElementKind::icon, .bitmap = 3020, .position = {0, 0}, .image_flags = image_erase | image_hidden},
-    .source = {.token = 0x3C},
+    .source = {.token = token::on_ground},
     .update = toe_brake_update,
     .frame_count = 1,
 };

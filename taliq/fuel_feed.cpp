@@ -13,12 +13,12 @@ std::int32_t feed_transfer_on[2] = {0, 0};
 std::int32_t feed_crossfeed_open = 0;
 std::int32_t feed_transfer_inhibit[2] = {0, 0};
 
-TokenVar feed_selector[2] = {{.token = 0x133}, {.token = 0x38A}};
-TokenVar feed_main_quantity[2] = {{.token = 0x123}, {.token = 0x129}};
-TokenVar feed_external_quantity[2] = {{.token = 0x121}, {.token = 0x17F}};
-TokenVar feed_engine_state[2] = {{.token = 0x83}, {.token = 0xA6}};
+TokenVar feed_selector[2] = {{.token = token::left_fuel_selector}, {.token = token::right_fuel_selector}};
+TokenVar feed_main_quantity[2] = {{.token = token::left_main_fuel}, {.token = token::right_main_fuel}};
+TokenVar feed_external_quantity[2] = {{.token = token::left_external_fuel}, {.token = token::right_external_fuel}};
+TokenVar feed_engine_state[2] = {{.token = token::left_fuel_supply}, {.token = token::right_fuel_supply}};
 
-static TokenVar crossfeed_gate = {.token = 0x134};
+static TokenVar crossfeed_gate = {.token = token::crossfeed_gate};
 
 // Selector values.
 enum : std::int32_t {
@@ -39,12 +39,12 @@ struct FuelFeedSide {
 };
 
 static constexpr FuelFeedSide feed_sides[2] = {
-    {.to_off = 0x101A3, .to_all = 0x101A4, .to_left_main = 0x101A5, .to_right_main = 0x101A6,
-     .to_left_external = 0x101A9, .to_tank = 0x101AA,
+    {.to_off = event::left_selector_off, .to_all = event::left_selector_all, .to_left_main = event::left_selector_left_main, .to_right_main = event::left_selector_right_main,
+     .to_left_external = event::left_selector_left_external, .to_tank = event::left_selector_set,
      .own_main = tank_left_main, .other_main = tank_right_main,
      .own_external = tank_left_external, .other_external = tank_right_external},
-    {.to_off = 0x103D4, .to_all = 0x103D5, .to_left_main = 0x103D6, .to_right_main = 0x103D7,
-     .to_left_external = 0x103DA, .to_tank = 0x103DB,
+    {.to_off = event::right_selector_off, .to_all = event::right_selector_all, .to_left_main = event::right_selector_left_main, .to_right_main = event::right_selector_right_main,
+     .to_left_external = event::right_selector_left_external, .to_tank = event::right_selector_set,
      .own_main = tank_right_main, .other_main = tank_left_main,
      .own_external = tank_right_external, .other_external = tank_left_external},
 };

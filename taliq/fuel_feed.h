@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "frame/gauge.h"
+#include "frame/sim_ids.h"
 
 // ---- feed state, written by fuel_feed.cpp (and the panel's light updates) --
 
@@ -29,7 +30,7 @@ extern TokenVar feed_external_quantity[2];     // 0x121, 0x17F
 extern TokenVar feed_engine_state[2];          // 0x83, 0xA6 (1.0 on)
 
 // Switches an engine state off; the rules send it only while the state reads 1.0.
-inline constexpr std::uint32_t fuel_engine_state_off_event[2] = {0x10187, 0x1018D};
+inline constexpr std::uint32_t fuel_engine_state_off_event[2] = {event::left_ignition_off, event::right_ignition_off};
 
 // ---- pictures of the fuel panel, by list index ------------------------------
 

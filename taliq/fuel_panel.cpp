@@ -20,7 +20,7 @@ static std::uint8_t press_timer[2] = {0, 0};          // 0 idle; 1 to 19 press-t
 static std::int32_t press_click_latch[2] = {0, 0};
 static std::int32_t light_enable = 0;                 // press-to-test lights only while the tick counter runs
 
-static TokenVar boost_pump2_state[2] = {{.token = 0x37B}, {.token = 0x37C}};
+static TokenVar boost_pump2_state[2] = {{.token = token::left_boost_pump2}, {.token = token::right_boost_pump2}};
 
 // What differs between the sides on the panel itself.
 struct FuelPanelSide {
@@ -34,9 +34,9 @@ struct FuelPanelSide {
 
 static const FuelPanelSide panel_sides[2] = {
     {.guard_open_sound = "Sound\\Click3.wav", .guard_close_sound = "Sound\\Click3.wav",
-     .cock_toggle_event = 0x103BE, .pump2_toggle_event = 0x10324, .full_level = 20972.0, .flash_length = 4},
+     .cock_toggle_event = event::left_lp_cock_toggle, .pump2_toggle_event = event::left_boost_pump2_toggle, .full_level = 20972.0, .flash_length = 4},
     {.guard_open_sound = "sound\\Click3.wav", .guard_close_sound = "Sound\\Click3.wav",
-     .cock_toggle_event = 0x103BF, .pump2_toggle_event = 0x10325, .full_level = 23070.0, .flash_length = 6},
+     .cock_toggle_event = event::right_lp_cock_toggle, .pump2_toggle_event = event::right_boost_pump2_toggle, .full_level = 23070.0, .flash_length = 6},
 };
 
 static void show(int index) { show_element_at(fuel_panel_root(), index); }
@@ -150,26 +150,26 @@ static Icon right_pump2_on = panel_icon(2056, {357, 65}, lit | image_hidden, ele
 // It carries the right LP cock token and runs the annunciator's LP COCK RH
 // lamp update, so the lamp follows whichever gauge updates first.
 static Icon right_pump2_off =   // 17
-    panel_icon(2044, {357, 65}, lit | image_hidden, element_list<right_pump2_on>, 0x380, cock_right_lamp_update);
+    panel_icon(2044, {357, 65}, lit | image_hidden, element_list<right_pump2_on>, token::right_lp_cock, cock_right_lamp_update);
 static Icon left_switch_pump_on =   // 16
     panel_icon(2056, {149, 224}, lit | image_hidden, element_list<right_pump2_off>);
 static Icon left_switch_off = panel_icon(2050, {149, 224}, lit, element_list<left_switch_pump_on>);   // 15
 static Icon left_switch_test = panel_icon(2044, {149, 224}, lit | image_hidden, element_list<left_switch_off>);   // 14
 static Icon left_light_pressed = transfer_light({93, 250}, element_list<left_switch_test>);   // 13
-static Icon left_light = transfer_light({92, 251}, element_list<left_light_pressed>, 0x1, left_light_update);   // 12
+static Icon left_light = transfer_light({92, 251}, element_list<left_light_pressed>, token::tick_count, left_light_update);   // 12
 static Icon right_switch_pump_on = panel_icon(2056, {237, 225}, lit | image_hidden, element_list<left_light>);   // 11
 static Icon right_switch_off = panel_icon(2050, {237, 225}, lit, element_list<right_switch_pump_on>);   // 10
 static Icon right_switch_test = panel_icon(2044, {237, 225}, lit | image_hidden, element_list<right_switch_off>);   // 9
 static Icon right_light_pressed = transfer_light({297, 253}, element_list<right_switch_test>);   // 8
-static Icon right_light = transfer_light({298, 254}, element_list<right_light_pressed>, 0x1, right_light_update);   // 7
+static Icon right_light = transfer_light({298, 254}, element_list<right_light_pressed>, token::tick_count, right_light_update);   // 7
 static Icon left_guard = panel_icon(2038, {158, 17}, lit, element_list<right_light>);   // 6
 static Icon left_cock_up = panel_icon(9012, {165, 26}, lit, element_list<left_guard>);   // 5
 static Icon left_cock_down =   // 4
-    panel_icon(9006, {165, 25}, lit | image_hidden, element_list<left_cock_up>, 0x37F, left_cock_mirror);
+    panel_icon(9006, {165, 25}, lit | image_hidden, element_list<left_cock_up>, token::left_lp_cock, left_cock_mirror);
 static Icon right_guard = panel_icon(2038, {240, 18}, lit, element_list<left_cock_down>);   // 3
 static Icon right_cock_up = panel_icon(9012, {245, 27}, lit, element_list<right_guard>);   // 2
 static Icon right_cock_down =   // 1
-    panel_icon(9006, {245, 26}, lit | image_hidden, element_list<right_cock_up>, 0x380, right_cock_mirror);
+    panel_icon(9006, {245, 26}, lit | image_hidden, element_list<right_cock_up>, token::right_lp_cock, right_cock_mirror);
 static StaticImage panel_background = {   // 0
     .header = {.kind = ElementKind::static_image, .bitmap = 2032, .position = {0, 0},
                .next = element_list<right_cock_down>, .image_flags = lit},

@@ -34,37 +34,37 @@ struct NgTwin {
 };
 
 static NgTwin ng_twins[2] = {
-    {.power_lever = {.token = 0x80},
-     .condition_lever = {.token = 0x82},
-     .start_switch = {.token = 0x84},
-     .running = {.token = 0x196},
-     .airspeed = {.token = 0x3D},
-     .altitude = {.token = 0x49},
-     .engine_state = {.token = 0x234},
-     .manual_ignition_event = 0x1018A,
-     .switch_off_event = 0x10187,
-     .cut_off_event = 0x101C3,
-     .lever_setting_event = 0x1017F,
-     .lever_full_event = 0x101BF,
-     .engine_failure_event = 0x10309,
+    {.power_lever = {.token = token::left_power_lever},
+     .condition_lever = {.token = token::left_condition_lever},
+     .start_switch = {.token = token::left_start_switch},
+     .running = {.token = token::left_running},
+     .airspeed = {.token = token::airspeed},
+     .altitude = {.token = token::altitude},
+     .engine_state = {.token = token::left_engine_serviceable},
+     .manual_ignition_event = event::left_manual_ignition,
+     .switch_off_event = event::left_ignition_off,
+     .cut_off_event = event::left_condition_lever_cut_off,
+     .lever_setting_event = event::left_condition_lever_set,
+     .lever_full_event = event::left_condition_lever_full,
+     .engine_failure_event = event::left_engine_failure,
      .sends_pre_initialize = true},
-    {.power_lever = {.token = 0xA3},
-     .condition_lever = {.token = 0xA5},
-     .start_switch = {.token = 0xA7},
-     .running = {.token = 0x1BD},
-     .airspeed = {.token = 0x3D},
-     .altitude = {.token = 0x49},
-     .engine_state = {.token = 0x23E},
-     .manual_ignition_event = 0x10190,
-     .switch_off_event = 0x1018D,
-     .cut_off_event = 0x101C8,
-     .lever_setting_event = 0x10180,
-     .lever_full_event = 0x101C4,
-     .engine_failure_event = 0x1030A,
+    {.power_lever = {.token = token::right_power_lever},
+     .condition_lever = {.token = token::right_condition_lever},
+     .start_switch = {.token = token::right_start_switch},
+     .running = {.token = token::right_running},
+     .airspeed = {.token = token::airspeed},
+     .altitude = {.token = token::altitude},
+     .engine_state = {.token = token::right_engine_serviceable},
+     .manual_ignition_event = event::right_manual_ignition,
+     .switch_off_event = event::right_ignition_off,
+     .cut_off_event = event::right_condition_lever_cut_off,
+     .lever_setting_event = event::right_condition_lever_set,
+     .lever_full_event = event::right_condition_lever_full,
+     .engine_failure_event = event::right_engine_failure,
      .sends_pre_initialize = false},
 };
 
-constexpr std::uint32_t pre_initialize_event = 0x100AA;
+constexpr std::uint32_t pre_initialize_event = event::ng_preset;
 constexpr std::uint32_t pre_initialize_value = 1500;
 
 // ---- state -----------------------------------------------------------------------
@@ -684,14 +684,14 @@ static const NonlinearityEntry ng_dial_table[] = {
 };
 
 // The needle's source is the tick counter, read only to see it stand at 0.
-static Needle l_ng_needle = engine_needle({150, 150}, 0x1, ng_dial_table, ng_update<left_engine>);
+static Needle l_ng_needle = engine_needle({150, 150}, token::tick_count, ng_dial_table, ng_update<left_engine>);
 static StaticImage l_ng_dial = engine_dial(1084, element_list<l_ng_needle>);
 static TooltipMouseList l_ng_mouse = tooltip_mouse_list("Left Ng Indicator (%1!d! percent RPM)",
                                                         tooltip_args<0, ng_tooltip_value<left_engine>>);
 GaugeDefinition l_ng_gauge =
     engine_gauge("Taliq L-NG", element_list<l_ng_dial>, l_ng_mouse, ng_gauge_callback<left_engine>);
 
-static Needle r_ng_needle = engine_needle({150, 150}, 0x1, ng_dial_table, ng_update<right_engine>);
+static Needle r_ng_needle = engine_needle({150, 150}, token::tick_count, ng_dial_table, ng_update<right_engine>);
 static StaticImage r_ng_dial = engine_dial(1084, element_list<r_ng_needle>);
 static TooltipMouseList r_ng_mouse = tooltip_mouse_list("Right Ng Indicator (%1!d! percent RPM)",
                                                         tooltip_args<0, ng_tooltip_value<right_engine>>);

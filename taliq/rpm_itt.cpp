@@ -22,8 +22,8 @@ struct TachometerTwin {
 };
 
 static TachometerTwin tachometer_twins[2] = {
-    {.running = {.token = 0x196}, .starter = {.token = 0x191}},
-    {.running = {.token = 0x1BD}, .starter = {.token = 0x1B8}},
+    {.running = {.token = token::left_running}, .starter = {.token = token::left_starter}},
+    {.running = {.token = token::right_running}, .starter = {.token = token::right_starter}},
 };
 
 struct IttTwin {
@@ -31,8 +31,8 @@ struct IttTwin {
 };
 
 static IttTwin itt_twins[2] = {
-    {.engine_temperature = {.token = 0x90}},
-    {.engine_temperature = {.token = 0xB3}},
+    {.engine_temperature = {.token = token::left_engine_temperature}},
+    {.engine_temperature = {.token = token::right_engine_temperature}},
 };
 
 // ---- state -----------------------------------------------------------------------
@@ -331,15 +331,15 @@ static constexpr StringElement rpm_readout(std::int32_t token, double (*update)(
 
 // ---- tachometer gauges ------------------------------------------------------------
 
-static Needle l_rpm_needle = engine_needle({152, 151}, 0x2BC, rpm_dial_table, rpm_update<left_engine>);
-static StringElement l_rpm_readout = rpm_readout(0x2BC, rpm_readout_update<left_engine>, element_list<l_rpm_needle>);
+static Needle l_rpm_needle = engine_needle({152, 151}, token::left_propeller_rpm, rpm_dial_table, rpm_update<left_engine>);
+static StringElement l_rpm_readout = rpm_readout(token::left_propeller_rpm, rpm_readout_update<left_engine>, element_list<l_rpm_needle>);
 static StaticImage l_rpm_dial = engine_dial(1072, element_list<l_rpm_readout>);
 static TooltipMouseList l_rpm_mouse = tooltip_mouse_list("Left Prop RPM Indicator (%1!d! RPM)",
                                                          tooltip_args<0, rpm_tooltip_value<left_engine>>);
 GaugeDefinition l_rpm_gauge = engine_gauge("Taliq L-RPM", element_list<l_rpm_dial>, l_rpm_mouse);
 
-static Needle r_rpm_needle = engine_needle({152, 151}, 0x2C4, rpm_dial_table, rpm_update<right_engine>);
-static StringElement r_rpm_readout = rpm_readout(0x2C4, rpm_readout_update<right_engine>, element_list<r_rpm_needle>);
+static Needle r_rpm_needle = engine_needle({152, 151}, token::right_propeller_rpm, rpm_dial_table, rpm_update<right_engine>);
+static StringElement r_rpm_readout = rpm_readout(token::right_propeller_rpm, rpm_readout_update<right_engine>, element_list<r_rpm_needle>);
 static StaticImage r_rpm_dial = engine_dial(1072, element_list<r_rpm_readout>);
 static TooltipMouseList r_rpm_mouse = tooltip_mouse_list("Right Prop RPM Indicator (%1!d! RPM)",
                                                          tooltip_args<0, rpm_tooltip_value<right_engine>>);
@@ -348,13 +348,13 @@ GaugeDefinition r_rpm_gauge = engine_gauge("Taliq R-RPM", element_list<r_rpm_dia
 // ---- ITT gauges --------------------------------------------------------------------
 
 // The needle's source is the running token the model starts from.
-static Needle l_itt_needle = engine_needle({150, 150}, 0x196, itt_dial_table, itt_update<left_engine>);
+static Needle l_itt_needle = engine_needle({150, 150}, token::left_running, itt_dial_table, itt_update<left_engine>);
 static StaticImage l_itt_dial = engine_dial(1078, element_list<l_itt_needle>);
 static TooltipMouseList l_itt_mouse = tooltip_mouse_list("Left ITT Indicator (%1!d! \xB0" "C)",
                                                          tooltip_args<0, itt_tooltip_value<left_engine>>);
 GaugeDefinition l_itt_gauge = engine_gauge("Taliq L-ITT", element_list<l_itt_dial>, l_itt_mouse);
 
-static Needle r_itt_needle = engine_needle({150, 150}, 0x1BD, itt_dial_table, itt_update<right_engine>);
+static Needle r_itt_needle = engine_needle({150, 150}, token::right_running, itt_dial_table, itt_update<right_engine>);
 static StaticImage r_itt_dial = engine_dial(1078, element_list<r_itt_needle>);
 static TooltipMouseList r_itt_mouse = tooltip_mouse_list("Right ITT Indicator (%1!d! \xB0" "C)",
                                                          tooltip_args<0, itt_tooltip_value<right_engine>>);

@@ -17,16 +17,16 @@ static const char* const rotary_click = "sound\\zolt_rsw_cl2.wav";
 
 // Tested in this order; when several change at once the last one is heard.
 static WatchedSwitch watched_switches[] = {
-    {.position = {.token = 0x0E}, .sound = toggle_click},
-    {.position = {.token = 0x0A}, .sound = toggle_click},
-    {.position = {.token = 0x170}, .sound = toggle_click},
-    {.position = {.token = 0x26B}, .sound = toggle_click},
-    {.position = {.token = 0x0B}, .sound = toggle_click},
-    {.position = {.token = 0x0D}, .sound = rotary_click},
-    {.position = {.token = 0x235}, .sound = rotary_click},
-    {.position = {.token = 0x23F}, .sound = rotary_click},
-    {.position = {.token = 0x16C}, .sound = toggle_click},
-    {.position = {.token = 0x2E4}, .sound = toggle_click},
+    {.position = {.token = token::watched_toggle_2}, .sound = toggle_click},
+    {.position = {.token = token::panel_lights}, .sound = toggle_click},
+    {.position = {.token = token::watched_toggle_3}, .sound = toggle_click},
+    {.position = {.token = token::watched_toggle_4}, .sound = toggle_click},
+    {.position = {.token = token::watched_toggle_1}, .sound = toggle_click},
+    {.position = {.token = token::pitot_heat}, .sound = rotary_click},
+    {.position = {.token = token::watched_rotary_1}, .sound = rotary_click},
+    {.position = {.token = token::watched_rotary_2}, .sound = rotary_click},
+    {.position = {.token = token::battery_switch}, .sound = toggle_click},
+    {.position = {.token = token::watched_toggle_5}, .sound = toggle_click},
 };
 
 static void switch_sound_callback(GaugeDefinition*, std::int32_t service, std::uintptr_t) {

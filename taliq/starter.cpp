@@ -31,9 +31,9 @@ struct StarterSide {
 };
 
 static const StarterSide starter_sides[2] = {
-    {.start_event = 0x1018B, .ignition_event = 0x1018A, .lever_up_index = 5, .lever_down_index = 4,
+    {.start_event = event::left_starter_on, .ignition_event = event::left_manual_ignition, .lever_up_index = 5, .lever_down_index = 4,
      .guard_index = 6, .centre_click_result = 1},
-    {.start_event = 0x10191, .ignition_event = 0x10190, .lever_up_index = 2, .lever_down_index = 1,
+    {.start_event = event::right_starter_on, .ignition_event = event::right_manual_ignition, .lever_up_index = 2, .lever_down_index = 1,
      .guard_index = 3, .centre_click_result = 0},
 };
 
@@ -80,7 +80,7 @@ static constexpr Icon start_lever(std::int32_t bitmap, std::int32_t x, std::uint
     };
 }
 
-static Icon left_guard_closed = start_guard(34, nullptr, 0x1, panel_gate_update);
+static Icon left_guard_closed = start_guard(34, nullptr, token::tick_count, panel_gate_update);
 static Icon left_lever_up = start_lever(9012, 45, starter_flags, element_list<left_guard_closed>);
 static Icon left_lever_down = start_lever(9006, 45, starter_flags | image_hidden, element_list<left_lever_up>);
 static Icon right_guard_closed = start_guard(159, element_list<left_lever_down>);

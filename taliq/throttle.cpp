@@ -12,10 +12,10 @@
 
 // ---- key events --------------------------------------------------------------
 
-constexpr std::uint32_t power_levers_event = 0x100A1;        // both power levers
-constexpr std::uint32_t propeller_levers_event = 0x100E7;    // both propeller levers
-constexpr std::uint32_t beta_value_event = 0x100FA;
-constexpr std::uint32_t leave_ground_range_event = 0x10211;
+constexpr std::uint32_t power_levers_event = event::power_levers_set;        // both power levers
+constexpr std::uint32_t propeller_levers_event = event::propeller_levers_set;    // both propeller levers
+constexpr std::uint32_t beta_value_event = event::beta_value_set;
+constexpr std::uint32_t leave_ground_range_event = event::leave_ground_range;
 
 constexpr std::int32_t full_reverse = -4096;
 constexpr std::int32_t full_forward = 16384;
@@ -32,8 +32,8 @@ struct LeverSide {
 };
 
 static const LeverSide lever_sides[2] = {
-    {.power_event = 0x1011C, .propeller_event = 0x10183, .condition_event = 0x1017F},   // left
-    {.power_event = 0x1011D, .propeller_event = 0x10184, .condition_event = 0x10180},   // right
+    {.power_event = event::left_power_lever_set, .propeller_event = event::left_propeller_lever_set, .condition_event = event::left_condition_lever_set},   // left
+    {.power_event = event::right_power_lever_set, .propeller_event = event::right_propeller_lever_set, .condition_event = event::right_condition_lever_set},   // right
 };
 
 // ---- module state ------------------------------------------------------------------
@@ -55,12 +55,12 @@ enum ReverseStage : std::uint8_t {
 };
 static std::uint8_t reverse_stage = reverse_none;
 
-static TokenVar left_power_lever = {.token = 0x80};
-static TokenVar right_power_lever = {.token = 0xA3};
-static TokenVar left_propeller_lever = {.token = 0x81};
-static TokenVar right_propeller_lever = {.token = 0xA4};
-static TokenVar beta_value = {.token = 0x145};
-static TokenVar airspeed = {.token = 0x3D};   // refreshed only while in the ground range
+static TokenVar left_power_lever = {.token = token::left_power_lever};
+static TokenVar right_power_lever = {.token = token::right_power_lever};
+static TokenVar left_propeller_lever = {.token = token::left_propeller_lever};
+static TokenVar right_propeller_lever = {.token = token::right_propeller_lever};
+static TokenVar beta_value = {.token = token::beta_value};
+static TokenVar airspeed = {.token = token::airspeed};   // refreshed only while in the ground range
 
 // ---- slider callbacks ----------------------------------------------------------------
 
@@ -154,16 +154,16 @@ static constexpr Slider condition_slider(std::int32_t bitmap, std::int32_t x, st
     };
 }
 
-static Slider left_power_forward = lever_slider(forward_knob, 1096, 24, 0x80, nullptr);
-static Slider right_power_forward = lever_slider(forward_knob, 2002, 113, 0xA3, element_list<left_power_forward>);
-static Slider left_power_beta = lever_slider(beta_knob, 1096, 24, 0x145, element_list<right_power_forward>);
-static Slider right_power_beta = lever_slider(beta_knob, 2002, 113, 0x145, element_list<left_power_beta>);
-static Slider left_power_reverse = lever_slider(reverse_knob, 1096, 24, 0x80, element_list<right_power_beta>);
-static Slider right_power_reverse = lever_slider(reverse_knob, 2002, 113, 0xA3, element_list<left_power_reverse>);
-static Slider left_propeller = lever_slider(propeller_knob, 2008, 202, 0x81, element_list<right_power_reverse>);
-static Slider right_propeller = lever_slider(propeller_knob, 2014, 264, 0xA4, element_list<left_propeller>);
-static Slider left_condition = condition_slider(2020, 323, 0x82, 12.0, element_list<right_propeller>);
-static Slider right_condition = condition_slider(2026, 408, 0xA5, -10.0, element_list<left_condition>);
+static Slider left_power_forward = lever_slider(forward_knob, 1096, 24, token::left_power_lever, nullptr);
+static Slider right_power_forward = lever_slider(forward_knob, 2002, 113, token::right_power_lever, element_list<left_power_forward>);
+static Slider left_power_beta = lever_slider(beta_knob, 1096, 24, token::beta_value, element_list<right_power_forward>);
+static Slider right_power_beta = lever_slider(beta_knob, 2002, 113, token::beta_value, element_list<left_power_beta>);
+static Slider left_power_reverse = lever_slider(reverse_knob, 1096, 24, token::left_power_lever, element_list<right_power_beta>);
+static Slider right_power_reverse = lever_slider(reverse_knob, 2002, 113, token::right_power_lever, element_list<left_power_reverse>);
+static Slider left_propeller = lever_slider(propeller_knob, 2008, 202, token::left_propeller_lever, element_list<right_power_reverse>);
+static Slider right_propeller = lever_slider(propeller_knob, 2014, 264, token::right_propeller_lever, element_list<left_propeller>);
+static Slider left_condition = condition_slider(2020, 323, token::left_condition_lever, 12.0, element_list<right_propeller>);
+static Slider right_condition = condition_slider(2026, 408, token::right_condition_lever, -10.0, element_list<left_condition>);
 
 static StaticImage pedestal = {
     .header = {.kind = ElementKind::static_image, .bitmap = 1090, .position = {0, 0},

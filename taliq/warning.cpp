@@ -56,7 +56,7 @@ static Icon warning_lit = {
 static Icon tick_reader = {
     .header = {.kind = ElementKind::icon, .bitmap = 1054, .position = {35, 16}, .next = element_list<warning_lit>,
                .failures = clock_failures, .image_flags = image_erase | image_hidden},
-    .source = {.token = 0x1},
+    .source = {.token = token::tick_count},
     .update = tone_gate_update,
     .frame_count = 3,
 };

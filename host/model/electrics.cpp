@@ -3,6 +3,7 @@
 // charge and with the current drawn. Both power flags read exactly 1.0 or
 // 0.0, as the gauges compare them.
 #include "host/model/electrics.h"
+#include "frame/sim_ids.h"
 
 #include <algorithm>
 #include <array>
@@ -13,24 +14,24 @@ namespace {
 using R = Electrics::Role;
 
 constexpr TokenUse tokens[] = {
-    {0x16C, any, R::battery, st, 1.0},
-    {0x236, left, R::generator, rd, 0.0},
-    {0x240, right, R::generator, rd, 0.0},
-    {0x191, left, R::starter_state, rd, 0.0},
-    {0x1B8, right, R::starter_state, rd, 0.0},
-    {0x301, any, R::instrument_power, wr, 1.0},
-    {0x305, any, R::radio_power, wr, 1.0},
-    {0x088, any, R::gyro_supply, wr, 0.0},
-    {0x00A, any, R::panel_lighting, st, 0.0},
-    {0x00D, any, R::pitot_heat, st, 0.0},
+    {token::battery_switch, any, R::battery, st, 1.0},
+    {token::left_generator, left, R::generator, rd, 0.0},
+    {token::right_generator, right, R::generator, rd, 0.0},
+    {token::left_starter, left, R::starter_state, rd, 0.0},
+    {token::right_starter, right, R::starter_state, rd, 0.0},
+    {token::instrument_power, any, R::instrument_power, wr, 1.0},
+    {token::radio_power, any, R::radio_power, wr, 1.0},
+    {token::standby_gyro_supply, any, R::gyro_supply, wr, 0.0},
+    {token::panel_lights, any, R::panel_lighting, st, 0.0},
+    {token::pitot_heat, any, R::pitot_heat, st, 0.0},
     // Switches only the sound-event gauge watches; a script flips them.
-    {0x00B, 0, R::switch_position, st, 0.0},
-    {0x00E, 1, R::switch_position, st, 0.0},
-    {0x170, 2, R::switch_position, st, 0.0},
-    {0x235, 3, R::switch_position, st, 0.0},
-    {0x23F, 4, R::switch_position, st, 0.0},
-    {0x26B, 5, R::switch_position, st, 0.0},
-    {0x2E4, 6, R::switch_position, st, 0.0},
+    {token::watched_toggle_1, 0, R::switch_position, st, 0.0},
+    {token::watched_toggle_2, 1, R::switch_position, st, 0.0},
+    {token::watched_toggle_3, 2, R::switch_position, st, 0.0},
+    {token::watched_rotary_1, 3, R::switch_position, st, 0.0},
+    {token::watched_rotary_2, 4, R::switch_position, st, 0.0},
+    {token::watched_toggle_4, 5, R::switch_position, st, 0.0},
+    {token::watched_toggle_5, 6, R::switch_position, st, 0.0},
 };
 
 // A 24 V battery: flat under 5 %, about 24.8 V at half charge, 25.5 V full.

@@ -7,6 +7,7 @@
 // held by its governor; torque, fuel flow, temperature and oil pressure
 // follow from Ng and propeller speed.
 #include "host/model/engines.h"
+#include "frame/sim_ids.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,44 +19,44 @@ using R = Engines::Role;
 using A = Engines::Action;
 
 constexpr TokenUse tokens[] = {
-    {0x080, left, R::power_lever, st, 0.0},       {0x0A3, right, R::power_lever, st, 0.0},
-    {0x081, left, R::prop_lever, st, 16384.0},    {0x0A4, right, R::prop_lever, st, 16384.0},
-    {0x082, left, R::condition_lever, st, 0.0},   {0x0A5, right, R::condition_lever, st, 0.0},
-    {0x083, left, R::combustion, wr, 0.0},        {0x0A6, right, R::combustion, wr, 0.0},
-    {0x084, left, R::ignition_switch, st, 0.0},   {0x0A7, right, R::ignition_switch, st, 0.0},
-    {0x08C, left, R::torque, wr, 0.0},            {0x0AF, right, R::torque, wr, 0.0},
-    {0x090, left, R::temperature, wr, 8.0},       {0x0B3, right, R::temperature, wr, 8.0},
-    {0x094, left, R::oil_pressure, wr, 0.0},      {0x0B7, right, R::oil_pressure, wr, 0.0},
-    {0x191, left, R::starter_state, wr, 0.0},     {0x1B8, right, R::starter_state, wr, 0.0},
-    {0x196, left, R::running, wr, 0.0},           {0x1BD, right, R::running, wr, 0.0},
-    {0x1A5, left, R::fuel_flow, wr, 0.0},         {0x1CC, right, R::fuel_flow, wr, 0.0},
-    {0x233, left, R::prop_driven, wr, 0.0},       {0x23D, right, R::prop_driven, wr, 0.0},
-    {0x234, left, R::serviceable, st, 1.0},       {0x23E, right, R::serviceable, st, 1.0},
-    {0x236, left, R::generator, wr, 0.0},         {0x240, right, R::generator, wr, 0.0},
-    {0x2BC, left, R::prop_rpm, wr, 0.0},          {0x2C4, right, R::prop_rpm, wr, 0.0},
-    {0x1A4, left, R::fuel_pressure, rd, 0.0},     {0x1CB, right, R::fuel_pressure, rd, 0.0},
-    {0x145, any, R::beta_value, st, 0.0},
-    {0x03D, any, R::airspeed, rd, 0.0},
-    {0x049, any, R::altitude, rd, 0.0},
-    {0x155, any, R::oat, rd, 0.0},
-    {0x301, any, R::instrument_power, rd, 0.0},
+    {token::left_power_lever, left, R::power_lever, st, 0.0},       {token::right_power_lever, right, R::power_lever, st, 0.0},
+    {token::left_propeller_lever, left, R::prop_lever, st, 16384.0},    {token::right_propeller_lever, right, R::prop_lever, st, 16384.0},
+    {token::left_condition_lever, left, R::condition_lever, st, 0.0},   {token::right_condition_lever, right, R::condition_lever, st, 0.0},
+    {token::left_fuel_supply, left, R::combustion, wr, 0.0},        {token::right_fuel_supply, right, R::combustion, wr, 0.0},
+    {token::left_start_switch, left, R::ignition_switch, st, 0.0},   {token::right_start_switch, right, R::ignition_switch, st, 0.0},
+    {token::left_torque, left, R::torque, wr, 0.0},            {token::right_torque, right, R::torque, wr, 0.0},
+    {token::left_engine_temperature, left, R::temperature, wr, 8.0},       {token::right_engine_temperature, right, R::temperature, wr, 8.0},
+    {token::left_oil_pressure, left, R::oil_pressure, wr, 0.0},      {token::right_oil_pressure, right, R::oil_pressure, wr, 0.0},
+    {token::left_starter, left, R::starter_state, wr, 0.0},     {token::right_starter, right, R::starter_state, wr, 0.0},
+    {token::left_running, left, R::running, wr, 0.0},           {token::right_running, right, R::running, wr, 0.0},
+    {token::left_fuel_flow, left, R::fuel_flow, wr, 0.0},         {token::right_fuel_flow, right, R::fuel_flow, wr, 0.0},
+    {token::left_prop_driven, left, R::prop_driven, wr, 0.0},       {token::right_prop_driven, right, R::prop_driven, wr, 0.0},
+    {token::left_engine_serviceable, left, R::serviceable, st, 1.0},       {token::right_engine_serviceable, right, R::serviceable, st, 1.0},
+    {token::left_generator, left, R::generator, wr, 0.0},         {token::right_generator, right, R::generator, wr, 0.0},
+    {token::left_propeller_rpm, left, R::prop_rpm, wr, 0.0},          {token::right_propeller_rpm, right, R::prop_rpm, wr, 0.0},
+    {token::left_fuel_pressure, left, R::fuel_pressure, rd, 0.0},     {token::right_fuel_pressure, right, R::fuel_pressure, rd, 0.0},
+    {token::beta_value, any, R::beta_value, st, 0.0},
+    {token::airspeed, any, R::airspeed, rd, 0.0},
+    {token::altitude, any, R::altitude, rd, 0.0},
+    {token::outside_air_temperature, any, R::oat, rd, 0.0},
+    {token::instrument_power, any, R::instrument_power, rd, 0.0},
 };
 
 constexpr EventUse events[] = {
-    {0x100A1, any, A::power_both, 0},
-    {0x1011C, left, A::power_one, 0},         {0x1011D, right, A::power_one, 0},
-    {0x100E7, any, A::prop_both, 0},
-    {0x10183, left, A::prop_one, 0},          {0x10184, right, A::prop_one, 0},
-    {0x1017F, left, A::condition_set, 0},     {0x10180, right, A::condition_set, 0},
-    {0x101BF, left, A::condition_full, 0},    {0x101C4, right, A::condition_full, 0},
-    {0x101C3, left, A::condition_cutoff, 0},  {0x101C8, right, A::condition_cutoff, 0},
-    {0x10187, left, A::ignition_off, 0},      {0x1018D, right, A::ignition_off, 0},
-    {0x1018A, left, A::manual_ignition, 0},   {0x10190, right, A::manual_ignition, 0},
-    {0x1018B, left, A::starter, 0},           {0x10191, right, A::starter, 0},
-    {0x10309, left, A::engine_failure, 0},    {0x1030A, right, A::engine_failure, 0},
-    {0x100FA, any, A::beta_set, 0},
-    {0x10211, any, A::ground_range_exit, 0},
-    {0x100AA, left, A::ng_preset, 0},
+    {event::power_levers_set, any, A::power_both, 0},
+    {event::left_power_lever_set, left, A::power_one, 0},         {event::right_power_lever_set, right, A::power_one, 0},
+    {event::propeller_levers_set, any, A::prop_both, 0},
+    {event::left_propeller_lever_set, left, A::prop_one, 0},          {event::right_propeller_lever_set, right, A::prop_one, 0},
+    {event::left_condition_lever_set, left, A::condition_set, 0},     {event::right_condition_lever_set, right, A::condition_set, 0},
+    {event::left_condition_lever_full, left, A::condition_full, 0},    {event::right_condition_lever_full, right, A::condition_full, 0},
+    {event::left_condition_lever_cut_off, left, A::condition_cutoff, 0},  {event::right_condition_lever_cut_off, right, A::condition_cutoff, 0},
+    {event::left_ignition_off, left, A::ignition_off, 0},      {event::right_ignition_off, right, A::ignition_off, 0},
+    {event::left_manual_ignition, left, A::manual_ignition, 0},   {event::right_manual_ignition, right, A::manual_ignition, 0},
+    {event::left_starter_on, left, A::starter, 0},           {event::right_starter_on, right, A::starter, 0},
+    {event::left_engine_failure, left, A::engine_failure, 0},    {event::right_engine_failure, right, A::engine_failure, 0},
+    {event::beta_value_set, any, A::beta_set, 0},
+    {event::leave_ground_range, any, A::ground_range_exit, 0},
+    {event::ng_preset, left, A::ng_preset, 0},
 };
 
 // Ignition switch positions as the gauges read them.

@@ -4,6 +4,7 @@
 // events put them, and derives the on-ground flag, the outside temperature
 // (standard atmosphere) and the stall warning from the flown state.
 #include "host/model/flight.h"
+#include "frame/sim_ids.h"
 
 #include <algorithm>
 #include <array>
@@ -16,28 +17,28 @@ using R = Flight::Role;
 using A = Flight::Action;
 
 constexpr TokenUse tokens[] = {
-    {0x03D, any, R::airspeed, st, 0.0},
-    {0x049, any, R::altitude, st, 0.0},
-    {0x051, any, R::heading, st, 0.0},
-    {0x04E, any, R::pitch, st, 0.0},
-    {0x050, any, R::bank, st, 0.0},
-    {0x148, any, R::flap_handle, st, 0.0},
-    {0x149, any, R::flap_position, st, 0.0},
-    {0x140, left, R::brake, st, 0.0},
-    {0x141, right, R::brake, st, 0.0},
-    {0x312, left, R::control_deflection, st, 0.0},
-    {0x310, right, R::control_deflection, st, 0.0},
-    {0x03C, any, R::on_ground, wr, 1.0},
-    {0x155, any, R::outside_temperature, wr, 15.0},
-    {0x043, any, R::stall_warning, wr, 0.0},
-    {0x301, any, R::instrument_power, rd, 0.0},
+    {token::airspeed, any, R::airspeed, st, 0.0},
+    {token::altitude, any, R::altitude, st, 0.0},
+    {token::heading, any, R::heading, st, 0.0},
+    {token::pitch, any, R::pitch, st, 0.0},
+    {token::bank, any, R::bank, st, 0.0},
+    {token::flap_handle, any, R::flap_handle, st, 0.0},
+    {token::flap_position, any, R::flap_position, st, 0.0},
+    {token::left_brake, left, R::brake, st, 0.0},
+    {token::right_brake, right, R::brake, st, 0.0},
+    {token::brake_control_p, left, R::control_deflection, st, 0.0},
+    {token::brake_control_q, right, R::control_deflection, st, 0.0},
+    {token::on_ground, any, R::on_ground, wr, 1.0},
+    {token::outside_air_temperature, any, R::outside_temperature, wr, 15.0},
+    {token::stall_warning, any, R::stall_warning, wr, 0.0},
+    {token::instrument_power, any, R::instrument_power, rd, 0.0},
 };
 
 constexpr EventUse events[] = {
-    {0x100DE, any, A::flaps_down, 0},
-    {0x100DF, any, A::flaps_up, 0},
-    {0x10353, left, A::set_brake, 0},
-    {0x10354, right, A::set_brake, 0},
+    {event::flaps_lower_half, any, A::flaps_down, 0},
+    {event::flaps_upper_half, any, A::flaps_up, 0},
+    {event::left_brake_set, left, A::set_brake, 0},
+    {event::right_brake_set, right, A::set_brake, 0},
 };
 
 // Handle detents (up, approach, full) and the flap position each one asks for.

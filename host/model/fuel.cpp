@@ -3,6 +3,7 @@
 // naming the other side's tank. Fuel pressure is normal (exactly 1.0) while
 // the selected tanks hold fuel and the LP cock is open.
 #include "host/model/fuel.h"
+#include "frame/sim_ids.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,34 +18,34 @@ constexpr double full_total =
     (2 * Fuel::main_full + Fuel::left_external_full + Fuel::right_external_full) / Fuel::units_per_pound;
 
 constexpr TokenUse tokens[] = {
-    {0x133, left, R::selector, st, Fuel::off},        {0x38A, right, R::selector, st, Fuel::off},
-    {0x37F, left, R::lp_cock, st, 1.0},               {0x380, right, R::lp_cock, st, 1.0},
-    {0x37B, left, R::boost_pump_2, st, 0.0},          {0x37C, right, R::boost_pump_2, st, 0.0},
-    {0x1A4, left, R::fuel_pressure, wr, 0.0},         {0x1CB, right, R::fuel_pressure, wr, 0.0},
-    {0x1A5, left, R::fuel_flow, rd, 0.0},             {0x1CC, right, R::fuel_flow, rd, 0.0},
-    {0x123, left, R::main_tank, st, Fuel::main_full}, {0x129, right, R::main_tank, st, Fuel::main_full},
-    {0x121, left, R::external_tank, st, Fuel::left_external_full},
-    {0x17F, right, R::external_tank, st, Fuel::right_external_full},
-    {0x134, any, R::crossfeed_gate, st, 1.0},
-    {0x317, any, R::total_quantity, wr, full_total},
-    {0x005, any, R::totalizer_step, wr, 0.0},
+    {token::left_fuel_selector, left, R::selector, st, Fuel::off},        {token::right_fuel_selector, right, R::selector, st, Fuel::off},
+    {token::left_lp_cock, left, R::lp_cock, st, 1.0},               {token::right_lp_cock, right, R::lp_cock, st, 1.0},
+    {token::left_boost_pump2, left, R::boost_pump_2, st, 0.0},          {token::right_boost_pump2, right, R::boost_pump_2, st, 0.0},
+    {token::left_fuel_pressure, left, R::fuel_pressure, wr, 0.0},         {token::right_fuel_pressure, right, R::fuel_pressure, wr, 0.0},
+    {token::left_fuel_flow, left, R::fuel_flow, rd, 0.0},             {token::right_fuel_flow, right, R::fuel_flow, rd, 0.0},
+    {token::left_main_fuel, left, R::main_tank, st, Fuel::main_full}, {token::right_main_fuel, right, R::main_tank, st, Fuel::main_full},
+    {token::left_external_fuel, left, R::external_tank, st, Fuel::left_external_full},
+    {token::right_external_fuel, right, R::external_tank, st, Fuel::right_external_full},
+    {token::crossfeed_gate, any, R::crossfeed_gate, st, 1.0},
+    {token::total_fuel, any, R::total_quantity, wr, full_total},
+    {token::fuel_integration_tick, any, R::totalizer_step, wr, 0.0},
 };
 
 constexpr EventUse events[] = {
-    {0x101A3, left, A::select_tank, Fuel::off},
-    {0x101A4, left, A::select_tank, Fuel::all_tanks},
-    {0x101A5, left, A::select_tank, Fuel::left_main},
-    {0x101A6, left, A::select_tank, Fuel::right_main},
-    {0x101A9, left, A::select_tank, Fuel::left_external},
-    {0x101AA, left, A::select_tank_by_value, 0},
-    {0x103D4, right, A::select_tank, Fuel::off},
-    {0x103D5, right, A::select_tank, Fuel::all_tanks},
-    {0x103D6, right, A::select_tank, Fuel::left_main},
-    {0x103D7, right, A::select_tank, Fuel::right_main},
-    {0x103DA, right, A::select_tank, Fuel::left_external},
-    {0x103DB, right, A::select_tank_by_value, 0},
-    {0x103BE, left, A::toggle_lp_cock, 0},      {0x103BF, right, A::toggle_lp_cock, 0},
-    {0x10324, left, A::toggle_boost_pump_2, 0}, {0x10325, right, A::toggle_boost_pump_2, 0},
+    {event::left_selector_off, left, A::select_tank, Fuel::off},
+    {event::left_selector_all, left, A::select_tank, Fuel::all_tanks},
+    {event::left_selector_left_main, left, A::select_tank, Fuel::left_main},
+    {event::left_selector_right_main, left, A::select_tank, Fuel::right_main},
+    {event::left_selector_left_external, left, A::select_tank, Fuel::left_external},
+    {event::left_selector_set, left, A::select_tank_by_value, 0},
+    {event::right_selector_off, right, A::select_tank, Fuel::off},
+    {event::right_selector_all, right, A::select_tank, Fuel::all_tanks},
+    {event::right_selector_left_main, right, A::select_tank, Fuel::left_main},
+    {event::right_selector_right_main, right, A::select_tank, Fuel::right_main},
+    {event::right_selector_left_external, right, A::select_tank, Fuel::left_external},
+    {event::right_selector_set, right, A::select_tank_by_value, 0},
+    {event::left_lp_cock_toggle, left, A::toggle_lp_cock, 0},      {event::right_lp_cock_toggle, right, A::toggle_lp_cock, 0},
+    {event::left_boost_pump2_toggle, left, A::toggle_boost_pump_2, 0}, {event::right_boost_pump2_toggle, right, A::toggle_boost_pump_2, 0},
 };
 
 // The tanks an engine can draw from, by selector value.

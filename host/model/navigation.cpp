@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "host/json_text.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost::model {
 namespace {
@@ -16,21 +17,21 @@ namespace {
 using R = Navigation::Role;
 
 constexpr TokenUse tokens[] = {
-    {0x051, any, R::heading, rd, 0.0},
-    {0x03D, any, R::airspeed, rd, 0.0},
-    {0x018, any, R::nav1_word, rd, 0.0},
-    {0x010, any, R::adf_word, rd, 0.0},
-    {0x011, any, R::adf_tenths, rd, 0.0},
-    {0x012, any, R::adf_extension, rd, 0.0},
-    {0x305, any, R::radio_power, rd, 0.0},
-    {0x301, any, R::instrument_power, rd, 0.0},
-    {0x019, any, R::vor_radial, wr, 0.0},
-    {0x031, any, R::vor_signal, wr, 0.0},
-    {0x03B, any, R::adf_bearing, wr, 90.0},
-    {0x027, any, R::second_bearing, wr, 90.0},
-    {0x111, any, R::nav_flag, wr, 0.0},
-    {0x117, any, R::adf_flag, wr, 0.0},
-    {0x11D, any, R::compass_flag, wr, 0.0},
+    {token::heading, any, R::heading, rd, 0.0},
+    {token::airspeed, any, R::airspeed, rd, 0.0},
+    {token::nav1_frequency, any, R::nav1_word, rd, 0.0},
+    {token::adf_frequency, any, R::adf_word, rd, 0.0},
+    {token::adf_tenths_in_use, any, R::adf_tenths, rd, 0.0},
+    {token::adf_extension, any, R::adf_extension, rd, 0.0},
+    {token::radio_power, any, R::radio_power, rd, 0.0},
+    {token::instrument_power, any, R::instrument_power, rd, 0.0},
+    {token::vor_radial, any, R::vor_radial, wr, 0.0},
+    {token::vor_signal, any, R::vor_signal, wr, 0.0},
+    {token::rmi_bearing2, any, R::adf_bearing, wr, 90.0},
+    {token::second_bearing, any, R::second_bearing, wr, 90.0},
+    {token::rmi_flag_source_1, any, R::nav_flag, wr, 0.0},
+    {token::rmi_flag_source_2, any, R::adf_flag, wr, 0.0},
+    {token::rmi_flag_source_3, any, R::compass_flag, wr, 0.0},
 };
 
 // Around the start: the VORs on the NAV receivers' start-up frequencies

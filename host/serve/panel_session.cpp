@@ -19,6 +19,7 @@
 #include "host/serve/quick_png.h"
 #include "host/serve/request_checks.h"
 #include "host/token_table.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost::serve {
 
@@ -57,12 +58,12 @@ void keep_bounded(Log& log) {
 
 const std::vector<ModelInput>& model_inputs() {
     static const std::vector<ModelInput> inputs = {
-        {"airspeed", "Airspeed", 0x3D, 0.0, 400.0, false, "kt", "kt", 1.0},
-        {"altitude", "Altitude", 0x49, -400.0, 12000.0, false, "m", "ft", 1.0 / 0.3048},
-        {"heading", "Heading", 0x51, 0.0, 360.0, false, "\xC2\xB0", "\xC2\xB0", 1.0},
-        {"battery", "Battery switch", 0x16C, 0.0, 1.0, true, "", "", 1.0},
-        {"left_engine", "Left engine serviceable", 0x234, 0.0, 1.0, true, "", "", 1.0},
-        {"right_engine", "Right engine serviceable", 0x23E, 0.0, 1.0, true, "", "", 1.0},
+        {"airspeed", "Airspeed", token::airspeed, 0.0, 400.0, false, "kt", "kt", 1.0},
+        {"altitude", "Altitude", token::altitude, -400.0, 12000.0, false, "m", "ft", 1.0 / 0.3048},
+        {"heading", "Heading", token::heading, 0.0, 360.0, false, "\xC2\xB0", "\xC2\xB0", 1.0},
+        {"battery", "Battery switch", token::battery_switch, 0.0, 1.0, true, "", "", 1.0},
+        {"left_engine", "Left engine serviceable", token::left_engine_serviceable, 0.0, 1.0, true, "", "", 1.0},
+        {"right_engine", "Right engine serviceable", token::right_engine_serviceable, 0.0, 1.0, true, "", "", 1.0},
     };
     return inputs;
 }
@@ -805,7 +806,7 @@ std::string PanelSession::status_text(StreamCursor& cursor) {
     for (const ModelInput& input : model_inputs()) inputs[input.name] = core_->tokens().get(input.token);
     Json json = {{"update", core_->updates()},
                  {"inputs", inputs},
-                 {"power", {{"instruments", core_->tokens().get(0x301)}, {"radios", core_->tokens().get(0x305)}}},
+                 {"power", {{"instruments", core_->tokens().get(token::instrument_power)}, {"radios", core_->tokens().get(token::radio_power)}}},
                  {"failures", core_->failures()},
                  {"held", held_ ? Json(gauges_[static_cast<std::size_t>(*held_)].placed->gauge_name) : Json()},
                  {"looping", looping_},

@@ -23,8 +23,8 @@ static int guard_closed = 1;
 static signed char guard_angle = 0;         // 0 closed .. -40 open
 static unsigned char reset_step = 0;        // 1..4 while the button is shown pressed
 
-static TokenVar fuel_quantity = {.token = 0x317};
-static TokenVar integration_tick = {.token = 0x5};
+static TokenVar fuel_quantity = {.token = token::total_fuel};
+static TokenVar integration_tick = {.token = token::fuel_integration_tick};
 
 // Updates after module load during which the simulator's fuel load settles.
 constexpr unsigned char settling_updates = 96;
@@ -60,7 +60,7 @@ static Icon reset_released = {
                .position = {45, 42},
                .failures = reset_button_failures,
                .image_flags = image_transparent | image_erase | image_luminous},
-    .source = {.token = 0x1},
+    .source = {.token = token::tick_count},
     .update = enable_update,
     .frame_count = 1,
 };

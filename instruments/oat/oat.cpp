@@ -31,7 +31,7 @@ static Needle oat_needle = {
                .position = {150, 144},
                .offset = {66, 24},
                .image_flags = image_transparent | image_erase | image_luminous},
-    .source = {.token = 0x155},
+    .source = {.token = token::outside_air_temperature},
     .table = oat_scale,
     .table_size = sizeof oat_scale / sizeof oat_scale[0],
     // The drawn needle turns at most this many degrees per update.

@@ -15,7 +15,7 @@ static Icon lamp_face = {
                .position = {21, 28},
                .failures = lamp_face_failures,
                .image_flags = image_transparent | image_erase | image_bright | image_hidden},
-    .source = {.token = 0x43},
+    .source = {.token = token::stall_warning},
     .update = stall_lamp_update,
     .frame_count = 1,
 };

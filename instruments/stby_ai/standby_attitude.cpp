@@ -11,7 +11,7 @@ constexpr double flag_in_view = 1.0;
 constexpr double flag_out_of_view = -1.0;   // an icon with a negative value draws nothing
 
 // Refreshed after the elements, so the flag sees the previous update's supply.
-static TokenVar gyro_supply = {.token = 0x88};
+static TokenVar gyro_supply = {.token = token::standby_gyro_supply};
 
 static double pitch_limit_update(TokenVar* pitch);
 static double bank_pointer_update(TokenVar* bank);
@@ -28,7 +28,7 @@ static Icon warning_flag = {
                .position = {74, 116},
                .failures = attitude_failures,
                .image_flags = image_transparent | image_erase | image_bright},
-    .source = {.token = 0x4E},
+    .source = {.token = token::pitch},
     .update = warning_flag_update,
     .frame_count = 1,
 };
@@ -42,7 +42,7 @@ static Needle bank_pointer = {
                .next = element_list<warning_flag>,
                .failures = attitude_failures,
                .image_flags = image_transparent | image_erase},
-    .source = {.token = 0x50},
+    .source = {.token = token::bank},
     .update = bank_pointer_update,
     .reference = {30, 167},
 };
@@ -59,10 +59,10 @@ static Sprite attitude_ball = {
     .texture_scale_x = 0.65,
     .texture_scale_y = 0.65,
     .x_scale = 1.0,
-    .y_source = {.token = 0x4E},
+    .y_source = {.token = token::pitch},
     .y_scale = 2.8,
     .y_update = pitch_limit_update,
-    .rotation_source = {.token = 0x50},
+    .rotation_source = {.token = token::bank},
     .rotation_scale = -1.0,
     .further_values = {74, 86},
 };

@@ -39,9 +39,9 @@ cockpit.sides = {
         -- dragged from its bottom edge below it
         condition = {356, 130}, condition_cutoff = {{356, 299}, {356, 330}},
         power = {50, 0}, power_idle = {{50, 242}, {50, 260}},
-        running = 0x196, switch = 0x84, condition_token = 0x82, power_token = 0x80,
-        selector = 0x133, main = 0x123, external = 0x121, serviceable = 0x234,
-        failure_event = 0x10309,
+        running = token.left_running, switch = token.left_start_switch, condition_token = token.left_condition_lever, power_token = token.left_power_lever,
+        selector = token.left_fuel_selector, main = token.left_main_fuel, external = token.left_external_fuel, serviceable = token.left_engine_serviceable,
+        failure_event = event.left_engine_failure,
     },
     right = {
         name = "right", tag = "RH",
@@ -52,9 +52,9 @@ cockpit.sides = {
         guard_picture = 3, lever_up_picture = 2,
         condition = {430, 130}, condition_cutoff = {{430, 299}, {430, 330}},
         power = {160, 0}, power_idle = {{160, 242}, {160, 260}},
-        running = 0x1BD, switch = 0xA7, condition_token = 0xA5, power_token = 0xA3,
-        selector = 0x38A, main = 0x129, external = 0x17F, serviceable = 0x23E,
-        failure_event = 0x1030A,
+        running = token.right_running, switch = token.right_start_switch, condition_token = token.right_condition_lever, power_token = token.right_power_lever,
+        selector = token.right_fuel_selector, main = token.right_main_fuel, external = token.right_external_fuel, serviceable = token.right_engine_serviceable,
+        failure_event = event.right_engine_failure,
     },
 }
 

@@ -26,6 +26,7 @@
 #include "host/working_folder.h"
 #include "radiostack/presets.h"
 #include "tests/support/shipped_presets.h"
+#include "frame/sim_ids.h"
 
 namespace {
 
@@ -207,12 +208,12 @@ TEST_F(CrashSafeTest, TheTotalizerFileHoldsTheOldOrTheNewCountWhereverTheKillSav
                 panelhost::Panel panel({.folder = folder_});
                 panelhost::Gauge& gauge = panel.place(totalizer_module, totalizer_gauge);
                 double quantity = 2000.0;
-                panel.set(0x317, quantity);
+                panel.set(token::total_fuel, quantity);
                 panel.step(96);   // the fuel load settles first
                 report(fd, "ready");
                 for (int n = 1;; ++n) {
-                    panel.set(0x317, quantity -= 1.0);
-                    panel.set(0x5, n);
+                    panel.set(token::total_fuel, quantity -= 1.0);
+                    panel.set(token::fuel_integration_tick, n);
                     panel.step();
                     gauge.kill();   // the kill saves the count
                     report(fd, "saved " + panel.read_file("fueltotalizer.dat"));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/panel.h"
+#include "frame/sim_ids.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ struct SaveCase {
 void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
 
 void comm1_transfer(Panel& panel, panelhost::Gauge& comm1) {
-    panel.set(0x305, 1.0);   // radio power
+    panel.set(token::radio_power, 1.0);   // radio power
     panel.step(2);
     comm1.click(170, 20);    // the transfer rocker saves the new standby
 }

@@ -8,6 +8,7 @@
 #include "frame/gauge.h"
 #include "host/host_error.h"
 #include "probe_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost::testing {
 namespace {
@@ -22,8 +23,8 @@ protected:
 };
 
 TEST_F(ElementsTest, ATokenCellReadsAsAnIntegerOrAsADouble) {
-    panel.set(0x17, 0x1850);   // an integer token: the low half holds the word
-    panel.set(0x43, 2.5);      // a double token: its low half is not 2
+    panel.set(token::comm1_frequency, 0x1850);   // an integer token: the low half holds the word
+    panel.set(token::stall_warning, 2.5);      // a double token: its low half is not 2
     panel.step();
     double tiny = 0.0;
     const std::uint64_t word = 0x1850;
@@ -31,16 +32,16 @@ TEST_F(ElementsTest, ATokenCellReadsAsAnIntegerOrAsADouble) {
     char expected[96];
     std::snprintf(expected, sizeof expected, "6224/%g|0/2.5", tiny);
     EXPECT_EQ(at(text).text, expected);
-    EXPECT_EQ(panel.get(0x17), 6224.0);
-    EXPECT_EQ(panel.get_raw(0x17), 0x1850u);
+    EXPECT_EQ(panel.get(token::comm1_frequency), 6224.0);
+    EXPECT_EQ(panel.get_raw(token::comm1_frequency), 0x1850u);
 }
 
 TEST_F(ElementsTest, RawWritesSetAllEightBytes) {
-    panel.set_raw(0x43, 0x4004000000000000ull);   // 2.5 as a double
-    EXPECT_EQ(panel.get(0x43), 2.5);
-    panel.set_raw(0x17, 0x1234567800001850ull);
-    EXPECT_EQ(panel.get(0x17), 6224.0);
-    EXPECT_EQ(panel.get_raw(0x17), 0x1234567800001850ull);
+    panel.set_raw(token::stall_warning, 0x4004000000000000ull);   // 2.5 as a double
+    EXPECT_EQ(panel.get(token::stall_warning), 2.5);
+    panel.set_raw(token::comm1_frequency, 0x1234567800001850ull);
+    EXPECT_EQ(panel.get(token::comm1_frequency), 6224.0);
+    EXPECT_EQ(panel.get_raw(token::comm1_frequency), 0x1234567800001850ull);
 }
 
 TEST_F(ElementsTest, UnknownTokensAreRefusedByName) {
@@ -53,7 +54,7 @@ TEST_F(ElementsTest, NeedleAnglesFollowTheTableAndHoldAtItsEnds) {
         double value, angle;
     } cases[] = {{0.0, 0.0}, {50.0, 45.0}, {100.0, 90.0}, {150.0, 90.0}, {-20.0, 0.0}};
     for (const auto& c : cases) {
-        panel.set(0x43, c.value);
+        panel.set(token::stall_warning, c.value);
         panel.step();
         EXPECT_NEAR(*at(needle).angle, c.angle, 1e-9) << c.value;
         EXPECT_EQ(at(needle).value, c.value);
@@ -61,7 +62,7 @@ TEST_F(ElementsTest, NeedleAnglesFollowTheTableAndHoldAtItsEnds) {
 }
 
 TEST_F(ElementsTest, SlidersAndMovingImagesShowTheirAxisValues) {
-    panel.set(0x43, 12.0);
+    panel.set(token::stall_warning, 12.0);
     panel.step();
     EXPECT_EQ(at(slider).x, 12.0);
     EXPECT_EQ(at(slider).y, 7.0);   // the y callback's own value
@@ -71,7 +72,7 @@ TEST_F(ElementsTest, SlidersAndMovingImagesShowTheirAxisValues) {
 }
 
 TEST_F(ElementsTest, AnIconIsDrawnWhenNotHiddenAndItsValueIsNotNegative) {
-    panel.set(0x43, 1.0);
+    panel.set(token::stall_warning, 1.0);
     panel.step();
     EXPECT_TRUE(at(lamp).hidden);
     EXPECT_FALSE(at(lamp).drawn);
@@ -79,13 +80,13 @@ TEST_F(ElementsTest, AnIconIsDrawnWhenNotHiddenAndItsValueIsNotNegative) {
     panel.step();
     EXPECT_FALSE(at(lamp).hidden);
     EXPECT_TRUE(at(lamp).drawn);
-    panel.set(0x43, -1.0);
+    panel.set(token::stall_warning, -1.0);
     panel.step();
     EXPECT_FALSE(at(lamp).drawn);
 }
 
 TEST_F(ElementsTest, FailureActionsChangeWhatIsShownNotWhatIsComputed) {
-    panel.set(0x43, 50.0);
+    panel.set(token::stall_warning, 50.0);
     panel.step();
     panel.fail(2);   // zero
     panel.step();
@@ -96,7 +97,7 @@ TEST_F(ElementsTest, FailureActionsChangeWhatIsShownNotWhatIsComputed) {
     EXPECT_NEAR(*at(needle).angle, 45.0, 1e-9);
 
     panel.fail(5);   // freeze at the state of the update before
-    panel.set(0x43, 100.0);
+    panel.set(token::stall_warning, 100.0);
     panel.step(2);
     EXPECT_NEAR(*at(needle).angle, 45.0, 1e-9);
     EXPECT_EQ(at(needle).value, 100.0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "probe_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost::testing {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(ProbeTest, GaugesUpdateInPlacementOrder) {
 
 TEST_F(ProbeTest, Fs98FreeRecordsAreRefreshedAfterTheElementList) {
     panel.place("probe98", "Probe98");
-    panel.set(0x155, 5.0);
+    panel.set(token::outside_air_temperature, 5.0);
     panel.step();
     panel.step();
     // The element callback runs before the free record's lookup: one update late.
@@ -87,17 +88,17 @@ TEST_F(ProbeTest, FilesTheModulesWriteAreRecordedAndTheScriptsOwnAreNot) {
 TEST_F(ProbeTest, TheTickCounterCountsUpdatesUnlessHeldOrSet) {
     panel.place("probe", "Probe");
     panel.step(3);
-    EXPECT_EQ(panel.get(0x1), 3.0);
+    EXPECT_EQ(panel.get(token::tick_count), 3.0);
     panel.hold_clock(true);
     panel.step(2);
-    EXPECT_EQ(panel.get(0x1), 3.0);
-    panel.set(0x1, 0.0);
+    EXPECT_EQ(panel.get(token::tick_count), 3.0);
+    panel.set(token::tick_count, 0.0);
     panel.step();
-    EXPECT_EQ(panel.get(0x1), 0.0);
+    EXPECT_EQ(panel.get(token::tick_count), 0.0);
     panel.hold_clock(false);
-    panel.set(0x1, 100.0);
+    panel.set(token::tick_count, 100.0);
     panel.step(2);
-    EXPECT_EQ(panel.get(0x1), 102.0);
+    EXPECT_EQ(panel.get(token::tick_count), 102.0);
 }
 
 }  // namespace

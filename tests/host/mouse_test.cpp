@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "probe_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost::testing {
 namespace {
@@ -86,10 +87,10 @@ TEST_F(MouseTest, TheRepeatComesBeforeThatUpdatesGaugeCallbacks) {
 
 TEST_F(MouseTest, TooltipsComeFromTheInnermostParentWithTheLiveValue) {
     EXPECT_EQ(probe->tooltip(5, 5), "string 0xAB0C");
-    panel.set(0x43, 42.9);
+    panel.set(token::stall_warning, 42.9);
     panel.step();
     EXPECT_EQ(probe->tooltip(101, 51), "Probe (42 units)");   // truncated toward zero
-    panel.set(0x43, -7.9);
+    panel.set(token::stall_warning, -7.9);
     panel.step();
     EXPECT_EQ(probe->tooltip(149, 89), "Probe (-7 units)");
     EXPECT_EQ(probe->tooltip(150, 90), "string 0xAB0C");

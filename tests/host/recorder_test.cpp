@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/recorder.h"
+#include "frame/sim_ids.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::vector<std::string> lines_of(const Recorder& recorder) {
 
 TEST(RecorderTest, TraceLinesKeepTheirFieldOrderAndAreJsonWhateverTheModulesSend) {
     Recorder r;
-    r.key_event({.id = 0x1018B, .value = 7, .update = 3});
+    r.key_event({.id = event::left_starter_on, .value = 7, .update = 3});
     // The modules' bytes: Windows-1252 with a degree sign, a quote and a control character.
     r.sound({.api = "DirectSound", .op = "set_volume", .file = "Sound\\\xB0q\"\x01.wav", .value = NAN, .update = 4});
     r.sound({.api = "DirectSound", .op = "set_pan", .value = -INFINITY, .update = 4});

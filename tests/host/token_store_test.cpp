@@ -1,6 +1,7 @@
 // Integer tokens take every double a script or the model may give them,
 // NaN and infinities included, the way the simulator's own conversion does.
 #include "host/token_store.h"
+#include "frame/sim_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 namespace panelhost {
 namespace {
 
-constexpr std::uint32_t comm1_word = 0x017;   // an integer token
+constexpr std::uint32_t comm1_word = token::comm1_frequency;   // an integer token
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 TEST(TokenStore, IntegerTokensTakeEveryDoubleAsTheX87ConversionDoes) {
@@ -45,7 +46,7 @@ TEST(TokenStore, IntegerTokensTakeEveryDoubleAsTheX87ConversionDoes) {
 }
 
 TEST(TokenStore, DoubleTokensKeepNaNAndInfinitiesAsTheyAre) {
-    constexpr std::uint32_t fuel_quantity = 0x317;
+    constexpr std::uint32_t fuel_quantity = token::total_fuel;
     ASSERT_FALSE(TokenStore::is_integer(fuel_quantity));
     TokenStore tokens;
     tokens.set(fuel_quantity, -infinity);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "tests/support/panel_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace {
 
@@ -14,9 +15,9 @@ constexpr const char* module = "taliq.fueltotalizer_FS2K2";
 constexpr const char* gauge_name = "Taliq fuel totalizer for FS2K2";
 constexpr const char* state_file = "fueltotalizer.dat";
 
-constexpr std::uint32_t tick_counter = 0x1;
-constexpr std::uint32_t integration_tick = 0x5;
-constexpr std::uint32_t fuel_quantity = 0x317;
+constexpr std::uint32_t tick_counter = token::tick_count;
+constexpr std::uint32_t integration_tick = token::fuel_integration_tick;
+constexpr std::uint32_t fuel_quantity = token::total_fuel;
 
 constexpr int settling_updates = 96;
 constexpr int reset_pressed = 5;

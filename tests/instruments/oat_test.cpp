@@ -3,12 +3,13 @@
 #include <cmath>
 
 #include "tests/support/panel_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace {
 
 using panelhost::testing::PanelFixture;
 
-constexpr std::uint32_t outside_air_temperature = 0x155;
+constexpr std::uint32_t outside_air_temperature = token::outside_air_temperature;
 constexpr int needle = 1;
 
 // Degrees clockwise from the top, from the needle's pivot (150, 144) to a

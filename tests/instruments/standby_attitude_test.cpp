@@ -3,14 +3,15 @@
 #include <cmath>
 
 #include "tests/support/panel_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace {
 
 using panelhost::testing::PanelFixture;
 
-constexpr std::uint32_t pitch = 0x4E;
-constexpr std::uint32_t bank = 0x50;
-constexpr std::uint32_t gyro_supply = 0x88;
+constexpr std::uint32_t pitch = token::pitch;
+constexpr std::uint32_t bank = token::bank;
+constexpr std::uint32_t gyro_supply = token::standby_gyro_supply;
 
 constexpr int ball = 1;
 constexpr int bank_pointer = 2;

@@ -2,6 +2,7 @@
 // gauges compare with 1.0, the standby gyro, the starter's need of power,
 // and the battery's charge drained by the loads and restored by a generator.
 #include "tests/model/model_rig.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost::testing {
 namespace {
@@ -18,12 +19,12 @@ TEST(Electrics, TheBusIsPoweredByTheBatteryOrAGenerator) {
         TokenStore tokens;
         Electrics electrics;
         electrics.attach(tokens);
-        tokens.set(0x16C, c.battery);
-        tokens.set(0x236, c.left_gen);
-        tokens.set(0x240, c.right_gen);
+        tokens.set(token::battery_switch, c.battery);
+        tokens.set(token::left_generator, c.left_gen);
+        tokens.set(token::right_generator, c.right_gen);
         electrics.advance();
-        EXPECT_EQ(tokens.get(0x301), c.power) << c.battery << c.left_gen << c.right_gen;
-        EXPECT_EQ(tokens.get(0x305), c.power) << c.battery << c.left_gen << c.right_gen;
+        EXPECT_EQ(tokens.get(token::instrument_power), c.power) << c.battery << c.left_gen << c.right_gen;
+        EXPECT_EQ(tokens.get(token::radio_power), c.power) << c.battery << c.left_gen << c.right_gen;
     }
 }
 
@@ -32,38 +33,38 @@ TEST(Electrics, TheStandbyGyroSpinsUpWithPowerAndRunsDownWithout) {
     int flag_clear = 0;
     for (int u = 1; u <= 200 && flag_clear == 0; ++u) {
         rig.step();
-        if (rig.get(0x88) >= 100.0) flag_clear = u;
+        if (rig.get(token::standby_gyro_supply) >= 100.0) flag_clear = u;
     }
     EXPECT_EQ(flag_clear, 67);   // 1.5 per update: about four seconds
     rig.step(100);
-    EXPECT_EQ(rig.get(0x88), Electrics::gyro_full);
-    rig.set(0x16C, 0.0);
+    EXPECT_EQ(rig.get(token::standby_gyro_supply), Electrics::gyro_full);
+    rig.set(token::battery_switch, 0.0);
     rig.step(60);
-    EXPECT_NEAR(rig.get(0x88), Electrics::gyro_full - 60 * Electrics::gyro_run_down, 1e-9);
+    EXPECT_NEAR(rig.get(token::standby_gyro_supply), Electrics::gyro_full - 60 * Electrics::gyro_run_down, 1e-9);
     rig.step(1000);
-    EXPECT_EQ(rig.get(0x88), 0.0);
+    EXPECT_EQ(rig.get(token::standby_gyro_supply), 0.0);
 }
 
 TEST(Electrics, PanelLightingFollowsItsSwitchWhileTheBusIsPowered) {
     ModelRig rig;
     rig.step();
-    EXPECT_EQ(rig.get(0x0A), 0.0);
-    rig.set(0x0A, 1.0);
+    EXPECT_EQ(rig.get(token::panel_lights), 0.0);
+    rig.set(token::panel_lights, 1.0);
     rig.step(5);
-    EXPECT_EQ(rig.get(0x0A), 1.0);
-    rig.set(0x16C, 0.0);
+    EXPECT_EQ(rig.get(token::panel_lights), 1.0);
+    rig.set(token::battery_switch, 0.0);
     rig.step();
-    EXPECT_EQ(rig.get(0x0A), 0.0) << "no power, no lights";
-    rig.set(0x16C, 1.0);
+    EXPECT_EQ(rig.get(token::panel_lights), 0.0) << "no power, no lights";
+    rig.set(token::battery_switch, 1.0);
     rig.step();
-    EXPECT_EQ(rig.get(0x0A), 1.0) << "the switch stayed on";
-    rig.set(0x0A, 0.0);
+    EXPECT_EQ(rig.get(token::panel_lights), 1.0) << "the switch stayed on";
+    rig.set(token::panel_lights, 0.0);
     rig.step();
-    rig.set(0x16C, 0.0);
+    rig.set(token::battery_switch, 0.0);
     rig.step();
-    rig.set(0x16C, 1.0);
+    rig.set(token::battery_switch, 1.0);
     rig.step();
-    EXPECT_EQ(rig.get(0x0A), 0.0);
+    EXPECT_EQ(rig.get(token::panel_lights), 0.0);
 }
 
 TEST(Electrics, WithTheBatteryOffAnEngineOnItsGeneratorKeepsTheBus) {
@@ -76,15 +77,15 @@ TEST(Electrics, WithTheBatteryOffAnEngineOnItsGeneratorKeepsTheBus) {
     rig.hold(e.start, 150);
     rig.step(100);
     ASSERT_EQ(rig.get(e.generator), 1.0);
-    rig.set(0x16C, 0.0);
+    rig.set(token::battery_switch, 0.0);
     rig.step(10);
-    EXPECT_EQ(rig.get(0x305), 1.0);
-    EXPECT_EQ(rig.get(0x301), 1.0);
+    EXPECT_EQ(rig.get(token::radio_power), 1.0);
+    EXPECT_EQ(rig.get(token::instrument_power), 1.0);
     // Shut it down: the generator drops off line and the bus with it.
     rig.send(e.ignition_off);
     rig.step(2);
-    EXPECT_EQ(rig.get(0x305), 0.0);
-    EXPECT_EQ(rig.get(0x301), 0.0);
+    EXPECT_EQ(rig.get(token::radio_power), 0.0);
+    EXPECT_EQ(rig.get(token::instrument_power), 0.0);
 }
 
 
@@ -109,7 +110,7 @@ TEST(Electrics, TheBatteryDrainsWithTheLoadsTheStarterAboveAll) {
     };
     for (const auto& c : cases) {
         ModelRig rig;
-        rig.set(0x16C, c.battery ? 1.0 : 0.0);
+        rig.set(token::battery_switch, c.battery ? 1.0 : 0.0);
         for (int u = 0; u < c.updates; ++u) {
             if (c.starter) rig.send(e.start);
             rig.step();
@@ -125,10 +126,10 @@ TEST(Electrics, ADrainingBatteryLosesTheRadiosFirstThenTheInstrumentsForGood) {
     int radios_off = 0, instruments_off = 0;
     for (int u = 1; u <= 18 * 3600 * 3 && instruments_off == 0; ++u) {
         rig.step();
-        if (radios_off == 0 && rig.get(0x305) == 0.0) radios_off = u;
-        if (instruments_off == 0 && rig.get(0x301) == 0.0) instruments_off = u;
+        if (radios_off == 0 && rig.get(token::radio_power) == 0.0) radios_off = u;
+        if (instruments_off == 0 && rig.get(token::instrument_power) == 0.0) instruments_off = u;
         if (radios_off != 0) {
-            EXPECT_EQ(rig.get(0x305), 0.0) << "the radios stay off, update " << u;
+            EXPECT_EQ(rig.get(token::radio_power), 0.0) << "the radios stay off, update " << u;
         }
     }
     // About an hour and a half on the 25 A bus before the radios go.
@@ -136,25 +137,25 @@ TEST(Electrics, ADrainingBatteryLosesTheRadiosFirstThenTheInstrumentsForGood) {
     EXPECT_LT(radios_off, 18 * 3600 * 7 / 4);
     EXPECT_GT(instruments_off, radios_off);
     rig.step(18 * 600);
-    EXPECT_EQ(rig.get(0x301), 0.0) << "a flat battery does not recover by itself";
-    EXPECT_EQ(rig.get(0x305), 0.0);
-    EXPECT_LT(rig.get(0x88), 100.0) << "the standby gyro runs down";
+    EXPECT_EQ(rig.get(token::instrument_power), 0.0) << "a flat battery does not recover by itself";
+    EXPECT_EQ(rig.get(token::radio_power), 0.0);
+    EXPECT_LT(rig.get(token::standby_gyro_supply), 100.0) << "the standby gyro runs down";
 }
 
 TEST(Electrics, AGeneratorHoldsTheBusAt28VoltsAndRechargesTheBattery) {
     ModelRig rig;
     drain_to(rig, 0.05);
-    ASSERT_EQ(rig.get(0x305), 0.0);
+    ASSERT_EQ(rig.get(token::radio_power), 0.0);
     // A generator coming on line (the engines write it; the bus reads it first).
-    rig.set(0x236, 1.0);
+    rig.set(token::left_generator, 1.0);
     rig.step();
     EXPECT_EQ(rig.model.electrics().bus_volts(), Electrics::generator_volts);
-    EXPECT_EQ(rig.get(0x301), 1.0);
-    EXPECT_EQ(rig.get(0x305), 1.0);
+    EXPECT_EQ(rig.get(token::instrument_power), 1.0);
+    EXPECT_EQ(rig.get(token::radio_power), 1.0);
     EXPECT_EQ(rig.model.electrics().battery_amps(), -Electrics::charge_a);
     // An hour at 40 A, tapering over the last fifth: full again.
     for (int u = 0; u < 18 * 3600 + 18 * 600; ++u) {
-        rig.set(0x236, 1.0);
+        rig.set(token::left_generator, 1.0);
         rig.step();
     }
     EXPECT_GT(rig.model.electrics().charge(), 0.97);

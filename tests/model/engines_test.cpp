@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "tests/model/model_rig.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost::testing {
 namespace {
@@ -41,19 +42,19 @@ TEST(Engines, LeverEventsSetTheirLeversWithinTheirTravel) {
         std::uint32_t token;
         double expected;
     } cases[] = {
-        {0x100A1, -4096, 0x80, -4096.0}, {0x100A1, -4096, 0xA3, -4096.0}, {0x100A1, 16384, 0xA3, 16384.0},
-        {0x1011C, 20000, 0x80, 16384.0}, {0x1011C, 7000, 0x80, 7000.0},   {0x1011D, 5000, 0xA3, 5000.0},
-        {0x100E7, 16385, 0x81, 16384.0}, {0x100E7, -4096, 0xA4, -4096.0}, {0x100E7, -9000, 0x81, -4096.0},
-        {0x10183, 3000, 0x81, 3000.0},   {0x10184, -100, 0xA4, -100.0},
-        {0x1017F, 6300, 0x82, 6300.0},   {0x10180, 12000, 0xA5, 12000.0}, {0x1017F, -5, 0x82, 0.0},
-        {0x101BF, 0, 0x82, 16384.0},     {0x101C4, 0, 0xA5, 16384.0},
-        {0x101C3, 0, 0x82, 0.0},         {0x101C8, 0, 0xA5, 0.0},
-        {0x100FA, 350, 0x145, 350.0},    {0x100FA, 16382, 0x145, 16382.0},
+        {event::power_levers_set, -4096, 0x80, -4096.0}, {event::power_levers_set, -4096, 0xA3, -4096.0}, {event::power_levers_set, 16384, 0xA3, 16384.0},
+        {event::left_power_lever_set, 20000, 0x80, 16384.0}, {event::left_power_lever_set, 7000, 0x80, 7000.0},   {event::right_power_lever_set, 5000, 0xA3, 5000.0},
+        {event::propeller_levers_set, 16385, 0x81, 16384.0}, {event::propeller_levers_set, -4096, 0xA4, -4096.0}, {event::propeller_levers_set, -9000, 0x81, -4096.0},
+        {event::left_propeller_lever_set, 3000, 0x81, 3000.0},   {event::right_propeller_lever_set, -100, 0xA4, -100.0},
+        {event::left_condition_lever_set, 6300, 0x82, 6300.0},   {event::right_condition_lever_set, 12000, 0xA5, 12000.0}, {event::left_condition_lever_set, -5, 0x82, 0.0},
+        {event::left_condition_lever_full, 0, 0x82, 16384.0},     {event::right_condition_lever_full, 0, 0xA5, 16384.0},
+        {event::left_condition_lever_cut_off, 0, 0x82, 0.0},         {event::right_condition_lever_cut_off, 0, 0xA5, 0.0},
+        {event::beta_value_set, 350, 0x145, 350.0},    {event::beta_value_set, 16382, 0x145, 16382.0},
     };
     for (const auto& c : cases) {
         ModelRig rig;
-        rig.send(0x101BF);
-        rig.send(0x101C4);
+        rig.send(event::left_condition_lever_full);
+        rig.send(event::right_condition_lever_full);
         rig.step();
         rig.send(c.event, c.value);
         rig.step();
@@ -119,7 +120,7 @@ TEST(Engines, AHeldStartMotorsTheGasGeneratorAndLightsOffASecondAfterTheConditio
         EXPECT_EQ(rig.get(e.prop_driven), 0.0);
 
         // Full power: Ng, temperature, torque, fuel flow and rpm follow the lever.
-        rig.send(e.side == 0 ? 0x1011C : 0x1011D, 16384);
+        rig.send(e.side == 0 ? event::left_power_lever_set : event::right_power_lever_set, 16384);
         double previous_flow = rig.get(e.fuel_flow);
         for (int u = 0; u < 30; ++u) {
             rig.step();
@@ -184,12 +185,12 @@ TEST(Engines, NoLightOffWithoutFuelConditionLeverPowerOrAnIntactEngine) {
         std::function<void(ModelRig&)> setup;
         bool motors;
     } cases[] = {
-        {"fuel selector off", [&](ModelRig& r) { r.send(0x101A3); }, true},
+        {"fuel selector off", [&](ModelRig& r) { r.send(event::left_selector_off); }, true},
         {"LP cock closed", [&](ModelRig& r) { r.send(e.toggle_lp_cock); }, true},
         {"condition lever below the idle gate", [&](ModelRig& r) { r.send(e.condition_set, 6299); }, true},
         {"selected tank empty", [&](ModelRig& r) { r.set(e.main_tank, 0.0); }, true},
         {"engine failed", [&](ModelRig& r) { r.send(e.failure); }, true},
-        {"no electrical power", [&](ModelRig& r) { r.set(0x16C, 0.0); }, false},
+        {"no electrical power", [&](ModelRig& r) { r.set(token::battery_switch, 0.0); }, false},
     };
     for (const auto& c : cases) {
         ModelRig rig;
@@ -216,9 +217,9 @@ TEST(Engines, ARunningEngineStopsWhenItsIgnitionFuelOrConditionLeverIsTakenAway)
         double ignition_after;
     } cases[] = {
         {"ignition off", [&](ModelRig& r) { r.send(e.ignition_off); }, 0.0},
-        {"condition lever to cut-off", [&](ModelRig& r) { r.send(0x101C8); }, 3.0},
+        {"condition lever to cut-off", [&](ModelRig& r) { r.send(event::right_condition_lever_cut_off); }, 3.0},
         {"LP cock closed", [&](ModelRig& r) { r.send(e.toggle_lp_cock); }, 3.0},
-        {"fuel selector off", [&](ModelRig& r) { r.send(0x103D4); }, 3.0},
+        {"fuel selector off", [&](ModelRig& r) { r.send(event::right_selector_off); }, 3.0},
         {"tank ran dry", [&](ModelRig& r) { r.set(e.main_tank, 0.0); }, 3.0},
         {"engine failure", [&](ModelRig& r) { r.send(e.failure); }, 3.0},
     };
@@ -269,7 +270,7 @@ TEST(Engines, TheStartSwitchSpringsBackAndARestartNeedsTheIgniters) {
     rig.step(200);
     EXPECT_EQ(rig.get(e.running), 0.0);
     // With the switch on and fuel there, only the igniters are missing.
-    rig.set(0x3D, 200.0);
+    rig.set(token::airspeed, 200.0);
     rig.step(18 * 30);
     EXPECT_GT(rig.model.engines().engine(e.side).ng, 60.0) << "windmilling at 200 knots";
     EXPECT_EQ(rig.get(e.running), 0.0);
@@ -295,7 +296,7 @@ TEST(Engines, TheGovernorHoldsTheSpeedThePropellerLeverSets) {
         ModelRig rig;
         start_engine(rig, e);
         rig.set(e.prop, c.prop_lever);
-        rig.set(0x145, c.beta);
+        rig.set(token::beta_value, c.beta);
         rig.set(e.power, c.power_lever);
         rig.step(18 * 40);
         EXPECT_NEAR(rig.get(e.rpm), c.rpm, 2.0) << c.prop_lever << " beta " << c.beta;
@@ -308,7 +309,7 @@ TEST(Engines, AtIdleThePropellerRunsBelowTheGovernorAndTheIdleRisesWithAltitude)
     double previous_rpm = 0.0;
     for (const double altitude : {0.0, 1000.0, 3000.0}) {
         ModelRig rig;
-        rig.set(0x49, altitude);
+        rig.set(token::altitude, altitude);
         start_engine(rig, e);
         EXPECT_NEAR(rig.model.engines().engine(e.side).ng, Engines::idle_ng(altitude), 0.01) << altitude;
         EXPECT_GT(rig.get(e.rpm), previous_rpm) << altitude;
@@ -322,28 +323,28 @@ TEST(Engines, AtIdleThePropellerRunsBelowTheGovernorAndTheIdleRisesWithAltitude)
 
 TEST(Engines, LeavingTheGroundRangeEndsBetaAndReverse) {
     ModelRig rig;
-    rig.send(0x100FA, 900);
-    rig.send(0x1011C, 0);
-    rig.send(0x100A1, -2000);
-    rig.send(0x1011D, 3000);
+    rig.send(event::beta_value_set, 900);
+    rig.send(event::left_power_lever_set, 0);
+    rig.send(event::power_levers_set, -2000);
+    rig.send(event::right_power_lever_set, 3000);
     rig.step();
-    EXPECT_EQ(rig.get(0x145), 900.0);
-    EXPECT_EQ(rig.get(0x80), -2000.0);
-    rig.send(0x10211);
+    EXPECT_EQ(rig.get(token::beta_value), 900.0);
+    EXPECT_EQ(rig.get(token::left_power_lever), -2000.0);
+    rig.send(event::leave_ground_range);
     rig.step();
-    EXPECT_EQ(rig.get(0x145), 0.0);
-    EXPECT_EQ(rig.get(0x80), 0.0);
-    EXPECT_EQ(rig.get(0xA3), 3000.0);
+    EXPECT_EQ(rig.get(token::beta_value), 0.0);
+    EXPECT_EQ(rig.get(token::left_power_lever), 0.0);
+    EXPECT_EQ(rig.get(token::right_power_lever), 3000.0);
 }
 
 TEST(Engines, TheNgGaugeStartUpRequestIsTakenAndChangesNoToken) {
     ModelRig rig;
     rig.step();
     TokenStore before = rig.tokens;
-    rig.send(0x100AA, 1500);
+    rig.send(event::ng_preset, 1500);
     rig.step();
     EXPECT_EQ(rig.model.engines().ng_preset_value(), 1500);
-    EXPECT_EQ(rig.get(0x80), before.get(0x80));
+    EXPECT_EQ(rig.get(token::left_power_lever), before.get(token::left_power_lever));
     EXPECT_TRUE(rig.model.unanswered().empty());
 }
 

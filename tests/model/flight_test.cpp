@@ -4,14 +4,15 @@
 #include <cmath>
 
 #include "tests/model/model_rig.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost::testing {
 namespace {
 
 using model::Flight;
 
-constexpr std::uint32_t flaps_down = 0x100DE, flaps_up = 0x100DF;
-constexpr std::uint32_t handle = 0x148, flap_position = 0x149;
+constexpr std::uint32_t flaps_down = event::flaps_lower_half, flaps_up = event::flaps_upper_half;
+constexpr std::uint32_t handle = token::flap_handle, flap_position = token::flap_position;
 
 TEST(Flight, TheFlapSelectorStepsTheHandleThroughItsThreeDetents) {
     ModelRig rig;
@@ -51,11 +52,11 @@ TEST(Flight, TheFlapsTravelToTheHandlesDetentAtAFixedRateOnlyWithPower) {
     rig.step(10);
     EXPECT_EQ(rig.get(flap_position), 9525.0);
     // Full flap in twelve seconds from up; none without power.
-    rig.set(0x16C, 0.0);
+    rig.set(token::battery_switch, 0.0);
     rig.send(flaps_down);
     rig.step(18 * 12);
     EXPECT_EQ(rig.get(flap_position), 9525.0);
-    rig.set(0x16C, 1.0);
+    rig.set(token::battery_switch, 1.0);
     rig.step(18 * 12);
     EXPECT_EQ(rig.get(flap_position), 16384.0);
     rig.send(flaps_up);
@@ -71,13 +72,13 @@ TEST(Flight, BrakeEventsSetTheBrakeApplication) {
         std::uint32_t token;
         double application;
     } cases[] = {
-        {0x10353, -16384, 0x140, 0.0}, {0x10353, 16384, 0x140, 16384.0}, {0x10353, 0, 0x140, 8192.0},
-        {0x10354, -16384, 0x141, 0.0}, {0x10354, 16384, 0x141, 16384.0}, {0x10354, 30000, 0x141, 16384.0},
+        {event::left_brake_set, -16384, 0x140, 0.0}, {event::left_brake_set, 16384, 0x140, 16384.0}, {event::left_brake_set, 0, 0x140, 8192.0},
+        {event::right_brake_set, -16384, 0x141, 0.0}, {event::right_brake_set, 16384, 0x141, 16384.0}, {event::right_brake_set, 30000, 0x141, 16384.0},
     };
     for (const auto& c : cases) {
         ModelRig rig;
-        rig.set(0x140, 500.0);
-        rig.set(0x141, 500.0);
+        rig.set(token::left_brake, 500.0);
+        rig.set(token::right_brake, 500.0);
         rig.send(c.event, c.value);
         rig.step();
         EXPECT_EQ(rig.get(c.token), c.application) << std::hex << "0x" << c.event << std::dec << " " << c.value;
@@ -106,26 +107,26 @@ TEST(Flight, GroundTemperatureAndStallWarningFollowTheFlownState) {
     };
     for (const auto& c : cases) {
         ModelRig rig;
-        rig.set(0x49, c.altitude);
-        rig.set(0x3D, c.airspeed);
+        rig.set(token::altitude, c.altitude);
+        rig.set(token::airspeed, c.airspeed);
         rig.set(flap_position, c.flaps);
         rig.set(handle, c.flaps >= 16384 ? 16383 : (c.flaps > 0 ? 8191 : 0));
         rig.step();
-        EXPECT_EQ(rig.get(0x3C), c.ground) << c.altitude << " m " << c.airspeed << " kt";
-        EXPECT_EQ(rig.get(0x43), c.stall) << c.altitude << " m " << c.airspeed << " kt " << c.flaps;
-        EXPECT_NEAR(rig.get(0x155), 15.0 - 0.0065 * c.altitude, 1e-9);
+        EXPECT_EQ(rig.get(token::on_ground), c.ground) << c.altitude << " m " << c.airspeed << " kt";
+        EXPECT_EQ(rig.get(token::stall_warning), c.stall) << c.altitude << " m " << c.airspeed << " kt " << c.flaps;
+        EXPECT_NEAR(rig.get(token::outside_air_temperature), 15.0 - 0.0065 * c.altitude, 1e-9);
     }
 }
 
 TEST(Flight, NoStallWarningWithoutPower) {
     ModelRig rig;
-    rig.set(0x49, 500);
-    rig.set(0x3D, 60);
+    rig.set(token::altitude, 500);
+    rig.set(token::airspeed, 60);
     rig.step();
-    EXPECT_EQ(rig.get(0x43), 1.0);
-    rig.set(0x16C, 0.0);
+    EXPECT_EQ(rig.get(token::stall_warning), 1.0);
+    rig.set(token::battery_switch, 0.0);
     rig.step(2);
-    EXPECT_EQ(rig.get(0x43), 0.0);
+    EXPECT_EQ(rig.get(token::stall_warning), 0.0);
 }
 
 }  // namespace

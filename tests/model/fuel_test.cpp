@@ -1,13 +1,14 @@
 // Fuel: selectors, LP cocks and pumps by their events; fuel pressure; the
 // burn from the selected tanks, crossfeed, the total and the totalizer step.
 #include "tests/model/model_rig.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost::testing {
 namespace {
 
 using model::Fuel;
 
-constexpr std::uint32_t left_main = 0x123, right_main = 0x129, left_ext = 0x121, right_ext = 0x17F;
+constexpr std::uint32_t left_main = token::left_main_fuel, right_main = token::right_main_fuel, left_ext = token::left_external_fuel, right_ext = token::right_external_fuel;
 
 TEST(Fuel, SelectorEventsSetTheSelectors) {
     const struct {
@@ -16,9 +17,9 @@ TEST(Fuel, SelectorEventsSetTheSelectors) {
         std::uint32_t token;
         double expected;
     } cases[] = {
-        {0x101A4, 0, 0x133, 1}, {0x101A5, 0, 0x133, 2}, {0x101A6, 0, 0x133, 3}, {0x101A9, 0, 0x133, 6},
-        {0x101AA, 7, 0x133, 7}, {0x101AA, 3, 0x133, 3}, {0x103D5, 0, 0x38A, 1}, {0x103D6, 0, 0x38A, 2},
-        {0x103D7, 0, 0x38A, 3}, {0x103DA, 0, 0x38A, 6}, {0x103DB, 7, 0x38A, 7}, {0x103DB, 2, 0x38A, 2},
+        {event::left_selector_all, 0, 0x133, 1}, {event::left_selector_left_main, 0, 0x133, 2}, {event::left_selector_right_main, 0, 0x133, 3}, {event::left_selector_left_external, 0, 0x133, 6},
+        {event::left_selector_set, 7, 0x133, 7}, {event::left_selector_set, 3, 0x133, 3}, {event::right_selector_all, 0, 0x38A, 1}, {event::right_selector_left_main, 0, 0x38A, 2},
+        {event::right_selector_right_main, 0, 0x38A, 3}, {event::right_selector_left_external, 0, 0x38A, 6}, {event::right_selector_set, 7, 0x38A, 7}, {event::right_selector_set, 2, 0x38A, 2},
     };
     for (const auto& c : cases) {
         ModelRig rig;
@@ -26,7 +27,7 @@ TEST(Fuel, SelectorEventsSetTheSelectors) {
         rig.step();
         EXPECT_EQ(rig.get(c.token), c.expected) << std::hex << "0x" << c.event;
         // And off again.
-        rig.send(c.token == 0x133 ? 0x101A3 : 0x103D4);
+        rig.send(c.token == 0x133 ? event::left_selector_off : event::right_selector_off);
         rig.step();
         EXPECT_EQ(rig.get(c.token), 0.0) << std::hex << "0x" << c.event;
     }
@@ -34,14 +35,14 @@ TEST(Fuel, SelectorEventsSetTheSelectors) {
 
 TEST(Fuel, ASelectorValueThatNamesNoTankIsRefused) {
     ModelRig rig;
-    rig.send(0x101A5);
+    rig.send(event::left_selector_left_main);
     rig.step();
     for (const std::int32_t bad : {4, 5, 8, -1, 0x10002}) {
-        rig.send(0x101AA, bad);
-        rig.send(0x103DB, bad);
+        rig.send(event::left_selector_set, bad);
+        rig.send(event::right_selector_set, bad);
         rig.step();
-        EXPECT_EQ(rig.get(0x133), 2.0) << bad;
-        EXPECT_EQ(rig.get(0x38A), 0.0) << bad;
+        EXPECT_EQ(rig.get(token::left_fuel_selector), 2.0) << bad;
+        EXPECT_EQ(rig.get(token::right_fuel_selector), 0.0) << bad;
     }
 }
 
@@ -50,8 +51,8 @@ TEST(Fuel, CocksAndBoostPumpsToggle) {
         std::uint32_t event, token;
         double first, second;
     } cases[] = {
-        {0x103BE, 0x37F, 0.0, 1.0}, {0x103BF, 0x380, 0.0, 1.0},
-        {0x10324, 0x37B, 1.0, 0.0}, {0x10325, 0x37C, 1.0, 0.0},
+        {event::left_lp_cock_toggle, 0x37F, 0.0, 1.0}, {event::right_lp_cock_toggle, 0x380, 0.0, 1.0},
+        {event::left_boost_pump2_toggle, 0x37B, 1.0, 0.0}, {event::right_boost_pump2_toggle, 0x37C, 1.0, 0.0},
     };
     for (const auto& c : cases) {
         ModelRig rig;
@@ -84,12 +85,12 @@ TEST(Fuel, PressureIsNormalOnlyWithFuelInTheSelectedTanksAndTheCockOpen) {
     };
     for (const auto& c : cases) {
         ModelRig rig;
-        rig.set(0x133, c.selector);
-        rig.set(0x37F, c.cock);
+        rig.set(token::left_fuel_selector, c.selector);
+        rig.set(token::left_lp_cock, c.cock);
         if (c.emptied != 0) rig.set(c.emptied, 0.0);
         rig.step();
-        EXPECT_EQ(rig.get(0x1A4), c.pressure) << c.what;
-        EXPECT_EQ(rig.get(0x1CB), 0.0) << c.what << ": the right engine's selector is off";
+        EXPECT_EQ(rig.get(token::left_fuel_pressure), c.pressure) << c.what;
+        EXPECT_EQ(rig.get(token::right_fuel_pressure), 0.0) << c.what << ": the right engine's selector is off";
     }
 }
 
@@ -121,10 +122,10 @@ TEST_F(FuelBurn, EachEngineBurnsItsFlowFromTheTankItsSelectorNames) {
         TokenStore fresh;
         tokens = fresh;
         fuel.attach(tokens);
-        tokens.set(0x133, c.left_selector);
-        tokens.set(0x38A, c.right_selector);
-        tokens.set(0x1A5, 360.0);
-        tokens.set(0x1CC, 360.0);
+        tokens.set(token::left_fuel_selector, c.left_selector);
+        tokens.set(token::right_fuel_selector, c.right_selector);
+        tokens.set(token::left_fuel_flow, 360.0);
+        tokens.set(token::right_fuel_flow, 360.0);
         double before[4];
         for (int t = 0; t < 4; ++t) before[t] = tokens.get(tanks[t]);
         run_seconds(10);
@@ -136,8 +137,8 @@ TEST_F(FuelBurn, EachEngineBurnsItsFlowFromTheTankItsSelectorNames) {
 }
 
 TEST_F(FuelBurn, AllTanksSharesTheBurnAmongTheTanksThatStillHoldFuel) {
-    tokens.set(0x133, 1);
-    tokens.set(0x1A5, 360.0);
+    tokens.set(token::left_fuel_selector, 1);
+    tokens.set(token::left_fuel_flow, 360.0);
     tokens.set(left_main, 0.0);
     tokens.set(right_ext, 0.0);
     run_seconds(10);
@@ -147,26 +148,26 @@ TEST_F(FuelBurn, AllTanksSharesTheBurnAmongTheTanksThatStillHoldFuel) {
 }
 
 TEST_F(FuelBurn, ATankRunsDryAtZeroAndThePressureGoes) {
-    tokens.set(0x133, 2);
+    tokens.set(token::left_fuel_selector, 2);
     tokens.set(left_main, 3.0);
-    tokens.set(0x1A5, 360.0);
+    tokens.set(token::left_fuel_flow, 360.0);
     run_seconds(2);
     EXPECT_NEAR(tokens.get(left_main), 1.0, 1e-6);
-    EXPECT_EQ(tokens.get(0x1A4), 1.0);
+    EXPECT_EQ(tokens.get(token::left_fuel_pressure), 1.0);
     run_seconds(2);
     EXPECT_EQ(tokens.get(left_main), 0.0);
-    EXPECT_EQ(tokens.get(0x1A4), 0.0);
+    EXPECT_EQ(tokens.get(token::left_fuel_pressure), 0.0);
 }
 
 TEST_F(FuelBurn, TheTotalIsInPoundsAndTheTotalizerStepsOnceASecond) {
-    tokens.set(0x133, 2);
-    tokens.set(0x1A5, 360.0);
-    const double total = tokens.get(0x317);
+    tokens.set(token::left_fuel_selector, 2);
+    tokens.set(token::left_fuel_flow, 360.0);
+    const double total = tokens.get(token::total_fuel);
     for (int u = 1; u <= 36; ++u) {
         fuel.advance();
-        EXPECT_EQ(tokens.get(0x005), u / 18) << u;
+        EXPECT_EQ(tokens.get(token::fuel_integration_tick), u / 18) << u;
     }
-    EXPECT_NEAR(total - tokens.get(0x317), 0.2, 1e-9);
+    EXPECT_NEAR(total - tokens.get(token::total_fuel), 0.2, 1e-9);
 }
 
 TEST(Fuel, ARunningEngineFlamesOutWhenItsTankRunsDry) {

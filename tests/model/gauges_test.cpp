@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "tests/model/model_rig.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost::testing {
 namespace {
@@ -25,9 +26,9 @@ struct EngineControls {
 
 constexpr EngineControls controls[] = {
     {"left", "Taliq L-NG", "Taliq L-ITT", "Taliq L-RPM", "Taliq L-Torque", "Taliq L-FF", 100, 92, 10, 60, 55, 20, 55,
-     70, 356, 130, 50, 0, 8, 20, 16, 18, 12, 4, 0x10309},
+     70, 356, 130, 50, 0, 8, 20, 16, 18, 12, 4, event::left_engine_failure},
     {"right", "Taliq R-NG", "Taliq R-ITT", "Taliq R-RPM", "Taliq R-Torque", "Taliq R-FF", 306, 95, 217, 60, 157, 20,
-     157, 70, 430, 130, 160, 0, 7, 19, 15, 17, 11, 3, 0x1030A},
+     157, 70, 430, 130, 160, 0, 7, 19, 15, 17, 11, 3, event::right_engine_failure},
 };
 
 bool lamp_lit(Gauge& annunciator, int cover) { return annunciator.element(cover).hidden; }
@@ -80,7 +81,7 @@ TEST_F(ModelWithGauges, AnEngineStartOnTheRealGauges) {
         fuel.click(c.pump_x, c.pump_y);
         panel.step(2);
         EXPECT_FALSE(lamp_lit(annunciator, c.fuel_pressure_lamp)) << "boost pump on";
-        const std::uint32_t running = c.failure_event == 0x10309 ? 0x196 : 0x1BD;
+        const std::uint32_t running = c.failure_event == event::left_engine_failure ? 0x196 : 0x1BD;
         const double light_off = start_from_cockpit(panel, ng, starter, throttle, c, running);
         EXPECT_GE(light_off, 120.0) << "past 12 %: a normal start";
 
@@ -138,7 +139,7 @@ TEST_F(ModelWithGauges, AStartRightAfterTheGaugesAreLoadedIsStillANormalStart) {
     Gauge& starter = place("taliq", "Taliq Starter Panel");
     Gauge& throttle = place("taliq", "Taliq Throttle");
     fuel.click(c.pump_x, c.pump_y);
-    const double ng_at_light_off = start_from_cockpit(panel(), ng, starter, throttle, c, 0x196);
+    const double ng_at_light_off = start_from_cockpit(panel(), ng, starter, throttle, c, token::left_running);
     double itt_peak = 0.0;
     for (int u = 0; u < 400; ++u) {
         step();
@@ -165,14 +166,14 @@ TEST_F(ModelWithGauges, TheFuelTotalizerCountsWhatTheEnginesBurn) {
     };
     const double counted = drums();
     fuel.click(c.pump_x, c.pump_y);
-    ASSERT_GE(start_from_cockpit(panel(), ng, starter, throttle, c, 0x196), 120.0);
+    ASSERT_GE(start_from_cockpit(panel(), ng, starter, throttle, c, token::left_running), 120.0);
     step(200);
     starter.click(c.centre_x, c.centre_y);
     throttle.press(c.power_x, c.power_y);
     throttle.release();
-    const double total = get(0x317);
+    const double total = get(token::total_fuel);
     step(18 * 60);
-    const double burnt = total - get(0x317);
+    const double burnt = total - get(token::total_fuel);
     EXPECT_GT(burnt, 5.0);   // about 400 lb/h for a minute
     EXPECT_LT(burnt, 7.0);
     EXPECT_NEAR(drums() - counted, burnt, 1.0);
@@ -186,17 +187,17 @@ TEST_F(ModelWithGauges, TheFlapSwitchMovesTheFlapsAndTheIndicatorShowsThemInPosi
     EXPECT_FALSE(indicator.element(1).hidden) << "flaps up: in position";
     selector.click(90, 150);   // lower half: flaps down one detent
     step(2);
-    EXPECT_EQ(get(0x148), 8191.0);
+    EXPECT_EQ(get(token::flap_handle), 8191.0);
     EXPECT_FALSE(selector.element(2).hidden) << "lever at the middle";
     EXPECT_TRUE(selector.element(3).hidden);
     step(30);
     EXPECT_TRUE(indicator.element(1).hidden) << "travelling";
     step(18 * 8);
-    EXPECT_EQ(get(0x149), 9525.0);
+    EXPECT_EQ(get(token::flap_position), 9525.0);
     EXPECT_FALSE(indicator.element(1).hidden) << "at the approach detent";
     selector.click(90, 50);   // upper half: back up
     step(18 * 8);
-    EXPECT_EQ(get(0x149), 0.0);
+    EXPECT_EQ(get(token::flap_position), 0.0);
     EXPECT_FALSE(selector.element(3).hidden) << "lever up";
 }
 
@@ -207,8 +208,8 @@ TEST_F(ModelWithGauges, TheStallWarningLightFollowsTheFlownSpeed) {
         bool lit;
     } cases[] = {{0, 0, false}, {600, 140, false}, {600, 80, true}, {600, 100, false}, {0, 60, false}};
     for (const auto& c : cases) {
-        set(0x49, c.altitude);
-        set(0x3D, c.airspeed);
+        set(token::altitude, c.altitude);
+        set(token::airspeed, c.airspeed);
         step();
         EXPECT_EQ(light.element(1).drawn, c.lit) << c.altitude << " m " << c.airspeed << " kt";
     }
@@ -228,7 +229,7 @@ TEST_F(ModelWithGauges, ACommHeadShowsTheModelsFrequencyAndTunesIt) {
     EXPECT_EQ(comm.element(4).text, "122");
     EXPECT_EQ(comm.element(3).text, "80");
     // The bus gone, the head goes dark.
-    set(0x16C, 0.0);
+    set(token::battery_switch, 0.0);
     step(2);
     EXPECT_EQ(comm.element(6).text, "   ");
 }
@@ -254,7 +255,7 @@ TEST_F(ModelWithGauges, AConditionLeverInTheGateBeforeTheStartGivesTheNgGaugesHo
     bool failed = false;
     for (int u = 0; u < 400; ++u) {
         step();
-        if (ng_at_light_off == -100.0 && get(0x196) == 1.0) ng_at_light_off = ng.element(1).value;
+        if (ng_at_light_off == -100.0 && get(token::left_running) == 1.0) ng_at_light_off = ng.element(1).value;
         itt_peak = std::max(itt_peak, itt.element(1).value);
         for (const KeyEventRecord& e : panel().events()) failed = failed || e.id == c.failure_event;
     }
@@ -264,8 +265,8 @@ TEST_F(ModelWithGauges, AConditionLeverInTheGateBeforeTheStartGivesTheNgGaugesHo
     EXPECT_GT(itt_peak, 1000.0);
     EXPECT_TRUE(lamp_lit(annunciator, c.fire_lamp));
     EXPECT_TRUE(failed);
-    EXPECT_EQ(get(0x234), 0.0);
-    EXPECT_EQ(get(0x196), 0.0);
+    EXPECT_EQ(get(token::left_engine_serviceable), 0.0);
+    EXPECT_EQ(get(token::left_running), 0.0);
 }
 
 TEST_F(ModelWithGauges, AVorTunedOnTheNavHeadMovesTheRmisPointerAndItsFlag) {
@@ -293,7 +294,7 @@ TEST_F(ModelWithGauges, AVorTunedOnTheNavHeadMovesTheRmisPointerAndItsFlag) {
     click(170, 165, 8);   // hundredths up, 50 -> 90
     click(170, 25, 1);
     step(5);
-    EXPECT_EQ(get(0x18), 0x1390);
+    EXPECT_EQ(get(token::nav1_frequency), 0x1390);
     EXPECT_EQ(shown(), std::pair(247.0, true));
 }
 
@@ -311,24 +312,24 @@ TEST_F(ModelWithGauges, ADrainedBatteryBlanksTheRadiosUntilAGeneratorIsOnLine) {
     ASSERT_EQ(comm.element(6).text, "122");
     // The battery alone carries the bus until the radios drop out.
     int updates = 0;
-    while (updates < 18 * 3600 * 2 && get(0x305) == 1.0) {
+    while (updates < 18 * 3600 * 2 && get(token::radio_power) == 1.0) {
         step();
         ++updates;
     }
-    ASSERT_EQ(get(0x305), 0.0);
+    ASSERT_EQ(get(token::radio_power), 0.0);
     EXPECT_GT(updates, 18 * 3600);
     step(18 * 60);
     EXPECT_EQ(comm.element(6).text, "   ") << "the radios stay blank";
     // The weak battery still starts the engine; its generator brings the radios back.
     fuel.click(c.pump_x, c.pump_y);
-    ASSERT_GE(start_from_cockpit(panel(), ng, starter, throttle, c, 0x196), 120.0);
+    ASSERT_GE(start_from_cockpit(panel(), ng, starter, throttle, c, token::left_running), 120.0);
     for (int u = 0; u < 18 * 30 && ng.element(1).value < 515.0; ++u) step();
     EXPECT_EQ(comm.element(6).text, "   ") << "not while the starter still runs";
     starter.click(c.centre_x, c.centre_y);
     step(3);
-    EXPECT_EQ(get(0x236), 1.0);
+    EXPECT_EQ(get(token::left_generator), 1.0);
     EXPECT_FALSE(lamp_lit(annunciator, c.gen_lamp));
-    EXPECT_EQ(get(0x305), 1.0);
+    EXPECT_EQ(get(token::radio_power), 1.0);
     EXPECT_EQ(comm.element(6).text, "122");
 }
 

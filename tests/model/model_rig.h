@@ -11,6 +11,7 @@
 #include "host/model/aircraft_model.h"
 #include "host/panel.h"
 #include "host/working_folder.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost::testing {
 
@@ -45,10 +46,10 @@ struct EngineSide {
 };
 
 constexpr EngineSide engine_sides[] = {
-    {"left", 0, 0x80, 0x81, 0x82, 0x83, 0x84, 0x8C, 0x90, 0x94, 0x191, 0x196, 0x1A4, 0x1A5, 0x233, 0x234, 0x236,
-     0x2BC, 0x133, 0x37F, 0x123, 0x1018B, 0x1018A, 0x10187, 0x10309, 0x1017F, 0x101A5, 0x103BE},
-    {"right", 1, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xAF, 0xB3, 0xB7, 0x1B8, 0x1BD, 0x1CB, 0x1CC, 0x23D, 0x23E, 0x240,
-     0x2C4, 0x38A, 0x380, 0x129, 0x10191, 0x10190, 0x1018D, 0x1030A, 0x10180, 0x103D7, 0x103BF},
+    {"left", 0, token::left_power_lever, 0x81, token::left_condition_lever, 0x83, 0x84, token::left_torque, token::left_engine_temperature, token::left_oil_pressure, token::left_starter, token::left_running, token::left_fuel_pressure, token::left_fuel_flow, token::left_prop_driven, token::left_engine_serviceable, token::left_generator,
+     token::left_propeller_rpm, token::left_fuel_selector, token::left_lp_cock, token::left_main_fuel, event::left_starter_on, event::left_manual_ignition, event::left_ignition_off, event::left_engine_failure, event::left_condition_lever_set, event::left_selector_left_main, event::left_lp_cock_toggle},
+    {"right", 1, token::right_power_lever, 0xA4, token::right_condition_lever, 0xA6, 0xA7, token::right_torque, token::right_engine_temperature, token::right_oil_pressure, token::right_starter, token::right_running, token::right_fuel_pressure, token::right_fuel_flow, token::right_prop_driven, token::right_engine_serviceable, token::right_generator,
+     token::right_propeller_rpm, token::right_fuel_selector, token::right_lp_cock, token::right_main_fuel, event::right_starter_on, event::right_manual_ignition, event::right_ignition_off, event::right_engine_failure, event::right_condition_lever_set, event::right_selector_right_main, event::right_lp_cock_toggle},
 };
 
 // The ITT gauge's running reading for an engine temperature token value

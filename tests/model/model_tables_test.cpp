@@ -7,6 +7,7 @@
 
 #include "host/token_table.h"
 #include "tests/model/model_rig.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost::testing {
 namespace {
@@ -71,13 +72,13 @@ TEST(ModelTables, APartCannotWriteATokenItOnlyReads) {
         std::span<const model::EventUse> event_uses() const override { return {}; }
         void apply(const model::EventUse&, std::int32_t) override {}
         void advance() override { set(0, 1.0); }
-        model::TokenUse uses[1] = {{0x305, model::any, 0, Access::reads, 0.0}};
+        model::TokenUse uses[1] = {{token::radio_power, model::any, 0, Access::reads, 0.0}};
     };
     TokenStore tokens;
     Reader reader;
     reader.attach(tokens);
     EXPECT_THROW(reader.advance(), std::logic_error);
-    EXPECT_EQ(tokens.get(0x305), 0.0);
+    EXPECT_EQ(tokens.get(token::radio_power), 0.0);
 }
 
 TEST(ModelTables, EventsOutsideTheTablesChangeNothingAndAreKept) {
@@ -128,9 +129,9 @@ TEST(ModelTables, StartsColdOnTheGroundWithPowerOnAndTanksFull) {
 TEST(ModelTables, WithTheModelOffNothingAnswersAndTokensStayZero) {
     Panel panel{PanelOptions{}};
     panel.step(3);
-    EXPECT_EQ(panel.get(0x305), 0.0);
-    EXPECT_EQ(panel.get(0x123), 0.0);
-    EXPECT_EQ(panel.get(0x03C), 0.0);
+    EXPECT_EQ(panel.get(token::radio_power), 0.0);
+    EXPECT_EQ(panel.get(token::left_main_fuel), 0.0);
+    EXPECT_EQ(panel.get(token::on_ground), 0.0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tests/model/model_rig.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost::testing {
 namespace {
@@ -11,18 +12,18 @@ namespace {
 using model::Navigation;
 using model::Position;
 
-constexpr std::uint32_t radial = 0x19, signal = 0x31, bearing = 0x3B, second_bearing = 0x27;
-constexpr std::uint32_t nav_flag = 0x111, adf_flag = 0x117, compass_flag = 0x11D;
+constexpr std::uint32_t radial = token::vor_radial, signal = token::vor_signal, bearing = token::rmi_bearing2, second_bearing = token::second_bearing;
+constexpr std::uint32_t nav_flag = token::rmi_flag_source_1, adf_flag = token::rmi_flag_source_2, compass_flag = token::rmi_flag_source_3;
 
 // Tunes the receivers as their events do and sets where the aircraft is.
 void tune(ModelRig& rig, Position where, double heading, std::uint32_t nav1, std::uint32_t adf,
           std::uint32_t extension, bool tenths) {
     rig.model.navigation().move_to(where);
-    rig.set(0x51, heading);
-    rig.set(0x11, tenths ? 1.0 : 0.0);
-    rig.send(0x100AC, static_cast<std::int32_t>(nav1));
-    rig.send(0x100B2, static_cast<std::int32_t>(adf));
-    rig.send(0x101FF, static_cast<std::int32_t>(extension));
+    rig.set(token::heading, heading);
+    rig.set(token::adf_tenths_in_use, tenths ? 1.0 : 0.0);
+    rig.send(event::nav1_set, static_cast<std::int32_t>(nav1));
+    rig.send(event::adf_set, static_cast<std::int32_t>(adf));
+    rig.send(event::adf_extension_set, static_cast<std::int32_t>(extension));
     rig.step();
 }
 
@@ -94,8 +95,8 @@ TEST(Navigation, TheAircraftFliesOnAlongItsHeadingAtItsAirspeed) {
     };
     for (const auto& c : cases) {
         ModelRig rig;
-        rig.set(0x51, c.heading);
-        rig.set(0x3D, c.knots);
+        rig.set(token::heading, c.heading);
+        rig.set(token::airspeed, c.knots);
         rig.step(c.updates);
         EXPECT_NEAR(rig.model.navigation().position().east_nm, c.east, 1e-6) << c.heading;
         EXPECT_NEAR(rig.model.navigation().position().north_nm, c.north, 1e-6) << c.heading;
@@ -105,8 +106,8 @@ TEST(Navigation, TheAircraftFliesOnAlongItsHeadingAtItsAirspeed) {
 TEST(Navigation, FlyingPastAVorTurnsItsBearingAndLeavingAnNdbsRangeLosesIt) {
     // Heading 030 at 180 knots from the start passes TLQ on the left.
     ModelRig rig;
-    rig.set(0x51, 30);
-    rig.set(0x3D, 180);
+    rig.set(token::heading, 30);
+    rig.set(token::airspeed, 180);
     rig.step();
     const double radial_before = rig.get(radial) / 182.0;
     EXPECT_NEAR(radial_before, 203.2, 0.1);
@@ -125,21 +126,21 @@ TEST(Navigation, WithoutRadioPowerTheReceiversHearNothing) {
     ModelRig rig;
     rig.step();
     ASSERT_EQ(rig.get(nav_flag), 0.0);
-    rig.set(0x16C, 0.0);
+    rig.set(token::battery_switch, 0.0);
     rig.step();
     EXPECT_EQ(rig.get(signal), 0.0);
     EXPECT_EQ(rig.get(bearing), 90.0);
     EXPECT_EQ(rig.get(nav_flag), 1.0);
     EXPECT_EQ(rig.get(adf_flag), 1.0);
     EXPECT_EQ(rig.get(compass_flag), 1.0);
-    rig.set(0x16C, 1.0);
+    rig.set(token::battery_switch, 1.0);
     rig.step();
     EXPECT_EQ(rig.get(nav_flag) + rig.get(adf_flag) + rig.get(compass_flag), 0.0);
 }
 
 TEST(Navigation, TheMapListsTheStationsWhatIsHeardAndTheAircraft) {
     ModelRig rig;
-    rig.set(0x51, 45);
+    rig.set(token::heading, 45);
     rig.step();
     const std::string json = rig.model.navigation().map_json();
     EXPECT_NE(json.find(R"({"ident":"TLQ","kind":"vor","frequency":"110.50","east":6.000,"north":14.000,)"
@@ -167,7 +168,7 @@ TEST(Navigation, NonsenseAScriptWritesLeavesThePositionAPlaceAndTheReceiversQuie
     };
     for (const auto& c : cases) {
         ModelRig rig;
-        rig.set(0x3D, 120);
+        rig.set(token::airspeed, 120);
         rig.set(c.token, c.value);
         rig.step(18);
         const Position at = rig.model.navigation().position();

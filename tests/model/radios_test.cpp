@@ -1,6 +1,7 @@
 // Radios: frequency and code words set by their events, mode knobs and audio
 // selections kept by the model.
 #include "tests/model/model_rig.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost::testing {
 namespace {
@@ -13,9 +14,9 @@ TEST(Radios, FrequencyAndCodeEventsSetTheirWords) {
         std::uint32_t value;
         std::uint32_t token;
     } cases[] = {
-        {0x100AB, 0x1805, 0x017}, {0x1038A, 0x3695, 0x366}, {0x100AC, 0x1345, 0x018},
-        {0x100AD, 0x0805, 0x01B}, {0x100B2, 0x0020, 0x010}, {0x101FF, 261, 0x012},
-        {0x100B3, 0x7700, 0x026},
+        {event::comm1_set, 0x1805, 0x017}, {event::comm2_set, 0x3695, 0x366}, {event::nav1_set, 0x1345, 0x018},
+        {event::nav2_set, 0x0805, 0x01B}, {event::adf_set, 0x0020, 0x010}, {event::adf_extension_set, 261, 0x012},
+        {event::transponder_set, 0x7700, 0x026},
     };
     for (const auto& c : cases) {
         ModelRig rig;
@@ -34,8 +35,8 @@ TEST(Radios, ModeKnobsAndAudioSelectionsAreKept) {
         std::uint8_t knob;
         int mode;
     } knobs[] = {
-        {0x1012D, Radios::nav1_knob, 1}, {0x1012E, Radios::nav2_knob, 1}, {0x10131, Radios::adf_knob, 1},
-        {0x10128, Radios::nav1_knob, 0}, {0x10129, Radios::nav2_knob, 0}, {0x1012C, Radios::adf_knob, 0},
+        {event::nav1_mode_1, Radios::nav1_knob, 1}, {event::nav2_mode_1, Radios::nav2_knob, 1}, {event::adf_mode_1, Radios::adf_knob, 1},
+        {event::nav1_mode_0, Radios::nav1_knob, 0}, {event::nav2_mode_0, Radios::nav2_knob, 0}, {event::adf_mode_0, Radios::adf_knob, 0},
     };
     for (const auto& k : knobs) {
         rig.send(k.event);
@@ -44,7 +45,7 @@ TEST(Radios, ModeKnobsAndAudioSelectionsAreKept) {
     }
     EXPECT_EQ(rig.model.radios().mode(Radios::nav2_knob), 0);
 
-    const std::uint32_t audio[] = {0x1039F, 0x103A0, 0x103A2, 0x103A4, 0x103A8, 0x103AE, 0x10139, 0x1013A, 0x103AC};
+    const std::uint32_t audio[] = {event::audio_switch_1, event::audio_switch_2, event::audio_switch_3, event::audio_switch_4, event::audio_switch_5, event::audio_switch_6, event::audio_switch_7, event::audio_switch_8, event::audio_switch_9};
     for (int n = 1; n <= 9; ++n) {
         rig.send(audio[n - 1], 1);
         rig.step();

@@ -1,6 +1,7 @@
 // The ADF heads: frequency and extension words, the one simulator receiver
 // shared by two heads, the knobs, the tenths flag and the displays.
 #include "tests/radiostack/radio_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace radiostack_testing {
 namespace {
@@ -42,36 +43,36 @@ protected:
 
 TEST_F(Adf, Adf1AloneTunesTheSimulatorWithBothWords) {
     write_adf1(0, 2, 0, 261);
-    set(0x11, 1);
+    set(token::adf_tenths_in_use, 1);
     Gauge& g = place_radio("adf1");
     step();
     EXPECT_EQ(standby(g), "1020.5");
     events();
     click(g, transfer_rocker);
-    EXPECT_EQ(id_values(events()), (Events{{0x100B2, 0x20}, {0x101FF, 261}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::adf_set, 0x20}, {event::adf_extension_set, 261}}));
     EXPECT_EQ(lines("twinadf1.dat"), (std::vector<std::string>{"11", "0", "0", "0", "110", "0", "10", "2", "4", "5",
                                                                 "100", "0"}));
 }
 
 TEST_F(Adf, SimulatorFrequencyShowsUntilTheFirstTransfer) {
-    set(0x11, 1);
-    set(0x10, 0x20);
-    set(0x12, 261);
+    set(token::adf_tenths_in_use, 1);
+    set(token::adf_frequency, 0x20);
+    set(token::adf_extension, 261);
     Gauge& g = place_radio("adf1");
     step();
     EXPECT_EQ(active(g), "1020.5");
-    set(0x10, 0x415);
-    set(0x12, 3);
+    set(token::adf_frequency, 0x415);
+    set(token::adf_extension, 3);
     step();
     EXPECT_EQ(active(g), "0415.3");
     click(g, transfer_rocker);   // shipped standby 0379.0 becomes the head's own active
-    set(0x10, 0x666);
+    set(token::adf_frequency, 0x666);
     step();
     EXPECT_EQ(active(g), "0379.0");
 }
 
 TEST_F(Adf, WithAdf2OnThePanelNeitherHeadSendsATransfer) {
-    set(0x11, 1);
+    set(token::adf_tenths_in_use, 1);
     Gauge& adf1 = place_radio("adf1");
     Gauge& adf2 = place_radio("adf2");
     step();
@@ -88,7 +89,7 @@ TEST_F(Adf, WithAdf2OnThePanelNeitherHeadSendsATransfer) {
 TEST_F(Adf, WithoutTheTenthsOnlyHundredsTensAndUnitsMove) {
     write_adf1(0, 2, 0, 261);   // the extension record is not read while the flag is 0
     Gauge& g = place_radio("adf1");
-    set(0x10, 0x415);
+    set(token::adf_frequency, 0x415);
     step();
     EXPECT_EQ(standby(g), "0020.0");
     EXPECT_EQ(active(g), "0415.0");
@@ -97,7 +98,7 @@ TEST_F(Adf, WithoutTheTenthsOnlyHundredsTensAndUnitsMove) {
     click(g, tenths_up);
     EXPECT_TRUE(fssound("play").empty()) << "the tenths knob is dead and silent";
     click(g, transfer_rocker);
-    EXPECT_EQ(id_values(events()), (Events{{0x100B2, 0x20}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::adf_set, 0x20}}));
     step();
     EXPECT_EQ(standby(g), "0415.0");
     EXPECT_EQ(lines("twinadf1.dat").at(5), "261") << "the extension record is kept as it was";
@@ -105,9 +106,9 @@ TEST_F(Adf, WithoutTheTenthsOnlyHundredsTensAndUnitsMove) {
 
 TEST_F(Adf, ThousandsAndTenthsExchangeWithTheFlag) {
     write_adf1(6, 9, 9, 256 + 7);   // 1699.7
-    set(0x11, 1);
-    set(0x10, 0x245);
-    set(0x12, 2);
+    set(token::adf_tenths_in_use, 1);
+    set(token::adf_frequency, 0x245);
+    set(token::adf_extension, 2);
     Gauge& g = place_radio("adf1");
     step();
     click(g, transfer_rocker);
@@ -132,9 +133,9 @@ TEST_F(Adf, ExtensionWordBeyondTheReceiverIsTakenWithinItsRange) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("extension word " + std::to_string(static_cast<long long>(c.word)));
-        set(0x11, 1);
-        set(0x10, 0);
-        set(0x12, c.word);
+        set(token::adf_tenths_in_use, 1);
+        set(token::adf_frequency, 0);
+        set(token::adf_extension, c.word);
         Gauge& g = place_radio("adf1");
         step();
         EXPECT_EQ(active(g), c.active);
@@ -167,7 +168,7 @@ TEST_F(Adf, KnobsStepTheStandbyWithWraps) {
     };
     for (const auto& c : cases) {
         write_adf1(c.hundreds, c.tens, c.units, c.extension);
-        set(0x11, 1);
+        set(token::adf_tenths_in_use, 1);
         Gauge& g = place_radio("adf1");
         step();
         for (At at : c.clicks) click(g, at);
@@ -178,8 +179,8 @@ TEST_F(Adf, KnobsStepTheStandbyWithWraps) {
 }
 
 TEST_F(Adf, ChannelDisplayAndChannelLoadWithExtension) {
-    set(0x11, 1);
-    set(0x10, 0x379);
+    set(token::adf_tenths_in_use, 1);
+    set(token::adf_frequency, 0x379);
     Gauge& g = place_radio("adf1");   // shipped twinadf1.dat: channel 4 is 1020.5
     step();
     for (int press = 0; press < 4; ++press) {
@@ -193,7 +194,7 @@ TEST_F(Adf, ChannelDisplayAndChannelLoadWithExtension) {
 }
 
 TEST_F(Adf, BlankWithoutPower) {
-    set(0x305, 0.0);
+    set(token::radio_power, 0.0);
     Gauge& g = place_radio("adf1");
     step();
     EXPECT_EQ(active(g), "     ");
@@ -210,13 +211,13 @@ TEST_F(Adf, ModeKnob) {
     click(g, mode_knob);
     step();
     EXPECT_TRUE(g.element(mode_knob_image).hidden);
-    EXPECT_EQ(id_values(events()), (Events{{0x10131, 0}, {0x1012C, 0}}));
-    set(0x305, 0.0);
+    EXPECT_EQ(id_values(events()), (Events{{event::adf_mode_1, 0}, {event::adf_mode_0, 0}}));
+    set(token::radio_power, 0.0);
     step();
     click(g, mode_knob);
     step();
     EXPECT_FALSE(g.element(mode_knob_image).hidden) << "the picture toggles without power";
-    EXPECT_EQ(id_values(events()), (Events{{0x1012C, 0}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::adf_mode_0, 0}}));
 }
 
 }  // namespace

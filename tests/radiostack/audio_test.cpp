@@ -1,6 +1,7 @@
 // The audio panel: the first update's selections, the nine switches and
 // the two leftmost that exclude each other.
 #include "tests/radiostack/radio_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace radiostack_testing {
 namespace {
@@ -41,23 +42,23 @@ protected:
 
 TEST_F(Audio, FirstUpdateSetsEightSelectionsOffButNotSwitch3s) {
     Gauge& g = place_radio("audio");
-    set(0x305, 0.0);   // the panel needs no power
+    set(token::radio_power, 0.0);   // the panel needs no power
     step();
-    EXPECT_EQ(id_values(events()), (Events{{0x1039F, 0},
-                                           {0x103A0, 0},
-                                           {0x103A4, 0},
-                                           {0x103A8, 0},
-                                           {0x10139, 0},
-                                           {0x1013A, 0},
-                                           {0x103AC, 0},
-                                           {0x103AE, 0}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::audio_switch_1, 0},
+                                           {event::audio_switch_2, 0},
+                                           {event::audio_switch_4, 0},
+                                           {event::audio_switch_5, 0},
+                                           {event::audio_switch_7, 0},
+                                           {event::audio_switch_8, 0},
+                                           {event::audio_switch_9, 0},
+                                           {event::audio_switch_6, 0}}));
     EXPECT_EQ(switches(g), "000000000");
     step(3);
     EXPECT_TRUE(events().empty()) << "only once after load";
 }
 
 TEST_F(Audio, EverySwitchSendsItsOwnSelectionAndShowsItsOwnPicture) {
-    const std::uint32_t event[] = {0x1039F, 0x103A0, 0x103A2, 0x103A4, 0x103A8, 0x103AE, 0x10139, 0x1013A, 0x103AC};
+    const std::uint32_t event[] = {event::audio_switch_1, event::audio_switch_2, event::audio_switch_3, event::audio_switch_4, event::audio_switch_5, event::audio_switch_6, event::audio_switch_7, event::audio_switch_8, event::audio_switch_9};
     for (int n = 1; n <= 9; ++n) {
         Gauge& g = place_audio();
         At at = switch_at(n);
@@ -76,7 +77,7 @@ TEST_F(Audio, Switch1TwiceTurnsItOnAndOffWithAClickEachTime) {
     fssound("play");
     click(g, switch_at(1));
     click(g, switch_at(1));
-    EXPECT_EQ(id_values(events()), (Events{{0x1039F, 1}, {0x1039F, 0}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::audio_switch_1, 1}, {event::audio_switch_1, 0}}));
     EXPECT_EQ(fssound("play"), (std::vector<std::string>{audio_click, audio_click}));
     step();
     EXPECT_EQ(switches(g), "000000000");
@@ -89,12 +90,12 @@ TEST_F(Audio, Switch2ClearsSwitch1WithoutAnEventForIt) {
     EXPECT_EQ(switches(g), "100000000");
     events();
     click(g, switch_at(2));
-    EXPECT_EQ(id_values(events()), (Events{{0x103A0, 1}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::audio_switch_2, 1}}));
     step();
     EXPECT_EQ(switches(g), "010000000");
     click(g, switch_at(3));
     click(g, switch_at(1));   // and switch 1 clears switch 2 in turn, leaving the others
-    EXPECT_EQ(id_values(events()), (Events{{0x103A2, 1}, {0x1039F, 1}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::audio_switch_3, 1}, {event::audio_switch_1, 1}}));
     step();
     EXPECT_EQ(switches(g), "101000000");
 }

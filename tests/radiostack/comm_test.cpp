@@ -1,6 +1,7 @@
 // The COMM heads: decoding the simulator's frequency word, the transfer and
 // its file save, the knobs and the displays.
 #include "tests/radiostack/radio_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace radiostack_testing {
 namespace {
@@ -53,7 +54,7 @@ TEST_F(Comm, ActiveRowDecodesTheSimulatorsWord) {
     Gauge& g = place_radio("comm1");
     for (const DecodeCase& c : cases) {
         for (std::uint32_t word : c.words) {
-            set(0x17, word);
+            set(token::comm1_frequency, word);
             step();
         }
         EXPECT_EQ(active(g), c.shown) << "last word " << std::hex << c.words.back();
@@ -69,13 +70,13 @@ TEST_F(Comm, TransferSendsStandbyAndSavesTheOldActiveInItsRecordOnly) {
         "2000\n119\n25\n";
     panel().write_file("comm1.dat", before);
     Gauge& g = place_radio("comm1");
-    set(0x17, 0x2155);
+    set(token::comm1_frequency, 0x2155);
     step();
     ASSERT_EQ(standby(g), "118.05");
     events();
 
     click(g, transfer_rocker);
-    EXPECT_EQ(id_values(events()), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0x100AB, 0x1805}}));
+    EXPECT_EQ(id_values(events()), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{event::comm1_set, 0x1805}}));
     EXPECT_EQ(panel().read_file("comm1.dat"),
               "3000\n121\n90\n"
               "99\n"
@@ -91,13 +92,13 @@ TEST_F(Comm, Comm2UsesItsOwnTokenEventAndFile) {
     place_radio("comm1");
     Gauge& g2 = place_radio("comm2");
     const std::string comm1_file = panel().read_file("comm1.dat");
-    set(0x17, 0x1800);
-    set(0x366, 0x3225);
+    set(token::comm1_frequency, 0x1800);
+    set(token::comm2_frequency, 0x3225);
     step();
     EXPECT_EQ(active(g2), "132.25");
     events();
     click(g2, transfer_rocker);
-    EXPECT_EQ(id_values(events()), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0x1038A, 0x2345}}));
+    EXPECT_EQ(id_values(events()), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{event::comm2_set, 0x2345}}));
     EXPECT_EQ(lines("comm2.dat").at(1), "132");
     EXPECT_EQ(panel().read_file("comm1.dat"), comm1_file);
 }
@@ -122,7 +123,7 @@ TEST_F(Comm, KnobsWrapAtTheBandEdgesAndSnapOffGridValues) {
     };
     for (const KnobCase& c : cases) {
         Gauge& g = comm1_with_standby(c.mhz, c.hundredths);
-        set(0x17, 0x2000);
+        set(token::comm1_frequency, 0x2000);
         step();
         events();
         fssound("play");
@@ -137,8 +138,8 @@ TEST_F(Comm, KnobsWrapAtTheBandEdgesAndSnapOffGridValues) {
 
 TEST_F(Comm, WithoutPowerAllFieldsAreBlankButTheHeadStillWorks) {
     Gauge& g = comm1_with_standby(118, 5);
-    set(0x17, 0x2155);
-    set(0x305, 0.99);   // anything but exactly 1.0 is off
+    set(token::comm1_frequency, 0x2155);
+    set(token::radio_power, 0.99);   // anything but exactly 1.0 is off
     step();
     for (int i : {channel_digit, standby_hundredths, standby_mhz, active_hundredths, active_mhz}) {
         const std::string shown = text(g, i);
@@ -147,15 +148,15 @@ TEST_F(Comm, WithoutPowerAllFieldsAreBlankButTheHeadStillWorks) {
     click(g, mhz_up);
     events();
     click(g, transfer_rocker);
-    EXPECT_EQ(id_values(events()), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0x100AB, 0x1905}}));
-    set(0x305, 1.0);
+    EXPECT_EQ(id_values(events()), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{event::comm1_set, 0x1905}}));
+    set(token::radio_power, 1.0);
     step();
     EXPECT_EQ(standby(g), "121.55");
 }
 
 TEST_F(Comm, ChannelRockerShowsTheChannelAndLoadsItUntilItsDeadline) {
     Gauge& g = place_radio("comm1");   // shipped comm1.dat: channel 1 is 118.10
-    set(0x17, 0x2155);
+    set(token::comm1_frequency, 0x2155);
     step();
     click(g, channel_rocker);
     step();

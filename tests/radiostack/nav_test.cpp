@@ -1,6 +1,7 @@
 // The NAV heads: the transfer, the displays, the knobs, the mode knob and
 // nav1's "dme_hold".
 #include "tests/radiostack/radio_fixture.h"
+#include "frame/sim_ids.h"
 
 #include <algorithm>
 #include <string>
@@ -39,15 +40,15 @@ protected:
 
 TEST_F(Nav, TransferSendsTheStandbyWordAndTakesTheShownActive) {
     Gauge& g = nav1_with_standby("113", "45");
-    set(0x18, 0x1080);
+    set(token::nav1_frequency, 0x1080);
     step();
     events();
     click(g, transfer_rocker);
-    EXPECT_EQ(id_values(events()), (Events{{0x100AC, 0x1345}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::nav1_set, 0x1345}}));
     step();
     EXPECT_EQ(standby(g), "110.80");
     EXPECT_EQ(active(g), "110.80") << "the active row waits for the simulator";
-    set(0x18, 0x1345);
+    set(token::nav1_frequency, 0x1345);
     step();
     EXPECT_EQ(active(g), "113.45");
     EXPECT_EQ(lines("nav1.dat").at(1), "110");
@@ -57,12 +58,12 @@ TEST_F(Nav, TransferSendsTheStandbyWordAndTakesTheShownActive) {
 TEST_F(Nav, Nav2TransfersWithItsOwnEventAndToken) {
     place_radio("nav1");
     Gauge& g = place_radio("nav2");   // shipped nav2.dat: standby 112.30
-    set(0x1B, 0x0805);
+    set(token::nav2_frequency, 0x0805);
     step();
     EXPECT_EQ(active(g), "108.05");
     events();
     click(g, transfer_rocker);
-    EXPECT_EQ(id_values(events()), (Events{{0x100AD, 0x1230}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::nav2_set, 0x1230}}));
 }
 
 TEST_F(Nav, HundredthsShowTwoDigits) {
@@ -70,7 +71,7 @@ TEST_F(Nav, HundredthsShowTwoDigits) {
         {0x1000, "00"}, {0x1005, "05"}, {0x1010, "10"}, {0x1795, "95"}};
     Gauge& g = nav1_with_standby("110", "0");
     for (const auto& [word, shown] : cases) {
-        set(0x18, word);
+        set(token::nav1_frequency, word);
         step();
         EXPECT_EQ(text(g, active_hundredths), shown) << std::hex << word;
     }
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Nav, NavKnobs,
 
 TEST_F(Nav, ChannelDisplayReplacesTheUpperRowAndThePointReturnsAfterIt) {
     Gauge& g = place_radio("nav1");   // shipped nav1.dat: channel 1 is 108.10
-    set(0x18, 0x1345);
+    set(token::nav1_frequency, 0x1345);
     step();
     EXPECT_EQ(active(g), "113.45");
     click(g, channel_rocker);
@@ -132,8 +133,8 @@ TEST_F(Nav, ChannelDisplayReplacesTheUpperRowAndThePointReturnsAfterIt) {
 
 TEST_F(Nav, BlankWithoutPower) {
     Gauge& g = place_radio("nav1");
-    set(0x305, 0.0);
-    set(0x18, 0x1345);
+    set(token::radio_power, 0.0);
+    set(token::nav1_frequency, 0x1345);
     step();
     EXPECT_EQ(active(g), "      ");
     EXPECT_EQ(standby(g), "   .  ");
@@ -154,13 +155,13 @@ TEST_F(Nav, ModeKnobSendsItsReceiversEvents) {
     };
     events();
     EXPECT_EQ(turn_three_times(nav1), "101");
-    EXPECT_EQ(id_values(events()), (Events{{0x1012D, 0}, {0x10128, 0}, {0x1012D, 0}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::nav1_mode_1, 0}, {event::nav1_mode_0, 0}, {event::nav1_mode_1, 0}}));
     EXPECT_EQ(turn_three_times(nav2), "101");
-    EXPECT_EQ(id_values(events()), (Events{{0x1012E, 0}, {0x10129, 0}, {0x1012E, 0}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::nav2_mode_1, 0}, {event::nav2_mode_0, 0}, {event::nav2_mode_1, 0}}));
 
-    set(0x305, 0.0);   // without power the knob still turns but only sends position 0
+    set(token::radio_power, 0.0);   // without power the knob still turns but only sends position 0
     EXPECT_EQ(turn_three_times(nav1), "010");
-    EXPECT_EQ(id_values(events()), (Events{{0x10128, 0}, {0x10128, 0}, {0x10128, 0}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::nav1_mode_0, 0}, {event::nav1_mode_0, 0}, {event::nav1_mode_0, 0}}));
 }
 
 TEST_F(Nav, Nav1HoldsDmeOnlyWhileItIsTheOnlyNavHead) {

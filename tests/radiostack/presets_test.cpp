@@ -2,6 +2,7 @@
 // channel rocker, transfer rocker, their images and deadlines) and the
 // preset files behind them, run on comm1 and nav1.
 #include "tests/radiostack/radio_fixture.h"
+#include "frame/sim_ids.h"
 
 #include <string>
 
@@ -31,7 +32,7 @@ class Presets : public RadioFixture {
 protected:
     Gauge& comm1() {
         Gauge& g = place_radio("comm1");
-        set(0x17, 0x2155);
+        set(token::comm1_frequency, 0x2155);
         step();
         return g;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/panel_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace radiostack_testing {
 
@@ -26,7 +27,7 @@ constexpr At store_button = {95, 130};
 
 class RadioFixture : public panelhost::testing::PanelFixture {
 protected:
-    void SetUp() override { set(0x305, 1.0); }
+    void SetUp() override { set(token::radio_power, 1.0); }
 
     Gauge& place_radio(const char* gauge) { return place(module_name, gauge); }
 

@@ -1,6 +1,7 @@
 // The RMI: VOR bearing and pointers, the selector buttons, the ADF tuning
 // from the parked frequencies, the flag and the lit and unlit picture sets.
 #include "tests/radiostack/radio_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace radiostack_testing {
 namespace {
@@ -37,7 +38,7 @@ class Rmi : public RadioFixture {
 protected:
     void SetUp() override {
         RadioFixture::SetUp();
-        set(0x31, 1.0);   // a VOR signal
+        set(token::vor_signal, 1.0);   // a VOR signal
     }
     Gauge& place_rmi() { return place_radio("rmi"); }
     static double pointer_1(const Gauge& g) { return g.element(pointer_1_lit).value; }
@@ -62,8 +63,8 @@ TEST_F(Rmi, Pointer1ShowsTheBearingToTheStation) {
         {270, 182 * 10, 280},
     };
     for (const auto& c : cases) {
-        set(0x51, c.heading);
-        set(0x19, c.radial);
+        set(token::heading, c.heading);
+        set(token::vor_radial, c.radial);
         Gauge& g = place_rmi();
         step();
         EXPECT_EQ(pointer_1(g), c.bearing) << "heading " << c.heading << " radial " << c.radial;
@@ -74,22 +75,22 @@ TEST_F(Rmi, Pointer1ShowsTheBearingToTheStation) {
 }
 
 TEST_F(Rmi, PointersParkAt90WithoutSignalOrPower) {
-    set(0x3B, 45.7);
+    set(token::rmi_bearing2, 45.7);
     Gauge& g = place_rmi();
-    set(0x31, 0.0);
+    set(token::vor_signal, 0.0);
     step();
     EXPECT_EQ(pointer_1(g), 90);
     EXPECT_EQ(pointer_2(g), 45);
-    set(0x31, 1.0);
-    set(0x305, 0.0);
+    set(token::vor_signal, 1.0);
+    set(token::radio_power, 0.0);
     step();
     EXPECT_EQ(pointer_1(g), 90);
     EXPECT_EQ(pointer_2(g), 90);
 }
 
 TEST_F(Rmi, SelectorAPutsTheSecondBearingOnPointer2AndBOnlyShowsItsImage) {
-    set(0x27, 300.0);
-    set(0x3B, 45.0);
+    set(token::second_bearing, 300.0);
+    set(token::rmi_bearing2, 45.0);
     Gauge& g = place_rmi();
     step();
     EXPECT_EQ(pointer_1(g), 180);
@@ -152,7 +153,7 @@ TEST_F(RmiTuning, Adf2ParkedWordIsSentOnceAndAdf1OnSelectorB) {
     click(*adf2, transfer_rocker);   // shipped standby 0415 becomes adf2's active
     EXPECT_TRUE(events().empty()) << "adf2 only parks";
     step();
-    EXPECT_EQ(id_values(events()), (Events{{0x100B2, 0x415}, {0x101FF, 0}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::adf_set, 0x415}, {event::adf_extension_set, 0}}));
     step(3);
     EXPECT_TRUE(events().empty());
 
@@ -161,16 +162,16 @@ TEST_F(RmiTuning, Adf2ParkedWordIsSentOnceAndAdf1OnSelectorB) {
     EXPECT_TRUE(events().empty()) << "ADF 2 is still the one tuned";
     click(*rmi, selector_b);
     step();
-    EXPECT_EQ(id_values(events()), (Events{{0x100B2, 0x379}, {0x101FF, 0}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::adf_set, 0x379}, {event::adf_extension_set, 0}}));
     click(*rmi, selector_b);   // back to ADF 2
     step();
-    EXPECT_EQ(id_values(events()), (Events{{0x100B2, 0x415}, {0x101FF, 0}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::adf_set, 0x415}, {event::adf_extension_set, 0}}));
 }
 
 // Two parked frequencies that differ only in their tenths are still two
 // frequencies: the extension word goes out when it changes.
 TEST_F(Rmi, ParkedFrequenciesDifferingInTenthsOnlyAreBothTuned) {
-    set(0x11, 1);
+    set(token::adf_tenths_in_use, 1);
     panel().write_file("twinadf1.dat", "11\n3\n7\n9\n110\n0\n");
     panel().write_file("twinadf2.dat", "11\n3\n7\n9\n110\n5\n");
     Gauge& adf1 = place_radio("adf1");
@@ -181,17 +182,17 @@ TEST_F(Rmi, ParkedFrequenciesDifferingInTenthsOnlyAreBothTuned) {
     click(adf2, transfer_rocker);
     events();
     step();
-    EXPECT_EQ(id_values(events()), (Events{{0x100B2, 0x379}, {0x101FF, 5}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::adf_set, 0x379}, {event::adf_extension_set, 5}}));
     click(g, selector_b);
     step();
-    EXPECT_EQ(id_values(events()), (Events{{0x100B2, 0x379}, {0x101FF, 0}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::adf_set, 0x379}, {event::adf_extension_set, 0}}));
 }
 
 // 1000.0 to 1000.9 have the frequency word 0 (the thousands are in the
 // extension word): parked, they are tuned like any other frequency, once
 // per change.
 TEST_F(Rmi, ParkedFrequencyInThe1000sIsTunedOncePerChange) {
-    set(0x11, 1);
+    set(token::adf_tenths_in_use, 1);
     panel().write_file("twinadf1.dat", "11\n0\n0\n0\n110\n258\n");                    // 1000.2
     panel().write_file("twinadf2.dat", "11\n0\n0\n0\n110\n261\n10\n0\n0\n0\n100\n263\n");   // 1000.5, ch 1 1000.7
     Gauge& adf1 = place_radio("adf1");
@@ -201,7 +202,7 @@ TEST_F(Rmi, ParkedFrequencyInThe1000sIsTunedOncePerChange) {
     events();
     click(adf2, transfer_rocker);
     step();
-    EXPECT_EQ(id_values(events()), (Events{{0x100B2, 0}, {0x101FF, 261}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::adf_set, 0}, {event::adf_extension_set, 261}}));
     step(6);
     EXPECT_TRUE(events().empty()) << "sent once";
 
@@ -209,12 +210,12 @@ TEST_F(Rmi, ParkedFrequencyInThe1000sIsTunedOncePerChange) {
     step(91);                         // past the channel display
     click(adf2, transfer_rocker);
     step();
-    EXPECT_EQ(id_values(events()), (Events{{0x100B2, 0}, {0x101FF, 263}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::adf_set, 0}, {event::adf_extension_set, 263}}));
 
     click(adf1, transfer_rocker);     // 1000.2 parked for ADF 1
     click(g, selector_b);
     step();
-    EXPECT_EQ(id_values(events()), (Events{{0x100B2, 0}, {0x101FF, 258}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::adf_set, 0}, {event::adf_extension_set, 258}}));
 }
 
 TEST_F(Rmi, FlagOutOfViewOnlyWhileAllThreeSourcesAreQuietWithPower) {
@@ -231,8 +232,8 @@ TEST_F(Rmi, FlagOutOfViewOnlyWhileAllThreeSourcesAreQuietWithPower) {
     };
     for (const auto& c : cases) {
         if (c.token != 0) set(c.token, 1);
-        set(0x305, c.power);
-        set(0xA, c.lighting);
+        set(token::radio_power, c.power);
+        set(token::panel_lights, c.lighting);
         Gauge& g = place_rmi();
         step();
         EXPECT_EQ(hidden(g, {flag_lit, flag_unlit}), c.flags) << std::hex << c.token << " power " << c.power;
@@ -242,15 +243,15 @@ TEST_F(Rmi, FlagOutOfViewOnlyWhileAllThreeSourcesAreQuietWithPower) {
 }
 
 TEST_F(Rmi, LightingChangeWhileUnpoweredPlacesOnlyTheSelectorPictures) {
-    set(0x305, 0.0);
+    set(token::radio_power, 0.0);
     Gauge& g = place_rmi();
     step();
-    set(0xA, 1.0);
+    set(token::panel_lights, 1.0);
     step();
     EXPECT_EQ(hidden(g, {a_on_lit, a_off_lit, b_on_lit, b_off_lit}), "h-h-") << "lit selector pictures at once";
     EXPECT_EQ(hidden(g, {face_lit, face_unlit, card_lit, card_unlit, pointer_1_unlit, pointer_2_unlit}), "------")
         << "the rest of the set waits for power";
-    set(0x305, 1.0);
+    set(token::radio_power, 1.0);
     step();
     EXPECT_EQ(hidden(g, {face_lit, card_lit, pointer_1_lit, pointer_2_lit}), "----");
     EXPECT_EQ(hidden(g, {face_unlit, a_on_unlit, a_off_unlit, b_on_unlit, b_off_unlit, card_unlit, pointer_1_unlit,
@@ -258,7 +259,7 @@ TEST_F(Rmi, LightingChangeWhileUnpoweredPlacesOnlyTheSelectorPictures) {
               "hhhhhhhh");
     EXPECT_EQ(hidden(g, {a_off_lit, b_off_lit}), "--");
 
-    set(0xA, 0.0);   // and back to the unlit set
+    set(token::panel_lights, 0.0);   // and back to the unlit set
     step();
     EXPECT_EQ(hidden(g, {face_lit, a_on_lit, a_off_lit, b_on_lit, b_off_lit, card_lit, pointer_1_lit, pointer_2_lit}),
               "hhhhhhhh");

@@ -1,6 +1,7 @@
 // The radio status display: sources, row formats, the NAV decode, the
 // titles and the named variables it publishes.
 #include "tests/radiostack/radio_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace radiostack_testing {
 namespace {
@@ -28,7 +29,7 @@ protected:
 };
 
 TEST_F(Strings, FrequencyWordInTheThreeFormats) {
-    set(0x17, 0x1850);   // a COMM frequency word
+    set(token::comm1_frequency, 0x1850);   // a COMM frequency word
     Gauge& g = place_strings();
     step();
     EXPECT_EQ(text(g, indicator(1)), "s");
@@ -47,11 +48,11 @@ TEST_F(Strings, FrequencyWordInTheThreeFormats) {
 }
 
 TEST_F(Strings, StoreFormatCopiesTheTokenIntoTheRowsSlot) {
-    set(0x17, 0x1850);
-    set(0x41, 2.5);
+    set(token::comm1_frequency, 0x1850);
+    set(token::status_row4_value, 2.5);
     Gauge& g = place_strings();
     step();   // every row stores its token into its slot
-    set(0x17, 0x2155);
+    set(token::comm1_frequency, 0x2155);
     click_times(g, source_area, 2);
     click(g, format_area(4));
     step();
@@ -89,7 +90,7 @@ TEST_F(Strings, NamedVariablesLiveFromInstallToKill) {
 }
 
 TEST_F(Strings, Nav1ModeDecodesTheStationsCapabilities) {
-    set(0x2E, 0xC1);
+    set(token::nav1_capability, 0xC1);
     Gauge& g = place_strings();
     click(g, mode_area);
     step();
@@ -98,15 +99,15 @@ TEST_F(Strings, Nav1ModeDecodesTheStationsCapabilities) {
     const char* expected[] = {"LOC", "G/S", "n/a", "n/a", "n/a", "n/a", "n/a", "DME"};
     for (int r = 1; r <= 8; ++r) EXPECT_EQ(row(g, r), expected[r - 1]) << "row " << r;
 
-    set(0x2E, 0x3E);   // every other bit
+    set(token::nav1_capability, 0x3E);   // every other bit
     step();
     const char* others[] = {"n/a", "n/a", "B/C av", "DME @ GS", "NAV av", "VOICE", "TACAN", "n/a"};
     for (int r = 1; r <= 8; ++r) EXPECT_EQ(row(g, r), others[r - 1]) << "row " << r;
 }
 
 TEST_F(Strings, NavModeLeavesSlotsThreeAndFiveInverted) {
-    set(0x2E, 0xC1);
-    set(0x37, 0xFF);
+    set(token::nav1_capability, 0xC1);
+    set(token::nav2_capability, 0xFF);
     Gauge& g = place_strings();
     click(g, mode_area);
     step();
@@ -134,7 +135,7 @@ TEST_F(Strings, ModeStepsThroughNav1AndNav2BackToNormal) {
 }
 
 TEST_F(Strings, Nav1PublishesItsFrequencyInTheSlots) {
-    set(0x18, 0x1345);
+    set(token::nav1_frequency, 0x1345);
     place_radio("nav1");
     Gauge& g = place_strings();
     click_times(g, source_area, 2);

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "tests/radiostack/radio_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace radiostack_testing {
 namespace {
@@ -51,12 +52,12 @@ const int round_starts[] = {1000, 65262, 65263, 65450, 65530, 65531, 65532};
 class TickDeadlines : public RadioFixture {
 protected:
     // The counter reads `tick` at the next update.
-    void counter_at(int tick) { set(0x1, tick - 1); }
+    void counter_at(int tick) { set(token::tick_count, tick - 1); }
 
     // n updates; a counter that comes round reads 1 after 65532.
     void tick_on(Counter counter, int n) {
         for (int i = 0; i < n; ++i) {
-            if (counter == Counter::comes_round && get(0x1) >= 65532) set(0x1, 0);
+            if (counter == Counter::comes_round && get(token::tick_count) >= 65532) set(token::tick_count, 0);
             step();
         }
     }
@@ -114,7 +115,7 @@ TEST_F(TickDeadlines, EachFallsDueOnceNTicksAfterItsPress) {
 TEST_F(TickDeadlines, TransponderWorksAgainAfterAnIdentPressedLateInTheFirstHour) {
     for (int start : {65262, 65400, 65531}) {
         SCOPED_TRACE("ident at tick " + std::to_string(start));
-        set(0x26, 0x1200);
+        set(token::transponder_code, 0x1200);
         Gauge& g = pressed_at(timed[0], start);
         tick_on(Counter::grows, 270);
         click(g, {160, 120});   // left pair up
@@ -137,7 +138,7 @@ TEST_F(TickDeadlines, GaugeKilledAcrossADeadlineComesBackWithItEnded) {
             step();
             ASSERT_TRUE(running(t, g));
             g.kill();
-            set(0x1, get(0x1) + away - 1);
+            set(token::tick_count, get(token::tick_count) + away - 1);
             step();
             g.install();
             step();

@@ -1,6 +1,7 @@
 // The transponder head: octal knobs, ident, preset programming and recall,
 // the follow switch and a deadline across a counter that comes back to 1.
 #include "tests/radiostack/radio_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace radiostack_testing {
 namespace {
@@ -29,7 +30,7 @@ class Xpndr : public RadioFixture {
 protected:
     // The head with the simulator's code taken in at its first update.
     Gauge& xpndr_with_code(std::uint32_t word) {
-        set(0x26, word);
+        set(token::transponder_code, word);
         Gauge& g = place_radio("xpndr");
         step();
         return g;
@@ -50,7 +51,7 @@ TEST_F(Xpndr, PairsCountInOctalWithCarry) {
     Gauge& g = xpndr_with_code(0);
     for (const auto& c : cases) {
         click(g, follow_switch);   // follow the simulator for one update to take the case's code
-        set(0x26, c.word);
+        set(token::transponder_code, c.word);
         step();
         click(g, follow_switch);
         step();
@@ -74,14 +75,14 @@ TEST_F(Xpndr, HeldKnobKeepsStepping) {
 TEST_F(Xpndr, CodeShowsFourDigitsAndNothingWithoutPower) {
     for (const auto& [word, shown] : std::vector<std::pair<std::uint32_t, const char*>>{
              {0x0000, "0000"}, {0x0005, "0005"}, {0x0042, "0042"}, {0x0700, "0700"}, {0x1200, "1200"}}) {
-        set(0x26, word);
+        set(token::transponder_code, word);
         Gauge& g = place_radio("xpndr");
         step();
         EXPECT_EQ(code(g), shown);
-        set(0x305, 0.0);
+        set(token::radio_power, 0.0);
         step();
         EXPECT_EQ(code(g), "    ");
-        set(0x305, 1.0);
+        set(token::radio_power, 1.0);
         panel().unload(module_name);
     }
 }
@@ -90,7 +91,7 @@ TEST_F(Xpndr, IdentSendsTheCodeAndShowsIdFor270Ticks) {
     Gauge& g = xpndr_with_code(0x1200);   // tick 1
     events();
     click(g, ident_button);
-    EXPECT_EQ(id_values(events()), (Events{{0x100B3, 0x1200}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::transponder_set, 0x1200}}));
     step();
     EXPECT_EQ(text(g, ident_text), " id ");
     EXPECT_FALSE(g.element(ident_image).hidden);
@@ -113,11 +114,11 @@ TEST_F(Xpndr, IdentSendsTheCodeAndShowsIdFor270Ticks) {
 
 TEST_F(Xpndr, IdentWithoutPowerStillSendsButShowsNothing) {
     Gauge& g = xpndr_with_code(0x7000);
-    set(0x305, 0.0);
+    set(token::radio_power, 0.0);
     events();
     click(g, ident_button);
     step();
-    EXPECT_EQ(id_values(events()), (Events{{0x100B3, 0x7000}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::transponder_set, 0x7000}}));
     EXPECT_EQ(text(g, ident_text), "    ");
 }
 
@@ -176,12 +177,12 @@ TEST_F(Xpndr, RecallIsIgnoredDuringTheIdentPeriod) {
 
 TEST_F(Xpndr, DeadlinesPast65532FoldToTheStart) {
     Gauge& g = xpndr_with_code(0x1200);
-    set(0x1, 65529);
+    set(token::tick_count, 65529);
     step();                                // tick 65530
     click(g, ident_button);                // image due 9 ticks on: at 7 once the counter came round
     step(2);
     EXPECT_FALSE(g.element(ident_image).hidden);
-    set(0x1, 5);
+    set(token::tick_count, 5);
     step();                                // tick 6
     EXPECT_FALSE(g.element(ident_image).hidden);
     fssound("play");

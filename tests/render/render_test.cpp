@@ -16,6 +16,7 @@
 #include "host/panel.h"
 #include "host/render/picture.h"
 #include "tests/render/temp_folder.h"
+#include "frame/sim_ids.h"
 
 namespace fs = std::filesystem;
 using namespace panelhost;
@@ -128,7 +129,7 @@ TEST_F(RenderTest, NeedlePointsAtTheTablePointOfItsValueAndNowhereElse) {
     const Case others[] = {{0, 140, 100}, {0, 100, 140}, {0, 60, 100}, {0, 100, 60}};
     Gauge& g = probe();
     for (const Case& c : cases) {
-        panel.set(0x4E, c.value);
+        panel.set(token::pitch, c.value);
         panel.step();
         const Surface s = snapshot();
         EXPECT_TRUE(near_colour(at(s, c.x, c.y), red)) << "value " << c.value << " at " << c.x << "," << c.y;
@@ -138,7 +139,7 @@ TEST_F(RenderTest, NeedlePointsAtTheTablePointOfItsValueAndNowhereElse) {
         }
     }
     // Beyond the table's ends it stays at the end points.
-    panel.set(0x4E, 500.0);
+    panel.set(token::pitch, 500.0);
     panel.step();
     EXPECT_TRUE(near_colour(at(snapshot(), 60, 100), red));
     EXPECT_NEAR(*g.element(1).angle, 270.0, 1e-9);
@@ -157,7 +158,7 @@ TEST_F(RenderTest, UprightNeedlePictureTurnsFromTheTop) {
     };
     const Case cases[] = {{0.0, 60, 102, 103, 130}, {50.0, 97, 60, 60, 102}};
     for (const Case& c : cases) {
-        panel.set(0x4E, c.value);
+        panel.set(token::pitch, c.value);
         panel.step();
         const Surface s = snapshot();
         EXPECT_TRUE(near_colour(at(s, c.x, c.y), red)) << "value " << c.value << " at " << c.x << "," << c.y;
@@ -190,13 +191,13 @@ TEST_F(RenderTest, TransparentColourIsNotDrawnForATransparentElement) {
 
 TEST_F(RenderTest, StringShowsItsTextInsideItsBox) {
     probe();
-    panel.set(0x50, 0.0);
+    panel.set(token::bank, 0.0);
     panel.step();
     Surface s = snapshot();
     // An empty text leaves the box its black background.
     EXPECT_EQ(count_in(s, 10, 10, 80, 20, white), 0);
     EXPECT_TRUE(near_colour(at(s, 12, 12), 0x000000, 2));
-    panel.set(0x50, 88.0);
+    panel.set(token::bank, 88.0);
     panel.step();
     s = snapshot();
     const int inside = count_in(s, 10, 10, 80, 20, white);
@@ -212,7 +213,7 @@ TEST_F(RenderTest, StringShowsItsTextInsideItsBox) {
 TEST_F(RenderTest, SliderMovesByValueTimesScale) {
     probe();
     for (double heading : {0.0, 30.0, 60.0}) {
-        panel.set(0x51, heading);
+        panel.set(token::heading, heading);
         panel.step();
         const Surface s = snapshot();
         const int x = static_cast<int>(heading * 2.0);
@@ -227,7 +228,7 @@ TEST_F(RenderTest, SliderMovesByValueTimesScale) {
 TEST_F(RenderTest, MovingImageShowsTheBandOfItsValueBehindTheWindow) {
     probe();
     for (int digit : {0, 3, 7, 9}) {
-        panel.set(0x43, digit);
+        panel.set(token::stall_warning, digit);
         panel.step();
         const Surface s = snapshot();
         EXPECT_TRUE(near_colour(at(s, 180, 85), digit_colour(digit), 6)) << "digit " << digit;
@@ -263,7 +264,7 @@ TEST_F(RenderTest, PanelConfigPlacesAndScalesTheGauge) {
     const fs::path cfg = folder.path / "panel.cfg";
     std::ofstream(cfg) << "[Window00]\nsize_mm=400,300\ngauge00=render_probe!Render Probe, 50, 20, 100\n";
     panel.open(cfg);
-    panel.set(0x51, 30.0);   // slider at x 60 in gauge pixels
+    panel.set(token::heading, 30.0);   // slider at x 60 in gauge pixels
     panel.step();
     const fs::path file = folder.path / "placed.png";
     panel.snapshot(file, 2.0, folder.path / "art");
@@ -384,8 +385,8 @@ TEST_F(RenderTest, SpriteIsMovedRotatedAndScaledBehindItsWindow) {
     };
     probe();
     for (const Case& c : cases) {
-        panel.set(0x2BC, c.rotation);
-        panel.set(0x1A5, c.x_move);
+        panel.set(token::left_propeller_rpm, c.rotation);
+        panel.set(token::left_fuel_flow, c.x_move);
         panel.step();
         const Surface s = snapshot();
         const auto [cx, cy] = c.cyan_at;
@@ -397,8 +398,8 @@ TEST_F(RenderTest, SpriteIsMovedRotatedAndScaledBehindItsWindow) {
         EXPECT_TRUE(near_colour(at(s, 30, 145), grey, 2));
     }
     // Turned 45 degrees the 80-pixel texture still fills the window's corners.
-    panel.set(0x2BC, 45.0);
-    panel.set(0x1A5, 0.0);
+    panel.set(token::left_propeller_rpm, 45.0);
+    panel.set(token::left_fuel_flow, 0.0);
     panel.step();
     const Surface s = snapshot();
     for (auto [x, y] : {std::pair{21, 121}, std::pair{38, 121}, std::pair{21, 138}, std::pair{38, 138}}) {

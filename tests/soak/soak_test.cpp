@@ -32,6 +32,7 @@
 #include "host/panel.h"
 #include "host/token_table.h"
 #include "host/working_folder.h"
+#include "frame/sim_ids.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ private:
         }
         ASSERT_FALSE(gauges_.empty());
         // The radios run only with power.
-        panel_->set(0x305, 1.0);
+        panel_->set(token::radio_power, 1.0);
     }
 
     void act() {
@@ -316,7 +317,7 @@ private:
         if (pick(0, 2) == 0) {
             panel_->hold_clock(pick(0, 1) == 0);
         } else {
-            panel_->set(0x1, pick(0, 70000));
+            panel_->set(token::tick_count, pick(0, 70000));
         }
     }
 

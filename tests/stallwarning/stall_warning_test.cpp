@@ -1,5 +1,6 @@
 // The stall warning lamp follows token 0x43: only exactly zero darkens it.
 #include "tests/support/panel_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost::testing {
 namespace {
@@ -22,7 +23,7 @@ TEST_F(StallWarningTest, LightsForAnyNonzeroStateAtTheSameUpdate) {
         bool lit;
     } cases[] = {{0.0, false}, {1.0, true}, {0.0, false}, {-0.5, true}, {0.001, true}, {-0.0, false}, {1e-300, true}};
     for (const auto& c : cases) {
-        set(0x43, c.state);
+        set(token::stall_warning, c.state);
         step();
         EXPECT_EQ(light.element(lamp_face).drawn, c.lit) << c.state;
         EXPECT_EQ(light.element(lamp_face).hidden, !c.lit) << c.state;
@@ -31,7 +32,7 @@ TEST_F(StallWarningTest, LightsForAnyNonzeroStateAtTheSameUpdate) {
 }
 
 TEST_F(StallWarningTest, HasNoControlsSoundsOrEvents) {
-    set(0x43, 1.0);
+    set(token::stall_warning, 1.0);
     step(3);
     light.click(75, 75);
     EXPECT_EQ(light.tooltip(75, 75), std::nullopt);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tests/taliq_annunciator/annunciator_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace taliq_annunciator_tests {
 namespace {
@@ -51,40 +52,40 @@ TEST_P(ThresholdTest, LightsTheLampOnlyPastTheLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lamps, ThresholdTest,
-    ::testing::Values(Threshold{"oil_lh_at_6000", 0x94, 6000.0, oil_lh, false},
-                      Threshold{"oil_lh_below_6000", 0x94, 5999.99, oil_lh, true},
-                      Threshold{"oil_rh_below_6000", 0xB7, 5999.0, oil_rh, true},
-                      Threshold{"torque_lh_at_974", 0x8C, 974.0, torque_lh, false},
-                      Threshold{"torque_lh_at_974_1", 0x8C, 974.1, torque_lh, true},
-                      Threshold{"torque_rh_at_974_1", 0xAF, 974.1, torque_rh, true},
-                      Threshold{"cock_lh_at_1", 0x37F, 1.0, cock_lh, false},
-                      Threshold{"cock_rh_below_1", 0x380, 0.99, cock_rh, true},
-                      Threshold{"ignition_lh_on", 0x84, 3.0, ignition_lh, false},
-                      Threshold{"ignition_lh_start", 0x84, 4.0, ignition_lh, true},
-                      Threshold{"ignition_rh_start", 0xA7, 4.0, ignition_rh, true},
-                      Threshold{"pitot_off", 0x0D, 0.0, pitot, true},
-                      Threshold{"pitot_half", 0x0D, 0.5, pitot, false},
-                      Threshold{"battery_off", 0x16C, 0.0, battery, true},
-                      Threshold{"generator_lh_off", 0x236, 0.0, generator_lh, true},
-                      Threshold{"generator_rh_off", 0x240, 0.0, generator_rh, true}),
+    ::testing::Values(Threshold{"oil_lh_at_6000", token::left_oil_pressure, 6000.0, oil_lh, false},
+                      Threshold{"oil_lh_below_6000", token::left_oil_pressure, 5999.99, oil_lh, true},
+                      Threshold{"oil_rh_below_6000", token::right_oil_pressure, 5999.0, oil_rh, true},
+                      Threshold{"torque_lh_at_974", token::left_torque, 974.0, torque_lh, false},
+                      Threshold{"torque_lh_at_974_1", token::left_torque, 974.1, torque_lh, true},
+                      Threshold{"torque_rh_at_974_1", token::right_torque, 974.1, torque_rh, true},
+                      Threshold{"cock_lh_at_1", token::left_lp_cock, 1.0, cock_lh, false},
+                      Threshold{"cock_rh_below_1", token::right_lp_cock, 0.99, cock_rh, true},
+                      Threshold{"ignition_lh_on", token::left_start_switch, 3.0, ignition_lh, false},
+                      Threshold{"ignition_lh_start", token::left_start_switch, 4.0, ignition_lh, true},
+                      Threshold{"ignition_rh_start", token::right_start_switch, 4.0, ignition_rh, true},
+                      Threshold{"pitot_off", token::pitot_heat, 0.0, pitot, true},
+                      Threshold{"pitot_half", token::pitot_heat, 0.5, pitot, false},
+                      Threshold{"battery_off", token::battery_switch, 0.0, battery, true},
+                      Threshold{"generator_lh_off", token::left_generator, 0.0, generator_lh, true},
+                      Threshold{"generator_rh_off", token::right_generator, 0.0, generator_rh, true}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // The switch token is an integer: only its low 32 bits count.
 TEST_F(AnnunciatorTest, TheIgnitionTokenIsReadAsA32BitInteger) {
-    panel().set_raw(0x84, 0xDEADBEEF00000004ull);
+    panel().set_raw(token::left_start_switch, 0xDEADBEEF00000004ull);
     step(2);
     EXPECT_TRUE(lit(*annunciator, ignition_lh));
 
     double four = 4.0;   // 4.0 as a double has 0 in its low 32 bits
     std::uint64_t bits;
     std::memcpy(&bits, &four, sizeof bits);
-    panel().set_raw(0x84, bits);
+    panel().set_raw(token::left_start_switch, bits);
     step(2);
     EXPECT_FALSE(lit(*annunciator, ignition_lh));
 }
 
 TEST_F(AnnunciatorTest, OilLowSetsTheMasterWarningInTheUpdateItLights) {
-    set(0x94, 5000.0);
+    set(token::left_oil_pressure, 5000.0);
     step();
     EXPECT_FALSE(lit(*annunciator, oil_lh));   // state newly on, not yet shown
     EXPECT_FALSE(warning_flashing());
@@ -95,7 +96,7 @@ TEST_F(AnnunciatorTest, OilLowSetsTheMasterWarningInTheUpdateItLights) {
 }
 
 TEST_F(AnnunciatorTest, ACautionLampSetsTheMasterCautionOnly) {
-    set(0x8C, 1000.0);
+    set(token::left_torque, 1000.0);
     step(2);
     EXPECT_TRUE(lit(*annunciator, torque_lh));
     EXPECT_TRUE(caution_flashing());
@@ -104,9 +105,9 @@ TEST_F(AnnunciatorTest, ACautionLampSetsTheMasterCautionOnly) {
 
 // Lit for one update and still reported.
 TEST_F(AnnunciatorTest, AConditionThatComesAndGoesBetweenTwoCallbacksStillRaisesTheWarning) {
-    set(0x94, 5000.0);
+    set(token::left_oil_pressure, 5000.0);
     step();
-    set(0x94, 6500.0);
+    set(token::left_oil_pressure, 6500.0);
     step();
     EXPECT_TRUE(lit(*annunciator, oil_lh));
     EXPECT_TRUE(warning_flashing());
@@ -117,7 +118,7 @@ TEST_F(AnnunciatorTest, AConditionThatComesAndGoesBetweenTwoCallbacksStillRaises
 }
 
 TEST_F(AnnunciatorTest, AnAcknowledgedLampDoesNotRaiseTheWarningAgainButASecondLampDoes) {
-    set(0x94, 5000.0);
+    set(token::left_oil_pressure, 5000.0);
     step(2);
     ASSERT_TRUE(warning_flashing());
     warning->click(100, 20);
@@ -125,17 +126,17 @@ TEST_F(AnnunciatorTest, AnAcknowledgedLampDoesNotRaiseTheWarningAgainButASecondL
     EXPECT_TRUE(lit(*annunciator, oil_lh));
     EXPECT_FALSE(warning_flashing());
 
-    set(0xB7, 5000.0);
+    set(token::right_oil_pressure, 5000.0);
     step(2);
     EXPECT_TRUE(lit(*annunciator, oil_rh));
     EXPECT_TRUE(warning_flashing());
 }
 
 TEST_F(AnnunciatorTest, TheGroupGoingDarkClearsAnUnacknowledgedWarning) {
-    set(0x94, 5000.0);
+    set(token::left_oil_pressure, 5000.0);
     step(2);
     ASSERT_TRUE(warning_flashing());
-    set(0x94, 6500.0);
+    set(token::left_oil_pressure, 6500.0);
     step(2);
     EXPECT_FALSE(lit(*annunciator, oil_lh));
     step(40);
@@ -154,12 +155,12 @@ class BetaTest : public AnnunciatorTest, public ::testing::WithParamInterface<Be
 
 TEST_P(BetaTest, BetaLhFollowsTheBetaValueAndTheRunningEngine) {
     const BetaCase& c = GetParam();
-    set(0x145, c.lit_before ? 1.0 : 0.0);
-    set(0x196, c.lit_before ? 1.0 : 0.0);
+    set(token::beta_value, c.lit_before ? 1.0 : 0.0);
+    set(token::left_running, c.lit_before ? 1.0 : 0.0);
     step();
     ASSERT_EQ(lit(*annunciator, beta_lh), c.lit_before);
-    set(0x145, c.beta_value);
-    set(0x196, c.engine_running);
+    set(token::beta_value, c.beta_value);
+    set(token::left_running, c.engine_running);
     step();
     EXPECT_EQ(lit(*annunciator, beta_lh), c.lit_after);
     EXPECT_FALSE(lit(*annunciator, beta_rh));   // the right engine is not running
@@ -175,8 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(AnnunciatorTest, BetaRhUsesTheRightEngine) {
-    set(0x145, 0.5);
-    set(0x1BD, 1.0);
+    set(token::beta_value, 0.5);
+    set(token::right_running, 1.0);
     step();
     EXPECT_TRUE(lit(*annunciator, beta_rh));
     EXPECT_FALSE(lit(*annunciator, beta_lh));
@@ -185,7 +186,7 @@ TEST_F(AnnunciatorTest, BetaRhUsesTheRightEngine) {
 // Click, 32 updates lit, one dark update with the closing click, then the
 // true lamp states.
 TEST_F(AnnunciatorTest, TheLampTestLightsEveryLampFor32UpdatesAfterTheClick) {
-    set(0x8C, 1000.0);
+    set(token::left_torque, 1000.0);
     step(2);
     ASSERT_TRUE(lit(*annunciator, torque_lh));
     sounds();
@@ -242,8 +243,8 @@ TEST_F(AnnunciatorTest, TheDimmerShowsTheDimmedPictureAlsoInTheLampTest) {
 
 TEST_F(AnnunciatorTest, TheFuelPressureLampsWait54UpdatesAfterTheHold) {
     // SetUp ran the hold and one update more; the delay counted that one.
-    set(0x1A4, 0.0);
-    set(0x1CB, 0.0);
+    set(token::left_fuel_pressure, 0.0);
+    set(token::right_fuel_pressure, 0.0);
     step(53);   // the delay completes in the 54th update after the hold
     EXPECT_FALSE(lit(*annunciator, fuel_lh));
     EXPECT_FALSE(lit(*annunciator, fuel_rh));

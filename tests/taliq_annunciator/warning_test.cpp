@@ -7,6 +7,7 @@
 #include "platform/standin/win32_multimedia.h"
 
 #include "tests/taliq_annunciator/annunciator_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace taliq_annunciator_tests {
 namespace {
@@ -34,8 +35,8 @@ protected:
         set(token, value);
         step(2);
     }
-    void raise_warning() { raise(0x94, 5000.0); }   // oil pressure low
-    void raise_caution() { raise(0x8C, 1000.0); }   // over-torque
+    void raise_warning() { raise(token::left_oil_pressure, 5000.0); }   // oil pressure low
+    void raise_caution() { raise(token::left_torque, 1000.0); }   // over-torque
 
     bool shown(int index) const { return !warning->element(index).hidden; }
 
@@ -57,7 +58,7 @@ protected:
 
     void hold_tick_counter_at_zero() {
         panel().hold_clock(true);
-        set(0x1, 0.0);
+        set(token::tick_count, 0.0);
     }
 
     panelhost::Gauge* warning = nullptr;

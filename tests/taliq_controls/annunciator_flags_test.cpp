@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "tests/support/panel_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost::testing {
 namespace {
@@ -14,8 +15,8 @@ class AnnunciatorFlags : public PanelFixture {
 protected:
     void SetUp() override {
         annunciator = &place("taliq", "Taliq annunciator");
-        set(0x196, 1.0);   // both engines running, so BETA can light
-        set(0x1BD, 1.0);
+        set(token::left_running, 1.0);   // both engines running, so BETA can light
+        set(token::right_running, 1.0);
     }
 
     // Past the annunciator's start-up hold.
@@ -34,23 +35,23 @@ TEST_F(AnnunciatorFlags, SpeedLockoutPutsBetaOutAndGivesItBackWhenSlow) {
     warm_up();
     ASSERT_FALSE(lit(beta_lh));
 
-    set(0x81, 16384);
-    set(0xA4, 16384);
+    set(token::left_propeller_lever, 16384);
+    set(token::right_propeller_lever, 16384);
     throttle.press(100, 250);
     throttle.drag(100, 277);
     throttle.release();
-    set(0x145, 344);   // as the simulator answers the drag
+    set(token::beta_value, 344);   // as the simulator answers the drag
     step(2);
     ASSERT_TRUE(lit(beta_lh));
 
-    set(0x3D, 120);
+    set(token::airspeed, 120);
     step();
-    set(0x145, 0);     // as the simulator answers the lockout
+    set(token::beta_value, 0);     // as the simulator answers the lockout
     step(3);
     EXPECT_FALSE(lit(beta_lh));
     EXPECT_FALSE(lit(beta_rh));
 
-    set(0x3D, 90);
+    set(token::airspeed, 90);
     step(2);
     EXPECT_TRUE(lit(beta_lh)) << "the flag is raised again before the beta value comes back";
     EXPECT_TRUE(lit(beta_rh));

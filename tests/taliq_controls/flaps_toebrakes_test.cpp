@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/panel_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost::testing {
 namespace {
@@ -15,7 +16,7 @@ constexpr std::uint32_t word(std::int32_t value) { return static_cast<std::uint3
 
 // ---- flap selector ------------------------------------------------------------------
 
-constexpr std::uint32_t flap_handle = 0x148, blink_token = 0x37C;
+constexpr std::uint32_t flap_handle = token::flap_handle, blink_token = token::right_boost_pump2;
 
 enum Lever { down_lever = 1, middle_lever = 2, up_lever = 3, no_lever = 0 };
 
@@ -70,7 +71,7 @@ TEST_F(FlapSwitch, LeverPictureFollowsTheHandle) {
 TEST_F(FlapSwitch, UpperHalfRaisesAndLowerHalfLowersTheFlaps) {
     gauge->click(90, 50);
     gauge->click(90, 150);
-    EXPECT_EQ(id_values(events()), (Events{{0x100DF, 0}, {0x100DE, 0}}));
+    EXPECT_EQ(id_values(events()), (Events{{event::flaps_upper_half, 0}, {event::flaps_lower_half, 0}}));
     EXPECT_TRUE(sounds().empty());
 }
 
@@ -129,7 +130,7 @@ TEST(FlapScale, ShownOnlyNearAPosition) {
         SCOPED_TRACE(::testing::Message() << "flap position " << c.position);
         Panel panel{PanelOptions{}};
         Gauge& gauge = panel.place("taliq", "Taliq Flap Position Indicator");
-        panel.set(0x149, c.position);
+        panel.set(token::flap_position, c.position);
         panel.step();
         EXPECT_TRUE(gauge.element(1).hidden) << "the scale shows from the update after it was placed";
         EXPECT_EQ(gauge.element(1).value, 16384 - c.position);
@@ -143,10 +144,10 @@ TEST(FlapScale, HidesWhileTheFlapsTravel) {
     Gauge& gauge = panel.place("taliq", "Taliq Flap Position Indicator");
     panel.step(2);
     ASSERT_FALSE(gauge.element(1).hidden);
-    panel.set(0x149, 3000);
+    panel.set(token::flap_position, 3000);
     panel.step(2);
     EXPECT_TRUE(gauge.element(1).hidden);
-    panel.set(0x149, 9000);
+    panel.set(token::flap_position, 9000);
     panel.step(2);
     EXPECT_FALSE(gauge.element(1).hidden);
     EXPECT_EQ(gauge.tooltip(10, 10), "string 0x3010");
@@ -154,10 +155,10 @@ TEST(FlapScale, HidesWhileTheFlapsTravel) {
 
 // ---- toe brakes --------------------------------------------------------------------------
 
-constexpr std::uint32_t on_ground = 0x3C, airspeed = 0x3D;
-constexpr std::uint32_t left_applied = 0x140, right_applied = 0x141;
-constexpr std::uint32_t control_p = 0x312, control_q = 0x310;
-constexpr std::uint32_t left_brake = 0x10353, right_brake = 0x10354;
+constexpr std::uint32_t on_ground = token::on_ground, airspeed = token::airspeed;
+constexpr std::uint32_t left_applied = token::left_brake, right_applied = token::right_brake;
+constexpr std::uint32_t control_p = token::brake_control_p, control_q = token::brake_control_q;
+constexpr std::uint32_t left_brake = event::left_brake_set, right_brake = event::right_brake_set;
 constexpr std::uint32_t released = word(-16384);
 
 class ToeBrakes : public PanelFixture {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/panel_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost::testing {
 namespace {
@@ -21,8 +22,8 @@ struct Watched {
 
 // In the order the gauge tests them.
 const Watched watched[] = {
-    {0x0E, toggle},  {0x0A, toggle},  {0x170, toggle}, {0x26B, toggle}, {0x0B, toggle},
-    {0x0D, rotary},  {0x235, rotary}, {0x23F, rotary}, {0x16C, toggle}, {0x2E4, toggle},
+    {token::watched_toggle_2, toggle},  {token::panel_lights, toggle},  {token::watched_toggle_3, toggle}, {token::watched_toggle_4, toggle}, {token::watched_toggle_1, toggle},
+    {token::pitot_heat, rotary},  {token::watched_rotary_1, rotary}, {token::watched_rotary_2, rotary}, {token::battery_switch, toggle}, {token::watched_toggle_5, toggle},
 };
 
 class SwitchSounds : public PanelFixture {
@@ -36,9 +37,9 @@ protected:
 };
 
 TEST_F(SwitchSounds, FirstUpdateClicksForEverySwitchNotAtZero) {
-    set(0x2E4, 1);
-    set(0x0D, 2);
-    set(0x0E, 1);
+    set(token::watched_toggle_5, 1);
+    set(token::pitot_heat, 2);
+    set(token::watched_toggle_2, 1);
     step();
     const auto played = sounds();
     EXPECT_EQ(click_files(played), (Files{toggle, rotary, toggle})) << "table order, not the order they were set";
@@ -68,10 +69,10 @@ TEST_F(SwitchSounds, AllChangedInOneUpdatePlayInTableOrder) {
 
 // The comparison is with the truncated value, so a fraction never settles.
 TEST_F(SwitchSounds, FractionalValueClicksInEveryUpdate) {
-    set(0x170, 0.5);
+    set(token::watched_toggle_3, 0.5);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(update(), Files{toggle}) << "update " << i;
-    set(0x235, -1.5);
-    set(0x170, 2.0);
+    set(token::watched_rotary_1, -1.5);
+    set(token::watched_toggle_3, 2.0);
     EXPECT_EQ(update(), (Files{toggle, rotary}));
     EXPECT_EQ(update(), (Files{rotary}));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/panel_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost::testing {
 namespace {
@@ -29,8 +30,8 @@ struct Side {
 };
 
 const Side sides[] = {
-    {"left", {10, 60}, {40, 20}, {40, 70}, {40, 100}, 0x1018B, 0x1018A, 5, 4, 6},
-    {"right", {215, 60}, {150, 20}, {150, 70}, {150, 100}, 0x10191, 0x10190, 2, 1, 3},
+    {"left", {10, 60}, {40, 20}, {40, 70}, {40, 100}, event::left_starter_on, event::left_manual_ignition, 5, 4, 6},
+    {"right", {215, 60}, {150, 20}, {150, 70}, {150, 100}, event::right_starter_on, event::right_manual_ignition, 2, 1, 3},
 };
 
 void PrintTo(const Side& s, std::ostream* out) { *out << s.name << " switch"; }

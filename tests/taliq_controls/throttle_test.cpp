@@ -10,19 +10,20 @@
 #include <vector>
 
 #include "tests/support/panel_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace panelhost::testing {
 namespace {
 
 using Events = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
-constexpr std::uint32_t left_power = 0x80, right_power = 0xA3;
-constexpr std::uint32_t left_prop = 0x81, right_prop = 0xA4;
-constexpr std::uint32_t left_condition = 0x82, right_condition = 0xA5;
-constexpr std::uint32_t beta_value = 0x145, airspeed = 0x3D;
+constexpr std::uint32_t left_power = token::left_power_lever, right_power = token::right_power_lever;
+constexpr std::uint32_t left_prop = token::left_propeller_lever, right_prop = token::right_propeller_lever;
+constexpr std::uint32_t left_condition = token::left_condition_lever, right_condition = token::right_condition_lever;
+constexpr std::uint32_t beta_value = token::beta_value, airspeed = token::airspeed;
 
-constexpr std::uint32_t both_power_event = 0x100A1, both_prop_event = 0x100E7;
-constexpr std::uint32_t beta_event = 0x100FA, leave_ground_event = 0x10211;
+constexpr std::uint32_t both_power_event = event::power_levers_set, both_prop_event = event::propeller_levers_set;
+constexpr std::uint32_t beta_event = event::beta_value_set, leave_ground_event = event::leave_ground_range;
 
 // Key event values are 32-bit words; negative values travel as two's complement.
 constexpr std::uint32_t word(std::int32_t value) { return static_cast<std::uint32_t>(value); }
@@ -52,13 +53,13 @@ protected:
             const double v = static_cast<std::int32_t>(raw);
             switch (id) {
                 case both_power_event: set(left_power, v); set(right_power, v); break;
-                case 0x1011C: set(left_power, v); break;
-                case 0x1011D: set(right_power, v); break;
+                case event::left_power_lever_set: set(left_power, v); break;
+                case event::right_power_lever_set: set(right_power, v); break;
                 case both_prop_event: set(left_prop, v); set(right_prop, v); break;
-                case 0x10183: set(left_prop, v); break;
-                case 0x10184: set(right_prop, v); break;
-                case 0x1017F: set(left_condition, v); break;
-                case 0x10180: set(right_condition, v); break;
+                case event::left_propeller_lever_set: set(left_prop, v); break;
+                case event::right_propeller_lever_set: set(right_prop, v); break;
+                case event::left_condition_lever_set: set(left_condition, v); break;
+                case event::right_condition_lever_set: set(right_condition, v); break;
                 case beta_event: set(beta_value, v); break;
                 case leave_ground_event: set(beta_value, 0); break;
                 default: break;
@@ -158,11 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"both power levers, truncated", 100, 0, 100, {{both_power_event, 11759}}},
         DragCase{"both power levers, bottom edge: just below idle", 100, 100, 243, {{both_power_event, word(-10)}}},
         DragCase{"both power levers, below the area: idle", 100, 100, 300, {{both_power_event, 0}}},
-        DragCase{"left power lever, top edge: 20000", 50, 100, 0, {{0x1011C, 20000}}},
-        DragCase{"left power lever, above the area: no upper limit", 50, 100, -50, {{0x1011C, 24115}}},
-        DragCase{"left power lever, below the area", 50, 100, 300, {{0x1011C, 0}}},
-        DragCase{"right power lever, top edge: 20000", 150, 100, 0, {{0x1011D, 20000}}},
-        DragCase{"right power lever, truncated", 150, 0, 100, {{0x1011D, 11769}}},
+        DragCase{"left power lever, top edge: 20000", 50, 100, 0, {{event::left_power_lever_set, 20000}}},
+        DragCase{"left power lever, above the area: no upper limit", 50, 100, -50, {{event::left_power_lever_set, 24115}}},
+        DragCase{"left power lever, below the area", 50, 100, 300, {{event::left_power_lever_set, 0}}},
+        DragCase{"right power lever, top edge: 20000", 150, 100, 0, {{event::right_power_lever_set, 20000}}},
+        DragCase{"right power lever, truncated", 150, 0, 100, {{event::right_power_lever_set, 11769}}},
         DragCase{"beta range, top edge", 100, 250, 244, {{beta_event, 0}, {both_prop_event, 16384}}},
         DragCase{"beta range, part way", 100, 250, 277, {{beta_event, 344}, {both_prop_event, 16384}}},
         DragCase{"beta range, bottom edge", 100, 250, 311, {{beta_event, 700}, {both_prop_event, 16384}}},
@@ -178,12 +179,12 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"both propellers, top edge: 16385", 250, 100, 50, {{both_prop_event, 16385}}},
         DragCase{"both propellers, bottom edge", 250, 100, 370, {{both_prop_event, word(-4096)}}},
         DragCase{"both propellers, below: not limited", 250, 100, 450, {{both_prop_event, word(-9216)}}},
-        DragCase{"left propeller", 210, 100, 210, {{0x10183, 6144}}},
-        DragCase{"right propeller", 290, 100, 210, {{0x10184, 6144}}},
-        DragCase{"left condition, top edge: held at the gate", 350, 200, 130, {{0x1017F, 6300}}},
-        DragCase{"left condition, half way", 350, 200, 215, {{0x1017F, 3190}}},
-        DragCase{"left condition, bottom edge: held at 0", 350, 200, 300, {{0x1017F, 0}}},
-        DragCase{"right condition", 420, 200, 230, {{0x10180, 2625}}}),
+        DragCase{"left propeller", 210, 100, 210, {{event::left_propeller_lever_set, 6144}}},
+        DragCase{"right propeller", 290, 100, 210, {{event::right_propeller_lever_set, 6144}}},
+        DragCase{"left condition, top edge: held at the gate", 350, 200, 130, {{event::left_condition_lever_set, 6300}}},
+        DragCase{"left condition, half way", 350, 200, 215, {{event::left_condition_lever_set, 3190}}},
+        DragCase{"left condition, bottom edge: held at 0", 350, 200, 300, {{event::left_condition_lever_set, 0}}},
+        DragCase{"right condition", 420, 200, 230, {{event::right_condition_lever_set, 2625}}}),
     [](const ::testing::TestParamInfo<DragCase>& info) {
         std::string name;
         for (const char* c = info.param.what; *c != '\0'; ++c) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/panel_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ struct FuelFlowTwin {
 void PrintTo(const FuelFlowTwin& twin, std::ostream* os) { *os << twin.gauge; }
 
 const FuelFlowTwin fuel_flow_twins[] = {
-    {"Taliq L-FF", 0x1A5, 11.0, "Left Fuel Flow Indicator ("},
-    {"Taliq R-FF", 0x1CC, 10.0, "Right Fuel Flow Indicator ("},
+    {"Taliq L-FF", token::left_fuel_flow, 11.0, "Left Fuel Flow Indicator ("},
+    {"Taliq R-FF", token::right_fuel_flow, 10.0, "Right Fuel Flow Indicator ("},
 };
 
 class FuelFlowTest : public PanelFixture, public ::testing::WithParamInterface<FuelFlowTwin> {
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(BothEngines, FuelFlowTest, ::testing::ValuesIn(fuel_flo
 
 // ---- torque ----------------------------------------------------------------------------------
 
-constexpr std::uint32_t instrument_power = 0x301;
+constexpr std::uint32_t instrument_power = token::instrument_power;
 
 struct TorqueTwin {
     const char* gauge;
@@ -110,8 +111,8 @@ struct TorqueTwin {
 void PrintTo(const TorqueTwin& twin, std::ostream* os) { *os << twin.gauge; }
 
 const TorqueTwin torque_twins[] = {
-    {"Taliq L-Torque", 0x8C, 0x196, 0x233, 0x2BC, 0x10309, "Left Torque Indicator ("},
-    {"Taliq R-Torque", 0xAF, 0x1BD, 0x23D, 0x2C4, 0x1030A, "Right Torque Indicator ("},
+    {"Taliq L-Torque", token::left_torque, token::left_running, token::left_prop_driven, token::left_propeller_rpm, event::left_engine_failure, "Left Torque Indicator ("},
+    {"Taliq R-Torque", token::right_torque, token::right_running, token::right_prop_driven, token::right_propeller_rpm, event::right_engine_failure, "Right Torque Indicator ("},
 };
 
 class TorqueTest : public PanelFixture, public ::testing::WithParamInterface<TorqueTwin> {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/panel_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace {
 
@@ -19,9 +20,9 @@ using panelhost::Gauge;
 using panelhost::testing::id_values;
 using panelhost::testing::PanelFixture;
 
-constexpr std::uint32_t tick_counter = 0x1;
-constexpr std::uint32_t airspeed = 0x3D;
-constexpr std::uint32_t altitude = 0x49;
+constexpr std::uint32_t tick_counter = token::tick_count;
+constexpr std::uint32_t airspeed = token::airspeed;
+constexpr std::uint32_t altitude = token::altitude;
 
 struct NgTwin {
     const char* gauge;
@@ -46,10 +47,10 @@ struct NgTwin {
 void PrintTo(const NgTwin& twin, std::ostream* os) { *os << twin.gauge; }
 
 const NgTwin ng_twins[] = {
-    {"Taliq L-NG", "Taliq L-ITT", 0x80, 0x82, 0x84, 0x196, 0x234, 0x90, 0x1018A, 0x10187, 0x101C3, 0x1017F,
-     0x101BF, 0x10309, "Left Ng Indicator (", 20, 19},
-    {"Taliq R-NG", "Taliq R-ITT", 0xA3, 0xA5, 0xA7, 0x1BD, 0x23E, 0xB3, 0x10190, 0x1018D, 0x101C8, 0x10180,
-     0x101C4, 0x1030A, "Right Ng Indicator (", 19, 20},
+    {"Taliq L-NG", "Taliq L-ITT", token::left_power_lever, token::left_condition_lever, token::left_start_switch, token::left_running, token::left_engine_serviceable, token::left_engine_temperature, event::left_manual_ignition, event::left_ignition_off, event::left_condition_lever_cut_off, event::left_condition_lever_set,
+     event::left_condition_lever_full, event::left_engine_failure, "Left Ng Indicator (", 20, 19},
+    {"Taliq R-NG", "Taliq R-ITT", token::right_power_lever, token::right_condition_lever, token::right_start_switch, token::right_running, token::right_engine_serviceable, token::right_engine_temperature, event::right_manual_ignition, event::right_ignition_off, event::right_condition_lever_cut_off, event::right_condition_lever_set,
+     event::right_condition_lever_full, event::right_engine_failure, "Right Ng Indicator (", 19, 20},
 };
 
 constexpr int ng_needle = 1;
@@ -194,7 +195,7 @@ TEST_F(NgPreInitializeTest, LeftGaugeSendsItsEventOnceAfterLoad) {
     EXPECT_TRUE(events().empty());
     Gauge& left = place("taliq", "Taliq L-NG");
     using Pairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
-    EXPECT_EQ(id_values(events()), (Pairs{{0x100AA, 1500}}));
+    EXPECT_EQ(id_values(events()), (Pairs{{event::ng_preset, 1500}}));
     left.kill();
     left.install();
     right.kill();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/panel_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ struct TachometerTwin {
 void PrintTo(const TachometerTwin& twin, std::ostream* os) { *os << twin.gauge; }
 
 const TachometerTwin tachometers[] = {
-    {"Taliq L-RPM", 0x2BC, 0x196, 0x191, "Left Prop RPM Indicator ("},
-    {"Taliq R-RPM", 0x2C4, 0x1BD, 0x1B8, "Right Prop RPM Indicator ("},
+    {"Taliq L-RPM", token::left_propeller_rpm, token::left_running, token::left_starter, "Left Prop RPM Indicator ("},
+    {"Taliq R-RPM", token::right_propeller_rpm, token::right_running, token::right_starter, "Right Prop RPM Indicator ("},
 };
 
 constexpr int rpm_readout = 1;
@@ -178,8 +179,8 @@ struct IttTwin {
 void PrintTo(const IttTwin& twin, std::ostream* os) { *os << twin.gauge; }
 
 const IttTwin itt_twins[] = {
-    {"Taliq L-ITT", 0x196, 0x90, "Left ITT Indicator ("},
-    {"Taliq R-ITT", 0x1BD, 0xB3, "Right ITT Indicator ("},
+    {"Taliq L-ITT", token::left_running, token::left_engine_temperature, "Left ITT Indicator ("},
+    {"Taliq R-ITT", token::right_running, token::right_engine_temperature, "Right ITT Indicator ("},
 };
 
 constexpr int itt_needle = 1;

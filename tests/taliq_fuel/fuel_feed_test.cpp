@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "fuel_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace fuel_test {
 namespace {
@@ -107,60 +108,60 @@ Arrangement with(Arrangement a, auto change) {
 
 const ClickCase boost_pump1_cases[] = {
     // switching on, crossfeed closed
-    {"on_fresh_start_takes_own_main", closed_crossfeed, {{0x101A5, 0}}, {{0x103D7, 0}}},
+    {"on_fresh_start_takes_own_main", closed_crossfeed, {{event::left_selector_left_main, 0}}, {{event::right_selector_right_main, 0}}},
     {"on_with_selector_all_takes_own_external",
      with(closed_crossfeed, [](Arrangement& a) { a.own_selector = Tank::all; a.own_external = 500.0; }),
-     {{0x101A9, 0}}, {{0x103DB, 7}}},
+     {{event::left_selector_left_external, 0}}, {{event::right_selector_set, 7}}},
     {"on_with_selector_all_and_dry_external_takes_own_main",
-     with(closed_crossfeed, [](Arrangement& a) { a.own_selector = Tank::all; }), {{0x101A5, 0}}, {{0x103D7, 0}}},
+     with(closed_crossfeed, [](Arrangement& a) { a.own_selector = Tank::all; }), {{event::left_selector_left_main, 0}}, {{event::right_selector_right_main, 0}}},
     // switching on, crossfeed open
-    {"on_open_fresh_start_takes_own_main", open_crossfeed, {{0x101A5, 0}}, {{0x103D7, 0}}},
+    {"on_open_fresh_start_takes_own_main", open_crossfeed, {{event::left_selector_left_main, 0}}, {{event::right_selector_right_main, 0}}},
     {"on_open_fresh_start_with_own_main_empty_takes_other_main",
-     with(open_crossfeed, [](Arrangement& a) { a.own_main = 0.0; }), {{0x101A6, 0}}, {{0x103D6, 0}}},
+     with(open_crossfeed, [](Arrangement& a) { a.own_main = 0.0; }), {{event::left_selector_right_main, 0}}, {{event::right_selector_left_main, 0}}},
     {"on_open_transfer_takes_idle_other_engine_along",
      with(open_crossfeed, [](Arrangement& a) { a.own_transfer = true; a.own_external = 500.0; a.own_state = 1.0; }),
-     {{0x103DA, 0}, {0x101A9, 0}}, {{0x101AA, 7}, {0x103DB, 7}}},
+     {{event::right_selector_left_external, 0}, {event::left_selector_left_external, 0}}, {{event::left_selector_set, 7}, {event::right_selector_set, 7}}},
     {"on_open_transfer_leaves_feeding_other_engine",
      with(open_crossfeed, [](Arrangement& a) {
          a.own_transfer = true; a.own_external = 500.0; a.own_state = 1.0; a.other_selector = Tank::other_main;
      }),
-     {{0x101A9, 0}}, {{0x103DB, 7}}},
+     {{event::left_selector_left_external, 0}}, {{event::right_selector_set, 7}}},
     {"on_open_takes_own_main", with(open_crossfeed, [](Arrangement& a) { a.own_selector = Tank::all; }),
-     {{0x101A5, 0}}, {{0x103D7, 0}}},
+     {{event::left_selector_left_main, 0}}, {{event::right_selector_right_main, 0}}},
     {"on_open_own_main_empty_other_feeding_takes_all",
      with(open_crossfeed, [](Arrangement& a) { a.own_selector = Tank::all; a.own_main = 0.0; a.other_selector = Tank::other_main; }),
-     {{0x101A4, 0}}, {{0x103D5, 0}}},
+     {{event::left_selector_all, 0}}, {{event::right_selector_all, 0}}},
     {"on_open_own_main_empty_other_off_takes_other_main",
      with(open_crossfeed, [](Arrangement& a) { a.own_selector = Tank::all; a.own_main = 0.0; }),
-     {{0x101A6, 0}}, {{0x103D6, 0}}},
+     {{event::left_selector_right_main, 0}}, {{event::right_selector_left_main, 0}}},
     // switching off, crossfeed closed
     {"off_cuts_running_engine",
      with(closed_crossfeed, [](Arrangement& a) { a.own_pump1 = true; a.own_selector = Tank::own_main; a.own_state = 1.0; }),
-     {{0x10187, 0}, {0x101A3, 0}}, {{0x1018D, 0}, {0x103D4, 0}}},
+     {{event::left_ignition_off, 0}, {event::left_selector_off, 0}}, {{event::right_ignition_off, 0}, {event::right_selector_off, 0}}},
     {"off_engine_state_already_off",
      with(closed_crossfeed, [](Arrangement& a) { a.own_pump1 = true; a.own_selector = Tank::own_main; }),
-     {{0x101A3, 0}}, {{0x103D4, 0}}},
+     {{event::left_selector_off, 0}}, {{event::right_selector_off, 0}}},
     // switching off, crossfeed open
     {"off_open_other_engine_off_takes_other_main",
-     with(open_crossfeed, [](Arrangement& a) { a.own_pump1 = true; a.own_state = 1.0; }), {{0x101A6, 0}}, {{0x103D6, 0}}},
+     with(open_crossfeed, [](Arrangement& a) { a.own_pump1 = true; a.own_state = 1.0; }), {{event::left_selector_right_main, 0}}, {{event::right_selector_left_main, 0}}},
     {"off_open_other_on_its_main_takes_other_main",
      with(open_crossfeed, [](Arrangement& a) { a.own_pump1 = true; a.other_selector = Tank::other_main; }),
-     {{0x101A6, 0}}, {{0x103D6, 0}}},
+     {{event::left_selector_right_main, 0}}, {{event::right_selector_left_main, 0}}},
     {"off_open_other_external_exactly_empty_takes_other_main",
      with(open_crossfeed, [](Arrangement& a) {
          a.own_pump1 = true; a.other_pump1 = true; a.other_selector = Tank::other_external; a.other_external = 0.0;
      }),
-     {{0x101A6, 0}}, {{0x103D6, 0}}},
+     {{event::left_selector_right_main, 0}}, {{event::right_selector_left_main, 0}}},
     {"off_open_other_external_with_fuel_and_pump_sets_other_external",
      with(open_crossfeed, [](Arrangement& a) {
          a.own_pump1 = true; a.other_pump1 = true; a.other_selector = Tank::other_external; a.other_external = 500.0;
      }),
-     {{0x101AA, 7}}, {{0x103DB, 6}}},
+     {{event::left_selector_set, 7}}, {{event::right_selector_set, 6}}},
     {"off_open_nothing_to_share_cuts_engine",
      with(open_crossfeed, [](Arrangement& a) {
          a.own_pump1 = true; a.own_state = 1.0; a.other_selector = Tank::other_external; a.other_external = 500.0;
      }),
-     {{0x10187, 0}, {0x101A3, 0}}, {{0x1018D, 0}, {0x103D4, 0}}},
+     {{event::left_ignition_off, 0}, {event::left_selector_off, 0}}, {{event::right_ignition_off, 0}, {event::right_selector_off, 0}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(FuelPanelCases, BoostPump1,
@@ -190,10 +191,10 @@ constexpr Arrangement ready_to_transfer = {
     .own_selector = Tank::own_main, .own_external = 500.0, .own_state = 1.0};
 
 const ClickCase transfer_cases[] = {
-    {"on_moves_engine_to_own_external", ready_to_transfer, {{0x101A9, 0}}, {{0x103DB, 7}}},
+    {"on_moves_engine_to_own_external", ready_to_transfer, {{event::left_selector_left_external, 0}}, {{event::right_selector_set, 7}}},
     {"on_open_moves_both_engines_on_own_main",
      with(ready_to_transfer, [](Arrangement& a) { a.crossfeed_open = true; a.other_selector = Tank::own_main; }),
-     {{0x103DA, 0}, {0x101A9, 0}}, {{0x101AA, 7}, {0x103DB, 7}}},
+     {{event::right_selector_left_external, 0}, {event::left_selector_left_external, 0}}, {{event::left_selector_set, 7}, {event::right_selector_set, 7}}},
     {"on_with_engine_state_off_is_inhibited", with(ready_to_transfer, [](Arrangement& a) { a.own_state = 0.0; }),
      {}, {}},
     {"on_with_empty_external_is_inhibited", with(ready_to_transfer, [](Arrangement& a) { a.own_external = 0.0; }),
@@ -202,13 +203,13 @@ const ClickCase transfer_cases[] = {
      {}, {}},
     {"off_moves_engine_back_to_own_main",
      with(ready_to_transfer, [](Arrangement& a) { a.own_transfer = true; a.own_selector = Tank::own_external; }),
-     {{0x101A5, 0}}, {{0x103D7, 0}}},
+     {{event::left_selector_left_main, 0}}, {{event::right_selector_right_main, 0}}},
     {"off_open_moves_both_engines_back",
      with(ready_to_transfer, [](Arrangement& a) {
          a.crossfeed_open = true; a.own_transfer = true;
          a.own_selector = Tank::own_external; a.other_selector = Tank::own_external;
      }),
-     {{0x103D6, 0}, {0x101A5, 0}}, {{0x101A6, 0}, {0x103D7, 0}}},
+     {{event::right_selector_left_main, 0}, {event::left_selector_left_main, 0}}, {{event::left_selector_right_main, 0}, {event::right_selector_right_main, 0}}},
     {"off_while_on_own_main_only_switches", with(ready_to_transfer, [](Arrangement& a) { a.own_transfer = true; }),
      {}, {}},
 };
@@ -229,10 +230,10 @@ INSTANTIATE_TEST_SUITE_P(FuelPanelCases, TransferSwitch,
                          click_case_name);
 
 const ClickCase test_click_cases[] = {
-    {"starts_transfer_from_own_main", ready_to_transfer, {{0x101A9, 0}}, {{0x103DB, 7}}},
+    {"starts_transfer_from_own_main", ready_to_transfer, {{event::left_selector_left_external, 0}}, {{event::right_selector_set, 7}}},
     {"open_takes_other_engine_on_own_main_along",
      with(ready_to_transfer, [](Arrangement& a) { a.crossfeed_open = true; a.other_selector = Tank::own_main; }),
-     {{0x103DA, 0}, {0x101A9, 0}}, {{0x101AA, 7}, {0x103DB, 7}}},
+     {{event::right_selector_left_external, 0}, {event::left_selector_left_external, 0}}, {{event::left_selector_set, 7}, {event::right_selector_set, 7}}},
     {"empty_external_sends_nothing", with(ready_to_transfer, [](Arrangement& a) { a.own_external = 0.0; }), {}, {}},
 };
 
@@ -255,15 +256,15 @@ INSTANTIATE_TEST_SUITE_P(FuelPanelCases, TransferTest,
 // of that update first, then the TEST end's return to the main tank.
 const ClickCase test_end_cases[] = {
     {"from_own_external_back_to_own_main",
-     {.own_selector = Tank::own_external, .own_external = 500.0}, {{0x101A5, 0}}, {{0x103D7, 0}}},
+     {.own_selector = Tank::own_external, .own_external = 500.0}, {{event::left_selector_left_main, 0}}, {{event::right_selector_right_main, 0}}},
     {"from_all_tanks_back_to_own_main",
      {.own_selector = Tank::all, .own_external = 500.0},
-     {{0x101A9, 0}, {0x101A5, 0}}, {{0x103DB, 7}, {0x103D7, 0}}},
+     {{event::left_selector_left_external, 0}, {event::left_selector_left_main, 0}}, {{event::right_selector_set, 7}, {event::right_selector_right_main, 0}}},
     {"open_takes_other_engine_back_too",
      {.crossfeed_open = true, .own_selector = Tank::own_external, .other_selector = Tank::own_external,
       .own_external = 500.0},
-     {{0x101A3, 0}, {0x103D4, 0}, {0x103D6, 0}, {0x101A5, 0}},
-     {{0x101A3, 0}, {0x103D4, 0}, {0x101A6, 0}, {0x103D7, 0}}},
+     {{event::left_selector_off, 0}, {event::right_selector_off, 0}, {event::right_selector_left_main, 0}, {event::left_selector_left_main, 0}},
+     {{event::left_selector_off, 0}, {event::right_selector_off, 0}, {event::left_selector_right_main, 0}, {event::right_selector_right_main, 0}}},
     {"from_own_main_nothing", {.own_selector = Tank::own_main, .own_external = 500.0}, {}, {}},
 };
 
@@ -331,11 +332,11 @@ INSTANTIATE_TEST_SUITE_P(
     FuelPanelCases, CrossfeedClose,
     ::testing::Values(
         CrossfeedCloseCase{"left_transfer_right_main", true, true, true, false, 500.0, 500.0,
-                           {{0x101A9, 0}, {0x103D7, 0}}},
+                           {{event::left_selector_left_external, 0}, {event::right_selector_right_main, 0}}},
         CrossfeedCloseCase{"dry_left_external_right_transfer", true, true, true, true, 0.0, 500.0,
-                           {{0x101A5, 0}, {0x103DB, 7}}},
+                           {{event::left_selector_left_main, 0}, {event::right_selector_set, 7}}},
         CrossfeedCloseCase{"pumps_off_cut_both", false, false, false, true, 500.0, 500.0,
-                           {{0x101A3, 0}, {0x103D4, 0}}}),
+                           {{event::left_selector_off, 0}, {event::right_selector_off, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- selector following, crossfeed closed ------------------------------------------------
@@ -362,7 +363,7 @@ TEST_P(SelectorFollow, SwitchesFollowTheSelector) {
     const FuelSide& side = *std::get<0>(GetParam());
     const FollowCase& c = std::get<1>(GetParam());
     set(side.external_quantity, c.own_external);
-    set(0x134, c.crossfeed_gate);
+    set(token::crossfeed_gate, c.crossfeed_gate);
     step();
     drain();
     set(side.selector, selector_value(side, c.selector));
@@ -396,20 +397,20 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::ValuesIn(both_sides),
         ::testing::Values(
             FollowCase{"off", Tank::off, 500.0, 1, {}, {}, false, false, false, false},
-            FollowCase{"all_with_external", Tank::all, 500.0, 1, {{0x101A9, 0}}, {{0x103DB, 7}}, false, false, false,
+            FollowCase{"all_with_external", Tank::all, 500.0, 1, {{event::left_selector_left_external, 0}}, {{event::right_selector_set, 7}}, false, false, false,
                        false},
-            FollowCase{"all_dry_external", Tank::all, 0.0, 1, {{0x101A5, 0}}, {{0x103D7, 0}}, false, false, false,
+            FollowCase{"all_dry_external", Tank::all, 0.0, 1, {{event::left_selector_left_main, 0}}, {{event::right_selector_right_main, 0}}, false, false, false,
                        false},
             FollowCase{"own_main", Tank::own_main, 500.0, 1, {}, {}, true, false, false, false},
             FollowCase{"own_external", Tank::own_external, 500.0, 1, {}, {}, true, true, false, false},
-            FollowCase{"own_external_below_1", Tank::own_external, 0.99, 1, {{0x101A5, 0}}, {{0x103D7, 0}}, true, true,
+            FollowCase{"own_external_below_1", Tank::own_external, 0.99, 1, {{event::left_selector_left_main, 0}}, {{event::right_selector_right_main, 0}}, true, true,
                        false, false},
             FollowCase{"other_main_opens_crossfeed", Tank::other_main, 500.0, 1, {}, {}, false, false, true, true},
             FollowCase{"other_external_opens_crossfeed", Tank::other_external, 500.0, 1, {}, {}, false, false, true,
                        true},
             FollowCase{"other_main_without_gate_opens_silently", Tank::other_main, 500.0, 0, {}, {}, false, false,
                        false, true},
-            FollowCase{"unknown_value_takes_own_main", Tank::unknown, 500.0, 1, {{0x101A5, 0}}, {{0x103D7, 0}}, false,
+            FollowCase{"unknown_value_takes_own_main", Tank::unknown, 500.0, 1, {{event::left_selector_left_main, 0}}, {{event::right_selector_right_main, 0}}, false,
                        false, false, false})),
     follow_name);
 
@@ -422,20 +423,20 @@ TEST_F(FuelPanelFeedTest, LeftExternalRunningDryWithSelector6ReturnsToLeftMain) 
     EXPECT_TRUE(sent().empty());
     set(left_side.external_quantity, 0.9);
     step(2);  // the light update reads the quantity, the next update acts on it
-    EXPECT_EQ(sent(), (Events{{0x101A5, 0}}));
+    EXPECT_EQ(sent(), (Events{{event::left_selector_left_main, 0}}));
 }
 
 // The simulator's answer to the selector events, for stories over several updates.
 void answer_selector_events(panelhost::Panel& panel, const Events& events) {
     for (const auto& [id, value] : events) {
-        const std::uint32_t token = id < 0x103D4 ? 0x133 : 0x38A;
+        const std::uint32_t token = id < event::right_selector_off ? 0x133 : 0x38A;
         switch (id) {
-            case 0x101A3: case 0x103D4: panel.set(token, 0); break;
-            case 0x101A4: case 0x103D5: panel.set(token, 1); break;
-            case 0x101A5: case 0x103D6: panel.set(token, 2); break;
-            case 0x101A6: case 0x103D7: panel.set(token, 3); break;
-            case 0x101A9: case 0x103DA: panel.set(token, 6); break;
-            case 0x101AA: case 0x103DB: panel.set(token, value); break;
+            case event::left_selector_off: case event::right_selector_off: panel.set(token, 0); break;
+            case event::left_selector_all: case event::right_selector_all: panel.set(token, 1); break;
+            case event::left_selector_left_main: case event::right_selector_left_main: panel.set(token, 2); break;
+            case event::left_selector_right_main: case event::right_selector_right_main: panel.set(token, 3); break;
+            case event::left_selector_left_external: case event::right_selector_left_external: panel.set(token, 6); break;
+            case event::left_selector_set: case event::right_selector_set: panel.set(token, value); break;
             default: break;
         }
     }
@@ -459,7 +460,7 @@ TEST_P(DryExternal, EngineReturnsToItsMainTankOnceAndStaysThere) {
         answer_selector_events(panel(), now);
         all.insert(all.end(), now.begin(), now.end());
     }
-    EXPECT_EQ(all, (&side == &left_side ? Events{{0x101A5, 0}} : Events{{0x103D7, 0}}));
+    EXPECT_EQ(all, (&side == &left_side ? Events{{event::left_selector_left_main, 0}} : Events{{event::right_selector_right_main, 0}}));
     EXPECT_EQ(get(side.selector), selector_value(side, Tank::own_main));
 }
 
@@ -497,19 +498,19 @@ TEST_P(Allocation, SendsTargetsOnlyWhereTheSelectorDiffers) {
         EXPECT_TRUE(sent().empty());
         return;
     }
-    EXPECT_EQ(sent(), (Events{{0x101AA, static_cast<std::uint32_t>(c.left)},
-                              {0x103DB, static_cast<std::uint32_t>(c.right)}}));
+    EXPECT_EQ(sent(), (Events{{event::left_selector_set, static_cast<std::uint32_t>(c.left)},
+                              {event::right_selector_set, static_cast<std::uint32_t>(c.right)}}));
     set(left_side.selector, c.left);
     set(right_side.selector, c.right);
     step(2);
     EXPECT_TRUE(sent().empty()) << "selectors at their targets";
     set(left_side.selector, 1);
     step();
-    EXPECT_EQ(sent(), (Events{{0x101AA, static_cast<std::uint32_t>(c.left)}}));
+    EXPECT_EQ(sent(), (Events{{event::left_selector_set, static_cast<std::uint32_t>(c.left)}}));
     set(left_side.selector, c.left);
     set(right_side.selector, 1);
     step();
-    EXPECT_EQ(sent(), (Events{{0x103DB, static_cast<std::uint32_t>(c.right)}}));
+    EXPECT_EQ(sent(), (Events{{event::right_selector_set, static_cast<std::uint32_t>(c.right)}}));
 }
 
 // Usable means above 10.0: 10.0 itself is not.
@@ -571,12 +572,12 @@ TEST_F(FuelPanelFeedTest, BothPumps1OffCutsOnlyWhatIsStillOn) {
     arrange(left_side, {.crossfeed_open = true, .own_selector = Tank::own_main, .other_selector = Tank::other_main,
                         .own_state = 1.0, .other_state = 1.0});
     step();
-    EXPECT_EQ(sent(), (Events{{0x10187, 0}, {0x1018D, 0}, {0x101A3, 0}, {0x103D4, 0}}));
+    EXPECT_EQ(sent(), (Events{{event::left_ignition_off, 0}, {event::right_ignition_off, 0}, {event::left_selector_off, 0}, {event::right_selector_off, 0}}));
 
     set(left_side.engine_state, 0.0);
     set(left_side.selector, 0);
     step();
-    EXPECT_EQ(sent(), (Events{{0x1018D, 0}, {0x103D4, 0}}));
+    EXPECT_EQ(sent(), (Events{{event::right_ignition_off, 0}, {event::right_selector_off, 0}}));
 
     set(right_side.engine_state, 0.0);
     set(right_side.selector, 0);

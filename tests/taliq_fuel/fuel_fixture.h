@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/panel_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace fuel_test {
 
@@ -39,9 +40,9 @@ struct FuelSide {
 
 inline const FuelSide left_side = {
     .name = "left",
-    .selector = 0x133, .main_quantity = 0x123, .external_quantity = 0x121, .engine_state = 0x83,
-    .cock = 0x37F, .pump2_state = 0x37B,
-    .cock_toggle = 0x103BE, .engine_state_off = 0x10187, .pump2_toggle = 0x10324,
+    .selector = token::left_fuel_selector, .main_quantity = token::left_main_fuel, .external_quantity = token::left_external_fuel, .engine_state = 0x83,
+    .cock = token::left_lp_cock, .pump2_state = token::left_boost_pump2,
+    .cock_toggle = event::left_lp_cock_toggle, .engine_state_off = event::left_ignition_off, .pump2_toggle = event::left_boost_pump2_toggle,
     .guard = {150, 90}, .cock_switch = {150, 10}, .pump1 = {85, 60}, .pump2 = {30, 60},
     .transfer = {140, 230}, .test = {140, 280}, .press_to_test = {100, 260},
     .cock_down = 4, .cock_up = 5, .guard_picture = 6, .light = 12, .light_pressed = 13,
@@ -53,9 +54,9 @@ inline const FuelSide left_side = {
 
 inline const FuelSide right_side = {
     .name = "right",
-    .selector = 0x38A, .main_quantity = 0x129, .external_quantity = 0x17F, .engine_state = 0xA6,
-    .cock = 0x380, .pump2_state = 0x37C,
-    .cock_toggle = 0x103BF, .engine_state_off = 0x1018D, .pump2_toggle = 0x10325,
+    .selector = token::right_fuel_selector, .main_quantity = token::right_main_fuel, .external_quantity = token::right_external_fuel, .engine_state = 0xA6,
+    .cock = token::right_lp_cock, .pump2_state = token::right_boost_pump2,
+    .cock_toggle = event::right_lp_cock_toggle, .engine_state_off = event::right_ignition_off, .pump2_toggle = event::right_boost_pump2_toggle,
     .guard = {230, 90}, .cock_switch = {230, 10}, .pump1 = {290, 60}, .pump2 = {350, 60},
     .transfer = {225, 230}, .test = {225, 280}, .press_to_test = {305, 260},
     .cock_down = 1, .cock_up = 2, .guard_picture = 3, .light = 7, .light_pressed = 8,

@@ -32,14 +32,14 @@ static const FailureRecord text_failures[] = {{.failure = 20, .action = FailureA
 static MovingImage probe_drum = {
     .header = {.kind = ElementKind::moving_image, .bitmap = 105, .position = {0, 60}},
     .window_bitmap = 106,
-    .y_source = {.token = 0x43},
+    .y_source = {.token = token::stall_warning},
     .y_from = 0.0,
     .y_to = 10.0,
 };
 
 static Slider probe_slider = {
     .header = {.kind = ElementKind::slider, .bitmap = 104, .position = {0, 0}, .next = element_list<probe_drum>},
-    .x_source = {.token = 0x43},
+    .x_source = {.token = token::stall_warning},
     .x_scale = 2.0,
     .y_scale = 1.0,
     .y_update = probe_slider_y,
@@ -51,7 +51,7 @@ static Icon probe_lamp = {
                .position = {150, 10},
                .next = element_list<probe_slider>,
                .image_flags = image_hidden},
-    .source = {.token = 0x43},
+    .source = {.token = token::stall_warning},
     .frame_count = 2,
 };
 
@@ -61,7 +61,7 @@ static StringElement probe_text = {
                .position = {10, 80},
                .next = element_list<probe_lamp>,
                .failures = text_failures},
-    .sources = {{.token = 0x17}, {.token = 0x43}},
+    .sources = {{.token = token::comm1_frequency}, {.token = token::stall_warning}},
     .box = {100, 20},
     .char_count = 24,
     .font = "ARIAL",
@@ -84,7 +84,7 @@ static Needle probe_needle = {
                .offset = {5, 5},
                .next = element_list<probe_text>,
                .failures = needle_failures},
-    .source = {.token = 0x43},
+    .source = {.token = token::stall_warning},
     .table = probe_scale,
     .table_size = 2,
     .update = probe_needle_update,

@@ -5,7 +5,7 @@
 
 #include "frame/module.h"
 
-static TokenVar outside_air = {.token = 0x155};
+static TokenVar outside_air = {.token = token::outside_air_temperature};
 static TokenVar* const probe98_free_vars[] = {&outside_air, nullptr};
 
 // Sees the free record as the previous update left it.
@@ -16,7 +16,7 @@ static double probe98_lamp_update(TokenVar* source) {
 
 static Icon probe98_lamp = {
     .header = {.kind = ElementKind::icon, .bitmap = 201, .position = {10, 10}},
-    .source = {.token = 0x43},
+    .source = {.token = token::stall_warning},
     .update = probe98_lamp_update,
     .frame_count = 1,
 };

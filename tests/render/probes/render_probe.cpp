@@ -18,10 +18,10 @@ static Sprite card = {
     .window_bitmap = 110,
     .texture_scale_x = 0.5,
     .texture_scale_y = 0.5,
-    .x_source = {.token = 0x1A5},
+    .x_source = {.token = token::left_fuel_flow},
     .x_scale = 1.0,
     .y_scale = 1.0,
-    .rotation_source = {.token = 0x2BC},
+    .rotation_source = {.token = token::left_propeller_rpm},
     .rotation_scale = 1.0,
 };
 
@@ -34,7 +34,7 @@ static MovingImage drum = {
     .header = {.kind = ElementKind::moving_image, .bitmap = 105, .position = {170, 80},
                .next = element_list<half_clear>},
     .window_bitmap = 106,
-    .y_source = {.token = 0x43},
+    .y_source = {.token = token::stall_warning},
     .y_from = 0.0,
     .y_to = 10.0,
 };
@@ -53,13 +53,13 @@ static Icon hidden_lamp = {
 
 static Slider knob = {
     .header = {.kind = ElementKind::slider, .bitmap = 104, .position = {0, 180}, .next = element_list<hidden_lamp>},
-    .x_source = {.token = 0x51},
+    .x_source = {.token = token::heading},
     .x_scale = 2.0,
 };
 
 static StringElement readout = {
     .header = {.kind = ElementKind::string, .bitmap = -1, .position = {10, 10}, .next = element_list<knob>},
-    .sources = {{.token = 0x50}},
+    .sources = {{.token = token::bank}},
     .box = {80, 20},
     .char_count = 6,
     .text_color = 0x00FFFFFF,
@@ -80,7 +80,7 @@ static const NonlinearityEntry needle_scale[] = {
 static Needle pointer = {
     .header = {.kind = ElementKind::needle, .bitmap = 102, .position = {100, 100}, .offset = {0, 3},
                .next = element_list<readout>, .image_flags = image_transparent},
-    .source = {.token = 0x4E},
+    .source = {.token = token::pitch},
     .table = needle_scale,
     .table_size = 3,
 };
