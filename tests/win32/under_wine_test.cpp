@@ -153,7 +153,7 @@ TEST_P(SameTraceUnderWine, NativeAndWin32HostsLeaveTheSameTrace) {
     EXPECT_EQ(win32.trace.size(), native.trace.size()) << "the traces agree up to line " << common;
 }
 
-// host/win32/tests: the recording calls over a probe DLL, under Wine.
+// tests/host/win32: the recording calls over a probe DLL, under Wine.
 TEST(Win32CallsUnderWine, TheRecordingOfWindowsCallsPassesItsTests) {
     if (const std::string reason = skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
     const fs::path tests = win32_build::bin / "win32_calls_tests.exe";

@@ -1,4 +1,4 @@
-# Included by tests/CMakeLists.txt for this folder: the test-only probe
+# Included by tests/CMakeLists.txt for host_tests: the test-only probe
 # modules, built apart from the panel's own.
 set(probe_dir ${CMAKE_BINARY_DIR}/tests/gauges)
 set(probe_sources ${CMAKE_CURRENT_LIST_DIR}/probes)

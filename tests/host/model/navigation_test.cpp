@@ -3,7 +3,7 @@
 // heading and airspeed.
 #include <cmath>
 
-#include "tests/model/model_rig.h"
+#include "tests/host/model/model_rig.h"
 #include "frame/sim_ids.h"
 
 namespace panelhost::testing {

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "host/token_table.h"
-#include "tests/model/model_rig.h"
+#include "tests/host/model/model_rig.h"
 #include "frame/sim_ids.h"
 
 namespace panelhost::testing {

@@ -1,7 +1,7 @@
 // Electrics: the bus from battery and generators, the power flags the
 // gauges compare with 1.0, the standby gyro, the starter's need of power,
 // and the battery's charge drained by the loads and restored by a generator.
-#include "tests/model/model_rig.h"
+#include "tests/host/model/model_rig.h"
 #include "frame/sim_ids.h"
 
 namespace panelhost::testing {

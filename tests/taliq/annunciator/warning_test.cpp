@@ -6,7 +6,7 @@
 
 #include "platform/standin/win32_multimedia.h"
 
-#include "tests/taliq_annunciator/annunciator_fixture.h"
+#include "tests/taliq/annunciator/annunciator_fixture.h"
 #include "frame/sim_ids.h"
 
 namespace taliq_annunciator_tests {

@@ -4,7 +4,7 @@
 // COMM head answered by the model.
 #include <algorithm>
 
-#include "tests/model/model_rig.h"
+#include "tests/host/model/model_rig.h"
 #include "frame/sim_ids.h"
 
 namespace panelhost::testing {

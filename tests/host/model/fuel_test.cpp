@@ -1,6 +1,6 @@
 // Fuel: selectors, LP cocks and pumps by their events; fuel pressure; the
 // burn from the selected tanks, crossfeed, the total and the totalizer step.
-#include "tests/model/model_rig.h"
+#include "tests/host/model/model_rig.h"
 #include "frame/sim_ids.h"
 
 namespace panelhost::testing {

@@ -1,4 +1,4 @@
-# Included by tests/CMakeLists.txt for this folder: the server of
+# Included by tests/CMakeLists.txt for browser_tests: the server of
 # `panelhost serve` alone (browser_tests), and the page end to end in
 # headless Chromium (browser.panel_in_browser; skipped, never passed, on a
 # machine without chromium).

@@ -14,7 +14,7 @@
 
 #include "host/bitmap_catalog.h"
 #include "host/render/picture.h"
-#include "tests/render/temp_folder.h"
+#include "tests/host/render/temp_folder.h"
 #include "tools/art/art_hints.h"
 
 namespace fs = std::filesystem;

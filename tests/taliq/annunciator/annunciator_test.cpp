@@ -3,7 +3,7 @@
 // (seen through the warning panel placed after it).
 #include <cstring>
 
-#include "tests/taliq_annunciator/annunciator_fixture.h"
+#include "tests/taliq/annunciator/annunciator_fixture.h"
 #include "frame/sim_ids.h"
 
 namespace taliq_annunciator_tests {

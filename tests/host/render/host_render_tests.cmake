@@ -1,4 +1,4 @@
-# Included by tests/CMakeLists.txt for this folder: the render probe module,
+# Included by tests/CMakeLists.txt for host_render_tests: the render probe module,
 # built apart from the panel's own, and panelart with the probe's drawings.
 set(render_probe_dir ${CMAKE_BINARY_DIR}/tests/render_gauges)
 add_gauge_module(render_probe SOURCES ${CMAKE_CURRENT_LIST_DIR}/probes/render_probe.cpp

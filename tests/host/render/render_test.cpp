@@ -15,7 +15,7 @@
 #include "host/host_error.h"
 #include "host/panel.h"
 #include "host/render/picture.h"
-#include "tests/render/temp_folder.h"
+#include "tests/host/render/temp_folder.h"
 #include "frame/sim_ids.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 // and stall warning that follow from it.
 #include <cmath>
 
-#include "tests/model/model_rig.h"
+#include "tests/host/model/model_rig.h"
 #include "frame/sim_ids.h"
 
 namespace panelhost::testing {

@@ -1,6 +1,6 @@
 // The probe's calls: each a plain call of the imported function, as module code makes it.
 #define PROBE_BUILDING
-#include "host/win32/tests/probe_module.h"
+#include "tests/host/win32/probe_module.h"
 
 #include <mmreg.h>
 #include <msacm.h>

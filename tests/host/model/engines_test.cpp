@@ -2,7 +2,7 @@
 // with light-off, what stops an engine, the governor and the ground range.
 #include <functional>
 
-#include "tests/model/model_rig.h"
+#include "tests/host/model/model_rig.h"
 #include "frame/sim_ids.h"
 
 namespace panelhost::testing {

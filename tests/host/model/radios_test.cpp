@@ -1,6 +1,6 @@
 // Radios: frequency and code words set by their events, mode knobs and audio
 // selections kept by the model.
-#include "tests/model/model_rig.h"
+#include "tests/host/model/model_rig.h"
 #include "frame/sim_ids.h"
 
 namespace panelhost::testing {

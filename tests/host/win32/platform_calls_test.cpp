@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/win32/tests/probe_module.h"
+#include "tests/host/win32/probe_module.h"
 #include "platform/standin/sink.h"
 
 namespace {

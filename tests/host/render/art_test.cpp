@@ -16,7 +16,7 @@
 
 #include "host/render/picture.h"
 #include "tools/art/art_hints.h"
-#include "tests/render/temp_folder.h"
+#include "tests/host/render/temp_folder.h"
 
 namespace fs = std::filesystem;
 using panelhost::render::pixel_at;

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "host/render/picture.h"
-#include "tests/render/temp_folder.h"
+#include "tests/host/render/temp_folder.h"
 
 namespace fs = std::filesystem;
 using panelhost::render::read_png;
