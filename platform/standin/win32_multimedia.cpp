@@ -19,12 +19,15 @@ namespace {
 
 // ---- multimedia files --------------------------------------------------------
 
-// The file's bytes are read at open; the I/O buffer holds file bytes
+// A named file's bytes are read at open, a memory file's are its caller's
+// buffer, read in place as Windows does; the I/O buffer holds file bytes
 // [buffer_offset, buffer_offset + buffer_end) and the logical position is
 // buffer_offset + buffer_next, as in Windows' buffered I/O.
 struct MmioFile {
     std::string name;
-    std::vector<char> bytes;
+    std::vector<char> bytes;        // a named file's bytes
+    const char* data = nullptr;     // what is read: `bytes`, or a memory file's own buffer in place
+    long size = 0;
     std::vector<char> buffer;       // empty: opened without an I/O buffer
     long buffer_offset = 0;
     long buffer_next = 0;
@@ -50,9 +53,9 @@ void move_to(MmioFile& file, long position) {
 
 long read_bytes(MmioFile& file, char* out, long count) {
     const long position = position_of(file);
-    const long available = static_cast<long>(file.bytes.size()) - position;
+    const long available = file.size - position;
     const long n = count < available ? count : (available > 0 ? available : 0);
-    if (n > 0) std::memcpy(out, file.bytes.data() + position, static_cast<std::size_t>(n));
+    if (n > 0) std::memcpy(out, file.data + position, static_cast<std::size_t>(n));
     move_to(file, position + n);
     return n;
 }
@@ -138,8 +141,7 @@ const char* last_opened_sound_file() { return last_opened.c_str(); }
 // so that its reads take the same paths as a file's.
 static HMMIO open_memory_file(const MMIOINFO& info) {
     if (info.pchBuffer == nullptr || info.cchBuffer < 0) return nullptr;
-    auto* file = new MmioFile{.name = {}};
-    file->bytes.assign(info.pchBuffer, info.pchBuffer + info.cchBuffer);
+    auto* file = new MmioFile{.name = {}, .data = info.pchBuffer, .size = info.cchBuffer};
     file->buffer.resize(static_cast<std::size_t>(MMIO_DEFAULTBUFFER));
     open_files.insert(file);
     last_opened.clear();
@@ -162,6 +164,8 @@ STANDIN_API HMMIO WINAPI mmioOpenA(LPSTR file_name, LPMMIOINFO info, DWORD flags
         file->bytes.insert(file->bytes.end(), chunk, chunk + n);
     }
     std::fclose(stream);
+    file->data = file->bytes.data();
+    file->size = static_cast<long>(file->bytes.size());
     if ((flags & MMIO_ALLOCBUF) != 0) {
         const LONG size = info != nullptr && info->cchBuffer > 0 ? info->cchBuffer : MMIO_DEFAULTBUFFER;
         file->buffer.resize(static_cast<std::size_t>(size));
@@ -192,7 +196,7 @@ STANDIN_API LONG WINAPI mmioSeek(HMMIO handle, LONG offset, int origin) {
     if (file == nullptr) return -1;
     long base = 0;
     if (origin == SEEK_CUR) base = position_of(*file);
-    else if (origin == SEEK_END) base = static_cast<long>(file->bytes.size());
+    else if (origin == SEEK_END) base = file->size;
     else if (origin != SEEK_SET) return -1;
     const long target = base + offset;
     if (target < 0) return -1;
@@ -204,7 +208,7 @@ STANDIN_API MMRESULT WINAPI mmioDescend(HMMIO handle, LPMMCKINFO chunk, const MM
     if (standin::fails("mmioDescend")) return MMIOERR_CANNOTREAD;
     MmioFile* file = file_of(handle);
     if (file == nullptr || chunk == nullptr) return MMSYSERR_INVALPARAM;
-    const long limit = parent != nullptr ? padded_end(*parent) : static_cast<long>(file->bytes.size());
+    const long limit = parent != nullptr ? padded_end(*parent) : file->size;
     const FOURCC wanted_id = chunk->ckid;
     const FOURCC wanted_type = chunk->fccType;
     for (;;) {
@@ -260,10 +264,10 @@ STANDIN_API MMRESULT WINAPI mmioAdvance(HMMIO handle, LPMMIOINFO info, UINT flag
     if (flags != MMIO_READ) return MMSYSERR_NOTSUPPORTED;
     if (info != nullptr && !take_next_from(*file, *info)) return MMSYSERR_INVALPARAM;
     const long position = position_of(*file);
-    const long available = static_cast<long>(file->bytes.size()) - position;
+    const long available = file->size - position;
     const long size = static_cast<long>(file->buffer.size());
     const long n = available < size ? (available > 0 ? available : 0) : size;
-    if (n > 0) std::memcpy(file->buffer.data(), file->bytes.data() + position, static_cast<std::size_t>(n));
+    if (n > 0) std::memcpy(file->buffer.data(), file->data + position, static_cast<std::size_t>(n));
     file->buffer_offset = position;
     file->buffer_next = 0;
     file->buffer_end = n;

@@ -2,17 +2,22 @@
 // memory: the readers give either a configuration or a HostError naming the
 // file and line, never a crash or another exception. Their file paths are
 // the host tests' own.
-#include <sstream>
+#include <istream>
+#include <streambuf>
 #include <string>
+#include <string_view>
 
 #include "host/bitmap_catalog.h"
 #include "host/host_error.h"
 #include "host/panel_config.h"
 #include "tests/fuzz/fuzz_support.h"
 
-static int line_count(const std::uint8_t* data, std::size_t size) {
+// Lines as the reader counts them: LF, CR LF and a lone CR each end one.
+static int line_count(std::string_view text) {
     int lines = 1;
-    for (std::size_t i = 0; i < size; ++i) lines += data[i] == '\n';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
+    }
     return lines;
 }
 
@@ -26,11 +31,12 @@ static void read_panel_cfg(const std::uint8_t* data, std::size_t size) {
     try {
         const std::string_view text(reinterpret_cast<const char*>(data), size);
         const panelhost::PanelConfig config = panelhost::parse_panel_config(text, file);
+        const int lines = line_count(text);
         for (const panelhost::PanelWindow& window : config.windows) {
             FUZZ_CHECK(window.section.size() > 6);
             for (const panelhost::PanelGaugeEntry& entry : window.gauges) {
                 FUZZ_CHECK(!entry.module.empty() && !entry.gauge.empty());
-                FUZZ_CHECK(entry.line >= 1 && entry.line <= line_count(data, size));
+                FUZZ_CHECK(entry.line >= 1 && entry.line <= lines);
             }
         }
     } catch (const panelhost::HostError& error) {
@@ -38,10 +44,20 @@ static void read_panel_cfg(const std::uint8_t* data, std::size_t size) {
     }
 }
 
+// The input as a stream in place, without a copy of it per input.
+class InputBuffer : public std::streambuf {
+public:
+    InputBuffer(const std::uint8_t* data, std::size_t size) {
+        char* begin = reinterpret_cast<char*>(const_cast<std::uint8_t*>(data));
+        setg(begin, begin, begin + size);
+    }
+};
+
 static void read_bitmaps(const std::uint8_t* data, std::size_t size) {
     const std::filesystem::path file = "fuzz/fuzz.bitmaps";
     try {
-        std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
+        InputBuffer buffer(data, size);
+        std::istream text(&buffer);
         const panelhost::BitmapCatalog catalog = panelhost::BitmapCatalog::read(text, file);
         (void)catalog.find(0);
     } catch (const panelhost::HostError& error) {

@@ -20,9 +20,11 @@ static void append(void* text, const char* bytes, std::size_t size) {
     static_cast<std::string*>(text)->append(bytes, size);
 }
 
-static std::string rewritten(const PresetFile& file, PresetBytes bytes, const PresetRecord& record) {
-    std::string out;
-    out.reserve(bytes.size + 256);
+// Into `out`, which keeps its room from input to input: a fresh string per
+// rewrite cost more than the rewrite.
+static const std::string& rewritten(const PresetFile& file, PresetBytes bytes, const PresetRecord& record,
+                                    std::string& out) {
+    out.clear();
     preset_rewrite_bytes(file, bytes, &record, 1, append, &out);
     return out;
 }
@@ -49,12 +51,14 @@ static void scan_all(PresetBytes bytes) {
 // and, when asked, a second rewrite, which must change nothing.
 static void rewrite_and_read_back(const PresetFile& file, const PresetRecord& record, const PresetScan& scan,
                                   PresetBytes bytes, bool again = false) {
-    const std::string once = rewritten(file, bytes, record);
+    static std::string once_text;
+    static std::string again_text;
+    const std::string& once = rewritten(file, bytes, record, once_text);
     FUZZ_CHECK(!once.empty());
     int values[3] = {-1, -1, -1};
     preset_scan_bytes(bytes_of(once), scan, values, nullptr);
     for (int i = 0; i < record.count; ++i) FUZZ_CHECK(values[i] == record.values[i]);
-    if (again) FUZZ_CHECK(rewritten(file, bytes_of(once), record) == once);
+    if (again) FUZZ_CHECK(rewritten(file, bytes_of(once), record, again_text) == once);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
