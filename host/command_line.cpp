@@ -1,6 +1,7 @@
 #include "host/command_line.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -82,10 +83,17 @@ CLI::Validator trimmed() {
         "");
 }
 
-CLI::Validator token_number() {
+CLI::Validator token_number(TokenNames named) {
     return CLI::Validator(
-        [](std::string& text) -> std::string {
-            if (!token_from_text(text)) return in_quotes(text) + " is not a token number of 32 bits (like 0x196)";
+        [named](std::string& text) -> std::string {
+            if (token_from_text(text)) return {};
+            const bool a_name = named && !text.empty() && !std::isdigit(static_cast<unsigned char>(text[0]));
+            if (!a_name) return in_quotes(text) + " is not a token number of 32 bits (like 0x196)";
+            const std::optional<std::uint32_t> number = named(text);
+            if (!number) return in_quotes(text) + " names no token (see frame/sim_ids.h, like left_running)";
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "0x%X", *number);
+            text = hex;
             return {};
         },
         "");

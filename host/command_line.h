@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,8 +32,10 @@ CLI::Validator decimal_number(double min, double max);
 // before the check of each item.
 CLI::Validator trimmed();
 
-// Token numbers as token_from_text reads them.
-CLI::Validator token_number();
+// Token numbers as token_from_text reads them and, where `named` knows a
+// name, that name, rewritten to its number ("left_starter" -> "0x191").
+using TokenNames = std::function<std::optional<std::uint32_t>(const std::string& name)>;
+CLI::Validator token_number(TokenNames named = {});
 
 // --gauges and --aircraft, which every command takes (empty: beside panelhost).
 void add_folders(CLI::App& command, std::string& gauges, std::string& aircraft);

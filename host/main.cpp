@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "host/host_error.h"
 #include "host/panel.h"
 #include "host/panelhost_commit.h"   // made at build time
+#include "host/token_table.h"
 #include "host/trace_file.h"
 #include "host/render/plot.h"
 #include "host/script/lua_panel.h"
@@ -82,8 +84,14 @@ void add_run(CLI::App& app, RunOptions& o) {
     run->add_flag("--model", o.model, "run the aircraft model (off by default: every token starts at 0)");
     CLI::Option* plot =
         run->add_option("--plot", o.plot, "draw the followed values over the updates")->type_name("FILE.png");
-    run->add_option("--plot-tokens", o.plot_tokens, "tokens to follow (0x196,0x90,...)")
-        ->type_name("T,...")->delimiter(',')->transform(cl::trimmed())->check(cl::token_number())->needs(plot);
+    const cl::TokenNames token_named = [](const std::string& name) -> std::optional<std::uint32_t> {
+        const panelhost::TokenInfo* token = panelhost::find_token_named(name);
+        return token != nullptr ? std::optional(token->number) : std::nullopt;
+    };
+    // CLI11 runs the transform added last first: trimmed, then names made numbers.
+    run->add_option("--plot-tokens", o.plot_tokens, "tokens to follow by name or number (left_running,0x90,...)")
+        ->type_name("T,...")->delimiter(',')->transform(cl::token_number(token_named))->transform(cl::trimmed())
+        ->needs(plot);
     run->add_option("--plot-elements", o.plot_elements,
                     "element values to follow by gauge name and index (\"Taliq L-RPM#1\")")
         ->type_name("G#I,...")->delimiter(',')->transform(cl::trimmed())->check(element_reference())->needs(plot);
@@ -140,9 +148,9 @@ struct Followed {
 std::vector<Followed> followed_values(const RunOptions& options, panelhost::Panel& panel) {
     std::vector<Followed> followed;
     for (const std::string& t : options.plot_tokens) {
-        const std::uint32_t token = *cl::token_from_text(t);   // checked by the parser
+        const std::uint32_t token = *cl::token_from_text(t);   // checked, and names made numbers, by the parser
         panel.get(token);   // an unknown token is an error now, not after the run
-        followed.push_back({.name = t, .token = token});
+        followed.push_back({.name = panelhost::token_label(token), .token = token});
     }
     for (const std::string& e : options.plot_elements) {
         const std::size_t hash = e.rfind('#');

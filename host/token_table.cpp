@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 
 namespace panelhost {
 namespace {
@@ -239,6 +240,19 @@ std::span<const TokenInfo> token_table() { return tokens; }
 
 const TokenInfo* find_token(std::uint32_t number) {
     return find_by_number(token_table(), number);
+}
+
+const TokenInfo* find_token_named(std::string_view name) {
+    const std::span<const TokenInfo> table = token_table();
+    const auto it = std::ranges::find_if(table, [name](const TokenInfo& t) { return t.name != nullptr && t.name == name; });
+    return it != table.end() ? &*it : nullptr;
+}
+
+std::string token_label(std::uint32_t number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", number);
+    const TokenInfo* info = find_token(number);
+    return info != nullptr && info->name != nullptr ? std::string(info->name) + " " + text : text;
 }
 
 std::span<const KeyEventInfo> key_event_table() { return key_events; }

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 namespace panelhost {
 // How the simulator stores a token variable in its 8-byte cell.
 enum class TokenStorage : std::uint8_t { floating, integer };  // integer: 32-bit integer in the low half
@@ -15,6 +17,10 @@ struct TokenInfo {
 };
 std::span<const TokenInfo> token_table();          // sorted by number, unique
 const TokenInfo* find_token(std::uint32_t number); // nullptr when not in the table (binary search)
+const TokenInfo* find_token_named(std::string_view name);  // nullptr when no token has that name
+// How a person is shown a token: "left_starter 0x191"; the number alone for
+// one the table does not name.
+std::string token_label(std::uint32_t number);
 
 struct KeyEventInfo {
     std::uint32_t number;  // 0x10000 + index

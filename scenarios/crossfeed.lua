@@ -13,7 +13,7 @@ local p = c.p
 local fuel = "Taliq Fuel Panel"
 local crossfeed_knob = {210, 190}
 local knob_open, flag_off, flag_on = 25, 26, 27
-local flow_token = {[L] = 0x1A5, [R] = 0x1CC}   -- the engines' fuel flow, lb/h
+local flow_token = {[L] = token.left_fuel_flow, [R] = token.right_fuel_flow}   -- the engines' fuel flow, lb/h
 
 local function crossfeed_shown()
     local g = c:gauge(fuel)

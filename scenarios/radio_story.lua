@@ -12,7 +12,7 @@ if c.gauges["rmi"] == nil then
 end
 local adf_spot = {transfer = {170, 25}, hundreds_up = {170, 110}, tenths_up = {170, 199}}
 local rmi_a, rmi_b = {180, 176}, {35, 176}
-local adf_word, adf_extension = token.adf_frequency, 0x12
+local adf_word, adf_extension = token.adf_frequency, token.adf_extension
 local tune_word, tune_extension = event.adf_set, event.adf_extension_set
 -- Unlit picture set (panel lighting off by day): pointer 1 and 2, B on, A on.
 local pointer1, pointer2, b_on, a_on, b_pressed = 16, 18, 10, 6, 1

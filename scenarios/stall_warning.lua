@@ -1,5 +1,5 @@
 -- The stall warning light follows the simulator's stall-warning state
--- (token 0x43) from one update to the next, with no delay of its own.
+-- (token.stall_warning) from one update to the next, with no delay of its own.
 local p = panel.new{model = false}
 local gauges = p:open("aircraft/panel.cfg")
 local light = gauges["Taliq Stall Warning Light"]

@@ -11,7 +11,7 @@
 namespace panelhost::render {
 
 struct Series {
-    std::string name;              // "0x196" or "Taliq L-RPM#1"
+    std::string name;              // "left_running 0x196" or "Taliq L-RPM#1"
     std::vector<double> values;    // one per update, the first after update `first_update`
 };
 

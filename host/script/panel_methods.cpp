@@ -6,6 +6,7 @@
 
 #include "host/script/binding.h"
 #include "host/token_store.h"
+#include "host/token_table.h"
 
 namespace panelhost::script {
 
@@ -83,9 +84,7 @@ int p_follow(lua_State* L) {
             name = followed.gauge->name() + "#" + std::to_string(followed.index);
         } else {
             p.get(followed.token);                     // so is a token the panel does not use
-            char text[16];
-            std::snprintf(text, sizeof text, "0x%X", followed.token);
-            name = text;
+            name = token_label(followed.token);
         }
         if (box->plotting == nullptr) box->plotting = new Plotting{.first_update = p.updates()};
         box->plotting->followed.push_back(followed);

@@ -141,8 +141,9 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 TEST_F(CommandLineTest, CommandLinesAndWhatTheyAnswer) {
     const std::string cfg = write("good.cfg", "[Window00]\ngauge00=probe!Probe, 0, 0, 50\n");
     const std::string args = write("args.lua", "print(table.concat(arg, ' '))\n");
+    const std::string plot = (dir / "plot.png").string();
     const struct {
-        std::string line;   // CFG and ARGS stand for the files above
+        std::string line;   // CFG, ARGS and PLOT stand for the files above
         int status;
         std::string first;   // the first line printed contains this
     } cases[] = {
@@ -169,6 +170,10 @@ TEST_F(CommandLineTest, CommandLinesAndWhatTheyAnswer) {
         {"run --panel CFG --updates --trace t.jsonl", 2, "--updates: needs a value, not the option \"--trace\""},
         {"run --panel CFG --updates 1 --plot p.png --plot-tokens 0x100000000", 2,
          "--plot-tokens: \"0x100000000\" is not a token number of 32 bits"},
+        // Tokens to plot by name as well as by number.
+        {"run --panel CFG --updates 2 --plot PLOT --plot-tokens 'left_starter, 0x90'", 0, "1 gauges from " + cfg + ", 2 updates"},
+        {"run --panel CFG --updates 1 --plot p.png --plot-tokens 0x90,left_starter_on", 2,
+         "--plot-tokens: \"left_starter_on\" names no token"},
         {"run --panel CFG --updates 1 --plot p.png --plot-elements Probe#4294967296", 2,
          "--plot-elements: \"Probe#4294967296\" is not GAUGE NAME#INDEX"},
         // What is missing, misplaced or unknown.
@@ -191,7 +196,7 @@ TEST_F(CommandLineTest, CommandLinesAndWhatTheyAnswer) {
         {"script ARGS --folder x", 2, "--folder is an option of run, snapshot and serve, not of script"},
     };
     for (const auto& c : cases) {
-        const std::string line = replaced(replaced(c.line, "CFG", cfg), "ARGS", args);
+        const std::string line = replaced(replaced(replaced(c.line, "CFG", cfg), "ARGS", args), "PLOT", plot);
         // The probes' folder right after the command, so that each line ends as written.
         const std::size_t command_end = std::min(line.find(' '), line.size());
         const Result result = run(line.empty() ? line : line.substr(0, command_end) + " " + probes + line.substr(command_end));

@@ -134,6 +134,26 @@ TEST(KeyEventTable, NumbersNotInTheTableAreNotFound) {
     }
 }
 
+TEST(TokenTable, NamesFindTheirOwnRecordsAndNothingElse) {
+    for (const TokenInfo& token : token_table()) EXPECT_EQ(find_token_named(token.name), &token) << token.name;
+    // Misspelt, another case, a key event's name, a piece of a name, nothing.
+    for (const char* name : {"left_startr", "LEFT_STARTER", "left_starter_on", "left_", "left_starter ", ""}) {
+        EXPECT_EQ(find_token_named(name), nullptr) << '"' << name << '"';
+    }
+}
+
+// What a plot's strip is labelled with.
+TEST(TokenTable, LabelsGiveTheNameBesideTheNumber) {
+    const struct {
+        std::uint32_t number;
+        std::string label;
+    } cases[] = {
+        {0x191, "left_starter 0x191"}, {0x1, "tick_count 0x1"}, {0x38A, "right_fuel_selector 0x38A"},
+        {0x2, "0x2"}, {0x12345, "0x12345"}, {0xFFFFFFFF, "0xFFFFFFFF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(token_label(c.number), c.label);
+}
+
 struct StorageCase {
     std::uint32_t number;
     TokenStorage storage;

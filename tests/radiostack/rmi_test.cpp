@@ -225,9 +225,9 @@ TEST_F(Rmi, FlagOutOfViewOnlyWhileAllThreeSourcesAreQuietWithPower) {
         const char* flags;   // lit, unlit
     } cases[] = {
         {0, 1.0, 0.0, "hh"},
-        {0x117, 1.0, 0.0, "h-"},
-        {0x11D, 1.0, 1.0, "-h"},
-        {0x111, 1.0, 0.0, "h-"},
+        {token::rmi_flag_source_2, 1.0, 0.0, "h-"},
+        {token::rmi_flag_source_3, 1.0, 1.0, "-h"},
+        {token::rmi_flag_source_1, 1.0, 0.0, "h-"},
         {0, 0.0, 1.0, "-h"},
     };
     for (const auto& c : cases) {

@@ -201,7 +201,7 @@ private:
     void set_token() {
         ++counts_["token"];
         const panelhost::TokenInfo& token = pick_of(tokens_);
-        if (token.number == 0x1) return;   // the clock has its own action
+        if (token.number == token::tick_count) return;   // the clock has its own action
         if (token.storage == panelhost::TokenStorage::integer) {
             const std::uint32_t word = pick(0, 3) == 0 ? static_cast<std::uint32_t>(random_()) : static_cast<std::uint32_t>(pick(0, 16));
             panel_->set_raw(token.number, word);

@@ -42,14 +42,14 @@ TEST(Engines, LeverEventsSetTheirLeversWithinTheirTravel) {
         std::uint32_t token;
         double expected;
     } cases[] = {
-        {event::power_levers_set, -4096, 0x80, -4096.0}, {event::power_levers_set, -4096, 0xA3, -4096.0}, {event::power_levers_set, 16384, 0xA3, 16384.0},
-        {event::left_power_lever_set, 20000, 0x80, 16384.0}, {event::left_power_lever_set, 7000, 0x80, 7000.0},   {event::right_power_lever_set, 5000, 0xA3, 5000.0},
-        {event::propeller_levers_set, 16385, 0x81, 16384.0}, {event::propeller_levers_set, -4096, 0xA4, -4096.0}, {event::propeller_levers_set, -9000, 0x81, -4096.0},
-        {event::left_propeller_lever_set, 3000, 0x81, 3000.0},   {event::right_propeller_lever_set, -100, 0xA4, -100.0},
-        {event::left_condition_lever_set, 6300, 0x82, 6300.0},   {event::right_condition_lever_set, 12000, 0xA5, 12000.0}, {event::left_condition_lever_set, -5, 0x82, 0.0},
-        {event::left_condition_lever_full, 0, 0x82, 16384.0},     {event::right_condition_lever_full, 0, 0xA5, 16384.0},
-        {event::left_condition_lever_cut_off, 0, 0x82, 0.0},         {event::right_condition_lever_cut_off, 0, 0xA5, 0.0},
-        {event::beta_value_set, 350, 0x145, 350.0},    {event::beta_value_set, 16382, 0x145, 16382.0},
+        {event::power_levers_set, -4096, token::left_power_lever, -4096.0}, {event::power_levers_set, -4096, token::right_power_lever, -4096.0}, {event::power_levers_set, 16384, token::right_power_lever, 16384.0},
+        {event::left_power_lever_set, 20000, token::left_power_lever, 16384.0}, {event::left_power_lever_set, 7000, token::left_power_lever, 7000.0},   {event::right_power_lever_set, 5000, token::right_power_lever, 5000.0},
+        {event::propeller_levers_set, 16385, token::left_propeller_lever, 16384.0}, {event::propeller_levers_set, -4096, token::right_propeller_lever, -4096.0}, {event::propeller_levers_set, -9000, token::left_propeller_lever, -4096.0},
+        {event::left_propeller_lever_set, 3000, token::left_propeller_lever, 3000.0},   {event::right_propeller_lever_set, -100, token::right_propeller_lever, -100.0},
+        {event::left_condition_lever_set, 6300, token::left_condition_lever, 6300.0},   {event::right_condition_lever_set, 12000, token::right_condition_lever, 12000.0}, {event::left_condition_lever_set, -5, token::left_condition_lever, 0.0},
+        {event::left_condition_lever_full, 0, token::left_condition_lever, 16384.0},     {event::right_condition_lever_full, 0, token::right_condition_lever, 16384.0},
+        {event::left_condition_lever_cut_off, 0, token::left_condition_lever, 0.0},         {event::right_condition_lever_cut_off, 0, token::right_condition_lever, 0.0},
+        {event::beta_value_set, 350, token::beta_value, 350.0},    {event::beta_value_set, 16382, token::beta_value, 16382.0},
     };
     for (const auto& c : cases) {
         ModelRig rig;

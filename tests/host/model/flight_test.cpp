@@ -72,8 +72,8 @@ TEST(Flight, BrakeEventsSetTheBrakeApplication) {
         std::uint32_t token;
         double application;
     } cases[] = {
-        {event::left_brake_set, -16384, 0x140, 0.0}, {event::left_brake_set, 16384, 0x140, 16384.0}, {event::left_brake_set, 0, 0x140, 8192.0},
-        {event::right_brake_set, -16384, 0x141, 0.0}, {event::right_brake_set, 16384, 0x141, 16384.0}, {event::right_brake_set, 30000, 0x141, 16384.0},
+        {event::left_brake_set, -16384, token::left_brake, 0.0}, {event::left_brake_set, 16384, token::left_brake, 16384.0}, {event::left_brake_set, 0, token::left_brake, 8192.0},
+        {event::right_brake_set, -16384, token::right_brake, 0.0}, {event::right_brake_set, 16384, token::right_brake, 16384.0}, {event::right_brake_set, 30000, token::right_brake, 16384.0},
     };
     for (const auto& c : cases) {
         ModelRig rig;
@@ -82,13 +82,13 @@ TEST(Flight, BrakeEventsSetTheBrakeApplication) {
         rig.send(c.event, c.value);
         rig.step();
         EXPECT_EQ(rig.get(c.token), c.application) << std::hex << "0x" << c.event << std::dec << " " << c.value;
-        EXPECT_EQ(rig.get(c.token == 0x140 ? 0x141 : 0x140), 500.0);
+        EXPECT_EQ(rig.get(c.token == token::left_brake ? token::right_brake : token::left_brake), 500.0);
     }
 }
 
 TEST(Flight, WhatAScriptFliesStaysAsItWasSet) {
     ModelRig rig;
-    const std::uint32_t flown[] = {0x3D, 0x49, 0x51, 0x4E, 0x50};
+    const std::uint32_t flown[] = {token::airspeed, token::altitude, token::heading, token::pitch, token::bank};
     for (std::uint32_t t : flown) rig.set(t, 123.5);
     rig.step(500);
     for (std::uint32_t t : flown) EXPECT_EQ(rig.get(t), 123.5) << std::hex << "0x" << t;

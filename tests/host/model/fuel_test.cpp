@@ -17,9 +17,9 @@ TEST(Fuel, SelectorEventsSetTheSelectors) {
         std::uint32_t token;
         double expected;
     } cases[] = {
-        {event::left_selector_all, 0, 0x133, 1}, {event::left_selector_left_main, 0, 0x133, 2}, {event::left_selector_right_main, 0, 0x133, 3}, {event::left_selector_left_external, 0, 0x133, 6},
-        {event::left_selector_set, 7, 0x133, 7}, {event::left_selector_set, 3, 0x133, 3}, {event::right_selector_all, 0, 0x38A, 1}, {event::right_selector_left_main, 0, 0x38A, 2},
-        {event::right_selector_right_main, 0, 0x38A, 3}, {event::right_selector_left_external, 0, 0x38A, 6}, {event::right_selector_set, 7, 0x38A, 7}, {event::right_selector_set, 2, 0x38A, 2},
+        {event::left_selector_all, 0, token::left_fuel_selector, 1}, {event::left_selector_left_main, 0, token::left_fuel_selector, 2}, {event::left_selector_right_main, 0, token::left_fuel_selector, 3}, {event::left_selector_left_external, 0, token::left_fuel_selector, 6},
+        {event::left_selector_set, 7, token::left_fuel_selector, 7}, {event::left_selector_set, 3, token::left_fuel_selector, 3}, {event::right_selector_all, 0, token::right_fuel_selector, 1}, {event::right_selector_left_main, 0, token::right_fuel_selector, 2},
+        {event::right_selector_right_main, 0, token::right_fuel_selector, 3}, {event::right_selector_left_external, 0, token::right_fuel_selector, 6}, {event::right_selector_set, 7, token::right_fuel_selector, 7}, {event::right_selector_set, 2, token::right_fuel_selector, 2},
     };
     for (const auto& c : cases) {
         ModelRig rig;
@@ -27,7 +27,7 @@ TEST(Fuel, SelectorEventsSetTheSelectors) {
         rig.step();
         EXPECT_EQ(rig.get(c.token), c.expected) << std::hex << "0x" << c.event;
         // And off again.
-        rig.send(c.token == 0x133 ? event::left_selector_off : event::right_selector_off);
+        rig.send(c.token == token::left_fuel_selector ? event::left_selector_off : event::right_selector_off);
         rig.step();
         EXPECT_EQ(rig.get(c.token), 0.0) << std::hex << "0x" << c.event;
     }
@@ -51,8 +51,8 @@ TEST(Fuel, CocksAndBoostPumpsToggle) {
         std::uint32_t event, token;
         double first, second;
     } cases[] = {
-        {event::left_lp_cock_toggle, 0x37F, 0.0, 1.0}, {event::right_lp_cock_toggle, 0x380, 0.0, 1.0},
-        {event::left_boost_pump2_toggle, 0x37B, 1.0, 0.0}, {event::right_boost_pump2_toggle, 0x37C, 1.0, 0.0},
+        {event::left_lp_cock_toggle, token::left_lp_cock, 0.0, 1.0}, {event::right_lp_cock_toggle, token::right_lp_cock, 0.0, 1.0},
+        {event::left_boost_pump2_toggle, token::left_boost_pump2, 1.0, 0.0}, {event::right_boost_pump2_toggle, token::right_boost_pump2, 1.0, 0.0},
     };
     for (const auto& c : cases) {
         ModelRig rig;

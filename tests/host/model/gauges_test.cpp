@@ -81,7 +81,7 @@ TEST_F(ModelWithGauges, AnEngineStartOnTheRealGauges) {
         fuel.click(c.pump_x, c.pump_y);
         panel.step(2);
         EXPECT_FALSE(lamp_lit(annunciator, c.fuel_pressure_lamp)) << "boost pump on";
-        const std::uint32_t running = c.failure_event == event::left_engine_failure ? 0x196 : 0x1BD;
+        const std::uint32_t running = c.failure_event == event::left_engine_failure ? token::left_running : token::right_running;
         const double light_off = start_from_cockpit(panel, ng, starter, throttle, c, running);
         EXPECT_GE(light_off, 120.0) << "past 12 %: a normal start";
 

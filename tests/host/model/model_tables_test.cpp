@@ -48,7 +48,7 @@ TEST(ModelTables, EveryTokenHasOneOwnerAndEveryReadTokenHasAWriter) {
 
 // Tokens the model leaves to scripts: the clock is the host's, and the
 // radio status display's station capabilities and values.
-constexpr std::uint32_t left_to_scripts[] = {0x001, 0x02E, 0x032, 0x035, 0x037, 0x041};
+constexpr std::uint32_t left_to_scripts[] = {token::tick_count, token::nav1_capability, token::status_row7_value, token::status_row6_value, token::nav2_capability, token::status_row4_value};
 
 TEST(ModelTables, EveryOtherTokenOfThePanelIsKeptByTheModel) {
     ModelRig rig;
@@ -89,7 +89,7 @@ TEST(ModelTables, EventsOutsideTheTablesChangeNothingAndAreKept) {
     rig.send(0x1FFFF, 1);
     rig.step();
     for (const TokenInfo& t : token_table()) {
-        if (t.number == 0x005) continue;   // the totalizer's clock runs on
+        if (t.number == token::fuel_integration_tick) continue;   // the totalizer's clock runs on
         EXPECT_EQ(rig.get(t.number), before.get(t.number)) << std::hex << "0x" << t.number;
     }
     EXPECT_EQ(rig.model.unanswered(), (std::vector<std::uint32_t>{0x10000, 0x1FFFF}));
@@ -102,26 +102,26 @@ TEST(ModelTables, StartsColdOnTheGroundWithPowerOnAndTanksFull) {
         double value;
         const char* what;
     } initial[] = {
-        {0x03C, 1.0, "on the ground"},         {0x03D, 0.0, "airspeed"},
-        {0x049, 0.0, "altitude"},              {0x155, 15.0, "outside air temperature"},
-        {0x16C, 1.0, "battery on"},            {0x301, 1.0, "instrument power"},
-        {0x305, 1.0, "radio power"},           {0x196, 0.0, "left engine stopped"},
-        {0x1BD, 0.0, "right engine stopped"},  {0x084, 0.0, "left ignition off"},
-        {0x0A7, 0.0, "right ignition off"},    {0x082, 0.0, "left condition lever at cut-off"},
-        {0x0A5, 0.0, "right condition lever at cut-off"},
-        {0x081, 16384.0, "left propeller lever forward"},
-        {0x0A4, 16384.0, "right propeller lever forward"},
-        {0x080, 0.0, "left power lever idle"}, {0x0A3, 0.0, "right power lever idle"},
-        {0x133, 0.0, "left fuel selector off (boost pumps off)"},
-        {0x38A, 0.0, "right fuel selector off"},
-        {0x37F, 1.0, "left LP cock open"},     {0x380, 1.0, "right LP cock open"},
-        {0x123, 15000.0, "left main full"},    {0x129, 15000.0, "right main full"},
-        {0x121, 20972.0, "left external full"}, {0x17F, 23070.0, "right external full"},
-        {0x317, 7404.2, "total fuel, pounds"}, {0x234, 1.0, "left engine serviceable"},
-        {0x23E, 1.0, "right engine serviceable"},
-        {0x236, 0.0, "left generator off line"}, {0x148, 0.0, "flaps up"},
-        {0x017, 0x2280, "COMM 1 122.80"},      {0x026, 0x1200, "code 1200"},
-        {0x011, 1.0, "ADF tenths in use"},
+        {token::on_ground, 1.0, "on the ground"},         {token::airspeed, 0.0, "airspeed"},
+        {token::altitude, 0.0, "altitude"},              {token::outside_air_temperature, 15.0, "outside air temperature"},
+        {token::battery_switch, 1.0, "battery on"},            {token::instrument_power, 1.0, "instrument power"},
+        {token::radio_power, 1.0, "radio power"},           {token::left_running, 0.0, "left engine stopped"},
+        {token::right_running, 0.0, "right engine stopped"},  {token::left_start_switch, 0.0, "left ignition off"},
+        {token::right_start_switch, 0.0, "right ignition off"},    {token::left_condition_lever, 0.0, "left condition lever at cut-off"},
+        {token::right_condition_lever, 0.0, "right condition lever at cut-off"},
+        {token::left_propeller_lever, 16384.0, "left propeller lever forward"},
+        {token::right_propeller_lever, 16384.0, "right propeller lever forward"},
+        {token::left_power_lever, 0.0, "left power lever idle"}, {token::right_power_lever, 0.0, "right power lever idle"},
+        {token::left_fuel_selector, 0.0, "left fuel selector off (boost pumps off)"},
+        {token::right_fuel_selector, 0.0, "right fuel selector off"},
+        {token::left_lp_cock, 1.0, "left LP cock open"},     {token::right_lp_cock, 1.0, "right LP cock open"},
+        {token::left_main_fuel, 15000.0, "left main full"},    {token::right_main_fuel, 15000.0, "right main full"},
+        {token::left_external_fuel, 20972.0, "left external full"}, {token::right_external_fuel, 23070.0, "right external full"},
+        {token::total_fuel, 7404.2, "total fuel, pounds"}, {token::left_engine_serviceable, 1.0, "left engine serviceable"},
+        {token::right_engine_serviceable, 1.0, "right engine serviceable"},
+        {token::left_generator, 0.0, "left generator off line"}, {token::flap_handle, 0.0, "flaps up"},
+        {token::comm1_frequency, 0x2280, "COMM 1 122.80"},      {token::transponder_code, 0x1200, "code 1200"},
+        {token::adf_tenths_in_use, 1.0, "ADF tenths in use"},
     };
     for (const auto& i : initial) EXPECT_NEAR(rig.get(i.token), i.value, 1e-9) << i.what;
 }

@@ -161,10 +161,10 @@ TEST(Navigation, NonsenseAScriptWritesLeavesThePositionAPlaceAndTheReceiversQuie
         std::uint32_t token;
         double value;
     } cases[] = {
-        {"a negative NAV word", 0x18, -1975490000.0},
-        {"a negative ADF word", 0x10, -5.0},
-        {"an infinite airspeed", 0x3D, INFINITY},
-        {"a heading that is not a number", 0x51, NAN},
+        {"a negative NAV word", token::nav1_frequency, -1975490000.0},
+        {"a negative ADF word", token::adf_frequency, -5.0},
+        {"an infinite airspeed", token::airspeed, INFINITY},
+        {"a heading that is not a number", token::heading, NAN},
     };
     for (const auto& c : cases) {
         ModelRig rig;

@@ -14,9 +14,9 @@ TEST(Radios, FrequencyAndCodeEventsSetTheirWords) {
         std::uint32_t value;
         std::uint32_t token;
     } cases[] = {
-        {event::comm1_set, 0x1805, 0x017}, {event::comm2_set, 0x3695, 0x366}, {event::nav1_set, 0x1345, 0x018},
-        {event::nav2_set, 0x0805, 0x01B}, {event::adf_set, 0x0020, 0x010}, {event::adf_extension_set, 261, 0x012},
-        {event::transponder_set, 0x7700, 0x026},
+        {event::comm1_set, 0x1805, token::comm1_frequency}, {event::comm2_set, 0x3695, token::comm2_frequency}, {event::nav1_set, 0x1345, token::nav1_frequency},
+        {event::nav2_set, 0x0805, token::nav2_frequency}, {event::adf_set, 0x0020, token::adf_frequency}, {event::adf_extension_set, 261, token::adf_extension},
+        {event::transponder_set, 0x7700, token::transponder_code},
     };
     for (const auto& c : cases) {
         ModelRig rig;

@@ -216,6 +216,25 @@ TEST_F(CommandLineTest, PlotFollowsTokensAndElementsOverTheUpdates) {
     EXPECT_GT(left - right, 80) << "left " << left << ", right " << right;
 }
 
+// A token's strip reads its name and number however the token was given:
+// only the label tells left_starter's flat line from right_starter's.
+TEST_F(CommandLineTest, PlotLabelsATokenAlikeByNameOrNumber) {
+    auto plot = [&](const std::string& token) {
+        const fs::path out = folder.path / "strip.png";
+        EXPECT_EQ(panelhost("run --panel " + cfg().string() + " --updates 5 --plot " + out.string() + " --plot-tokens " +
+                            token + gauges),
+                  0)
+            << error;
+        std::ifstream in(out, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string by_name = plot("left_starter");
+    ASSERT_FALSE(by_name.empty());
+    EXPECT_EQ(plot("0x191"), by_name);
+    EXPECT_EQ(plot("401"), by_name);
+    EXPECT_NE(plot("right_starter"), by_name);
+}
+
 TEST_F(CommandLineTest, PlotOfWhatIsNotThereNamesIt) {
     const std::string base = "run --panel " + cfg().string() + " --updates 2 --plot " + (folder.path / "p.png").string();
     EXPECT_EQ(panelhost(base + " --plot-elements 'No Gauge#1'" + gauges), 2);

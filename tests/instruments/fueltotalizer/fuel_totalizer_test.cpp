@@ -44,7 +44,7 @@ protected:
         step(settling_updates);
     }
 
-    // One integration step: token 0x5 changes while the quantity is `quantity`.
+    // One integration step: token::fuel_integration_tick changes while the quantity is `quantity`.
     void burn_to(double quantity) {
         set(fuel_quantity, quantity);
         set(integration_tick, ++tick_value);

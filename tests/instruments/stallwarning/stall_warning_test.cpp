@@ -1,4 +1,4 @@
-// The stall warning lamp follows token 0x43: only exactly zero darkens it.
+// The stall warning lamp follows token::stall_warning: only exactly zero darkens it.
 #include "tests/support/panel_fixture.h"
 #include "frame/sim_ids.h"
 

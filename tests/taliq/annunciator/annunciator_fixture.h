@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/panel_fixture.h"
+#include "frame/sim_ids.h"
 
 namespace taliq_annunciator_tests {
 
@@ -30,13 +31,13 @@ constexpr int startup_hold = 90;
 
 // Token values with every lamp of a condition token dark.
 const std::vector<std::pair<std::uint32_t, double>> healthy_tokens = {
-    {0x94, 6500.0}, {0xB7, 6500.0},   // oil pressure
-    {0x8C, 500.0}, {0xAF, 500.0},     // torque
-    {0x37F, 1.0}, {0x380, 1.0},       // LP cocks open
-    {0x1A4, 1.0}, {0x1CB, 1.0},       // fuel pressure
-    {0x84, 0.0}, {0xA7, 0.0},         // ignition switches off
-    {0x0D, 1.0}, {0x16C, 1.0},        // pitot heat, battery
-    {0x236, 1.0}, {0x240, 1.0},       // generators
+    {token::left_oil_pressure, 6500.0}, {token::right_oil_pressure, 6500.0},  // oil pressure
+    {token::left_torque, 500.0}, {token::right_torque, 500.0},                // torque
+    {token::left_lp_cock, 1.0}, {token::right_lp_cock, 1.0},                  // LP cocks open
+    {token::left_fuel_pressure, 1.0}, {token::right_fuel_pressure, 1.0},      // fuel pressure
+    {token::left_start_switch, 0.0}, {token::right_start_switch, 0.0},        // ignition switches off
+    {token::pitot_heat, 1.0}, {token::battery_switch, 1.0},                   // pitot heat, battery
+    {token::left_generator, 1.0}, {token::right_generator, 1.0},              // generators
 };
 
 class AnnunciatorFixture : public panelhost::testing::PanelFixture {

@@ -145,8 +145,8 @@ TEST_F(AnnunciatorTest, TheGroupGoingDarkClearsAnUnacknowledgedWarning) {
 
 struct BetaCase {
     const char* what;
-    double beta_value;       // token 0x145
-    double engine_running;   // token 0x196
+    double beta_value;       // token::beta_value
+    double engine_running;   // token::left_running
     bool lit_before;
     bool lit_after;
 };

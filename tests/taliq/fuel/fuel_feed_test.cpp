@@ -429,14 +429,14 @@ TEST_F(FuelPanelFeedTest, LeftExternalRunningDryWithSelector6ReturnsToLeftMain) 
 // The simulator's answer to the selector events, for stories over several updates.
 void answer_selector_events(panelhost::Panel& panel, const Events& events) {
     for (const auto& [id, value] : events) {
-        const std::uint32_t token = id < event::right_selector_off ? 0x133 : 0x38A;
+        const std::uint32_t selector = id < event::right_selector_off ? token::left_fuel_selector : token::right_fuel_selector;
         switch (id) {
-            case event::left_selector_off: case event::right_selector_off: panel.set(token, 0); break;
-            case event::left_selector_all: case event::right_selector_all: panel.set(token, 1); break;
-            case event::left_selector_left_main: case event::right_selector_left_main: panel.set(token, 2); break;
-            case event::left_selector_right_main: case event::right_selector_right_main: panel.set(token, 3); break;
-            case event::left_selector_left_external: case event::right_selector_left_external: panel.set(token, 6); break;
-            case event::left_selector_set: case event::right_selector_set: panel.set(token, value); break;
+            case event::left_selector_off: case event::right_selector_off: panel.set(selector, 0); break;
+            case event::left_selector_all: case event::right_selector_all: panel.set(selector, 1); break;
+            case event::left_selector_left_main: case event::right_selector_left_main: panel.set(selector, 2); break;
+            case event::left_selector_right_main: case event::right_selector_right_main: panel.set(selector, 3); break;
+            case event::left_selector_left_external: case event::right_selector_left_external: panel.set(selector, 6); break;
+            case event::left_selector_set: case event::right_selector_set: panel.set(selector, value); break;
             default: break;
         }
     }

@@ -40,7 +40,7 @@ struct FuelSide {
 
 inline const FuelSide left_side = {
     .name = "left",
-    .selector = token::left_fuel_selector, .main_quantity = token::left_main_fuel, .external_quantity = token::left_external_fuel, .engine_state = 0x83,
+    .selector = token::left_fuel_selector, .main_quantity = token::left_main_fuel, .external_quantity = token::left_external_fuel, .engine_state = token::left_fuel_supply,
     .cock = token::left_lp_cock, .pump2_state = token::left_boost_pump2,
     .cock_toggle = event::left_lp_cock_toggle, .engine_state_off = event::left_ignition_off, .pump2_toggle = event::left_boost_pump2_toggle,
     .guard = {150, 90}, .cock_switch = {150, 10}, .pump1 = {85, 60}, .pump2 = {30, 60},
@@ -54,7 +54,7 @@ inline const FuelSide left_side = {
 
 inline const FuelSide right_side = {
     .name = "right",
-    .selector = token::right_fuel_selector, .main_quantity = token::right_main_fuel, .external_quantity = token::right_external_fuel, .engine_state = 0xA6,
+    .selector = token::right_fuel_selector, .main_quantity = token::right_main_fuel, .external_quantity = token::right_external_fuel, .engine_state = token::right_fuel_supply,
     .cock = token::right_lp_cock, .pump2_state = token::right_boost_pump2,
     .cock_toggle = event::right_lp_cock_toggle, .engine_state_off = event::right_ignition_off, .pump2_toggle = event::right_boost_pump2_toggle,
     .guard = {230, 90}, .cock_switch = {230, 10}, .pump1 = {290, 60}, .pump2 = {350, 60},
