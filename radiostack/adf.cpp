@@ -48,11 +48,6 @@ static TokenVar adf_word_var = {.token = token::adf_frequency};
 static TokenVar adf_tenths_flag_var = {.token = token::adf_tenths_in_use};
 static TokenVar adf_extension_var = {.token = token::adf_extension};
 
-constexpr std::uint32_t event_adf_frequency = event::adf_set;
-constexpr std::uint32_t event_adf_extension = event::adf_extension_set;
-constexpr std::uint32_t event_adf_mode_1 = event::adf_mode_1;
-constexpr std::uint32_t event_adf_mode_0 = event::adf_mode_0;
-
 constexpr int adf_last_standby_key = 11;
 constexpr int adf_last_standby_extension_key = 110;
 
@@ -180,11 +175,11 @@ static void adf_transfer(const PresetGauge& head) {
     std::swap(r.standby.hundreds, r.active.hundreds);
     std::swap(r.standby.tens, r.active.tens);
     std::swap(r.standby.units, r.active.units);
-    adf_output(unit, event_adf_frequency, adf_frequency_word(r.active), &AdfParked::word);
+    adf_output(unit, event::adf_set, adf_frequency_word(r.active), &AdfParked::word);
     if (r.tenths_flag != 1) return;   // thousands and tenths stay where they are
     std::swap(r.standby.thousands, r.active.thousands);
     std::swap(r.standby.tenths, r.active.tenths);
-    adf_output(unit, event_adf_extension, adf_extension_word(r.active), &AdfParked::extension);
+    adf_output(unit, event::adf_extension_set, adf_extension_word(r.active), &AdfParked::extension);
 }
 
 // ---- gauge callback --------------------------------------------------------------------
@@ -255,7 +250,7 @@ static int adf_tenths_knob(ClickContext*, std::uint32_t) {
 template <int unit>
 static int adf_mode_knob_click(ClickContext*, std::uint32_t) {
     return mode_knob_click(adf_presets[unit], adf[unit].power, &adf[unit].mode_knob,
-                           {.to_1 = event_adf_mode_1, .to_0 = event_adf_mode_0});
+                           {.to_1 = event::adf_mode_1, .to_0 = event::adf_mode_0});
 }
 
 // ---- displays ----------------------------------------------------------------------------

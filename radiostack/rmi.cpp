@@ -41,9 +41,6 @@ static TokenVar rmi_bearing_2_var = {.token = token::rmi_bearing2};
 static TokenVar rmi_second_bearing_var = {.token = token::second_bearing};
 static TokenVar rmi_flag_vars[3] = {{.token = token::rmi_flag_source_2}, {.token = token::rmi_flag_source_3}, {.token = token::rmi_flag_source_1}};
 
-constexpr std::uint32_t event_adf_frequency = event::adf_set;
-constexpr std::uint32_t event_adf_extension = event::adf_extension_set;
-
 constexpr int pointer_parked = 90;
 
 // List indices.
@@ -167,8 +164,8 @@ static void rmi_tune_adf(const AdfParked& parked) {
     if (parked.parked == 0) return;
     const AdfParked& sent = rmi.adf_sent;
     if (sent.parked == 1 && parked.word == sent.word && parked.extension == sent.extension) return;
-    trigger_key_event(event_adf_frequency, static_cast<std::uint32_t>(parked.word));
-    trigger_key_event(event_adf_extension, static_cast<std::uint32_t>(parked.extension));
+    trigger_key_event(event::adf_set, static_cast<std::uint32_t>(parked.word));
+    trigger_key_event(event::adf_extension_set, static_cast<std::uint32_t>(parked.extension));
     rmi.adf_sent = parked;
 }
 

@@ -38,8 +38,6 @@ static SoundSlot xpndr_rocker_click = {.file = "Sound\\360smtog.wav"};
 
 static TokenVar xpndr_code_var = {.token = token::transponder_code};
 
-constexpr std::uint32_t event_transponder_code = event::transponder_set;
-
 constexpr int index_preset_lamp = 4;
 constexpr int index_ident_image = 5;
 constexpr int index_switch_on = 6;
@@ -161,7 +159,7 @@ static int xpndr_ident_button(ClickContext*, std::uint32_t) {
     xpndr.ident_image_deadline = deadline_after(xpndr.tick, 9);
     xpndr.ident_end_deadline = deadline_after(xpndr.tick, 270);
     xpndr.ident_image = 1;
-    trigger_key_event(event_transponder_code, xpndr_code_word(xpndr.code));
+    trigger_key_event(event::transponder_set, xpndr_code_word(xpndr.code));
     xpndr.ident_period = 1;
     return 0;
 }

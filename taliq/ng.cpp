@@ -64,7 +64,6 @@ static NgTwin ng_twins[2] = {
      .sends_pre_initialize = false},
 };
 
-constexpr std::uint32_t pre_initialize_event = event::ng_preset;
 constexpr std::uint32_t pre_initialize_value = 1500;
 
 // ---- state -----------------------------------------------------------------------
@@ -666,7 +665,7 @@ template <int engine>
 static void ng_gauge_callback(GaugeDefinition*, std::int32_t service, std::uintptr_t) {
     if (service == static_cast<std::int32_t>(GaugeService::before_initialize)) {
         if (ng_twins[engine].sends_pre_initialize && pre_initialize_sent == 0) {
-            trigger_key_event(pre_initialize_event, pre_initialize_value);
+            trigger_key_event(event::ng_preset, pre_initialize_value);
             pre_initialize_sent = 1;
         }
     } else if (service == static_cast<std::int32_t>(GaugeService::before_update)) {

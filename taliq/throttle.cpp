@@ -10,12 +10,7 @@
 #include "gauges.h"
 #include "shared_state.h"
 
-// ---- key events --------------------------------------------------------------
-
-constexpr std::uint32_t power_levers_event = event::power_levers_set;        // both power levers
-constexpr std::uint32_t propeller_levers_event = event::propeller_levers_set;    // both propeller levers
-constexpr std::uint32_t beta_value_event = event::beta_value_set;
-constexpr std::uint32_t leave_ground_range_event = event::leave_ground_range;
+// ---- lever values --------------------------------------------------------------
 
 constexpr std::int32_t full_reverse = -4096;
 constexpr std::int32_t full_forward = 16384;
@@ -202,7 +197,7 @@ static int both_power_levers_drag(ClickContext* context, std::uint32_t) {
     const double f = lever_fraction(context);
     double v = f <= 1.0 ? (1.0 - f) * 20000.0 - 10.0 : 0.0;
     if (v > full_forward) v = full_forward;
-    send_event(power_levers_event, static_cast<std::int32_t>(v));
+    send_event(event::power_levers_set, static_cast<std::int32_t>(v));
     return 0;
 }
 
@@ -225,19 +220,19 @@ static int right_power_lever_drag(ClickContext* context, std::uint32_t) {
 static int beta_range_drag(ClickContext* context, std::uint32_t) {
     if (reverse_stage > reverse_none) reverse_stage = reverse_none;
     beta_dragged = 1;
-    send_event(beta_value_event, held_to(lever_fraction(context) * beta_range_bottom, 0.0, beta_range_bottom));
-    send_event(propeller_levers_event, full_forward);
+    send_event(event::beta_value_set, held_to(lever_fraction(context) * beta_range_bottom, 0.0, beta_range_bottom));
+    send_event(event::propeller_levers_set, full_forward);
     return 0;
 }
 
 static int reverse_range_drag(ClickContext* context, std::uint32_t) {
     if (reverse_stage != reverse_area_dragged) {
-        send_event(beta_value_event, reverse_range_top);
+        send_event(event::beta_value_set, reverse_range_top);
         reverse_stage = reverse_area_dragged;
     }
     const double h = context->area->box.height;
     const double r = ((h - context->position.y) / h) * 4095.0 - 4096.0;
-    send_event(power_levers_event, held_to(r, full_reverse, -1.0));
+    send_event(event::power_levers_set, held_to(r, full_reverse, -1.0));
     return 0;
 }
 
@@ -249,7 +244,7 @@ static int propeller_lever_drag(const ClickContext* context, std::uint32_t event
 }
 
 static int both_propeller_levers_drag(ClickContext* context, std::uint32_t) {
-    return propeller_lever_drag(context, propeller_levers_event);
+    return propeller_lever_drag(context, event::propeller_levers_set);
 }
 
 static int left_propeller_lever_drag(ClickContext* context, std::uint32_t) {
@@ -340,7 +335,7 @@ static void reverse_pictures() { power_pictures(false, false, true); }
 
 static void propellers_to_full() {
     if (left_propeller_lever.value.number < full_forward || right_propeller_lever.value.number < full_forward) {
-        send_event(propeller_levers_event, full_forward);
+        send_event(event::propeller_levers_set, full_forward);
     }
 }
 
@@ -351,14 +346,14 @@ static void power_levers_step(double left, double right) {
             beta_set = 0;
             propellers_to_full();
             beta_flag = 0;
-            send_event(leave_ground_range_event, 0);
+            send_event(event::leave_ground_range, 0);
             beta_dragged = 0;
             beta_armed = 0;
             reverse_shown = 0;
         } else if (ground_range == 1) {
             beta_flag = 0;
             forward_pictures();
-            send_event(power_levers_event, 0);
+            send_event(event::power_levers_set, 0);
             ground_range = 0;
             // A lockout ends with the ground range: its saved value must not
             // come back on the next entry into beta, maybe a landing later.
@@ -367,10 +362,10 @@ static void power_levers_step(double left, double right) {
         }
     } else if ((left == 0.0 || right == 0.0) && reverse_shown == 1) {
         // Coming back from reverse: land at the bottom of the beta range.
-        send_event(power_levers_event, 0);
-        send_event(propeller_levers_event, 0);
+        send_event(event::power_levers_set, 0);
+        send_event(event::propeller_levers_set, 0);
         beta_pictures();
-        send_event(beta_value_event, beta_range_bottom);
+        send_event(event::beta_value_set, beta_range_bottom);
         beta_set = 1;
         reverse_stage = reverse_none;
         beta_dragged = 0;
@@ -380,8 +375,8 @@ static void power_levers_step(double left, double right) {
         // Reverse selected from outside the gauge.
         beta_flag = 1;
         ground_range = 1;
-        send_event(propeller_levers_event, full_reverse);
-        send_event(beta_value_event, reverse_range_top);
+        send_event(event::propeller_levers_set, full_reverse);
+        send_event(event::beta_value_set, reverse_range_top);
     }
 }
 
@@ -406,7 +401,7 @@ static void reverse_step(double left, double beta) {
             reverse_pictures();
             reverse_shown = 1;
         } else {
-            send_event(propeller_levers_event, full_reverse);
+            send_event(event::propeller_levers_set, full_reverse);
             reverse_stage = reverse_established;
         }
     }
@@ -418,11 +413,11 @@ static void reverse_step(double left, double beta) {
             reverse_shown = 1;
         }
         if (left_propeller_lever.value.number > full_reverse || right_propeller_lever.value.number > full_reverse) {
-            send_event(propeller_levers_event, full_reverse);
+            send_event(event::propeller_levers_set, full_reverse);
         }
         beta_set = 0;
         reverse_beta_value = reverse_beta_value_for(left, airspeed.value.number);
-        if (reverse_beta_value != beta) send_event(beta_value_event, reverse_beta_value);
+        if (reverse_beta_value != beta) send_event(event::beta_value_set, reverse_beta_value);
         beta_dragged = 0;
     }
 }
@@ -430,7 +425,7 @@ static void reverse_step(double left, double beta) {
 static void beta_value_step(double left, double right, double beta) {
     if (beta == 0.0) {
         if (reverse_stage == reverse_established || reverse_stage == reverse_beta_out_of_range) {
-            send_event(propeller_levers_event, 0);
+            send_event(event::propeller_levers_set, 0);
             beta_pictures();
             beta_armed = 0;
             beta_set = 0;
@@ -446,7 +441,7 @@ static void beta_value_step(double left, double right, double beta) {
         }
     } else if (beta > 0.0 && beta <= beta_range_bottom) {
         if (beta_armed == 0 || reverse_shown == 1) {
-            if (!(left == 0.0 && right == 0.0)) send_event(power_levers_event, 0);
+            if (!(left == 0.0 && right == 0.0)) send_event(event::power_levers_set, 0);
             beta_flag = 1;
             beta_pictures();
             ground_range = 1;
@@ -460,14 +455,14 @@ static void beta_value_step(double left, double right, double beta) {
         reverse_step(left, beta);
     } else {
         if (reverse_stage != reverse_none && reverse_stage != reverse_beta_out_of_range) {
-            send_event(power_levers_event, 0);
+            send_event(event::power_levers_set, 0);
             reverse_stage = reverse_beta_out_of_range;
         }
         if (beta_set == 0) {
-            send_event(beta_value_event, beta_range_bottom);
-            send_event(propeller_levers_event, 0);
+            send_event(event::beta_value_set, beta_range_bottom);
+            send_event(event::propeller_levers_set, 0);
         } else {
-            send_event(leave_ground_range_event, 0);
+            send_event(event::leave_ground_range, 0);
         }
     }
 }
@@ -481,11 +476,11 @@ static void speed_lockout_step(double beta) {
             saved_beta_value = static_cast<std::int32_t>(beta);
             speed_lockout = 1;
         }
-        send_event(leave_ground_range_event, 0);
+        send_event(event::leave_ground_range, 0);
     } else {
         if (speed_lockout == 1) {
             beta_flag = 1;
-            send_event(beta_value_event, saved_beta_value);
+            send_event(event::beta_value_set, saved_beta_value);
             speed_lockout = 0;
         }
         saved_beta_value = 0;

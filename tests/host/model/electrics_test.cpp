@@ -70,10 +70,8 @@ TEST(Electrics, PanelLightingFollowsItsSwitchWhileTheBusIsPowered) {
 TEST(Electrics, WithTheBatteryOffAnEngineOnItsGeneratorKeepsTheBus) {
     const EngineSide& e = engine_sides[0];
     ModelRig rig;
-    rig.send(e.select_own_main);
-    rig.send(e.condition_set, 16384);
-    rig.step();
-    for (int u = 0; u < 300 && rig.get(e.running) != 1.0; ++u) rig.hold(e.start, 1);
+    prepare_start(rig, e);
+    start_until_running(rig, e, 300);
     rig.hold(e.start, 150);
     rig.step(100);
     ASSERT_EQ(rig.get(e.generator), 1.0);

@@ -10,23 +10,6 @@ namespace {
 
 using model::Engines;
 
-// Fuel on and the condition lever in the idle gate, as before a start.
-void prepare_start(ModelRig& rig, const EngineSide& e) {
-    rig.send(e.select_own_main);
-    rig.send(e.condition_set, 16384);
-    rig.step();
-}
-
-// Holds the start switch until the engine runs; returns the updates it took
-// (or -1 after `limit`).
-int start_until_running(ModelRig& rig, const EngineSide& e, int limit = 400) {
-    for (int u = 1; u <= limit; ++u) {
-        rig.hold(e.start, 1);
-        if (rig.get(e.running) == 1.0) return u;
-    }
-    return -1;
-}
-
 void start_engine(ModelRig& rig, const EngineSide& e) {
     prepare_start(rig, e);
     ASSERT_GT(start_until_running(rig, e), 0);

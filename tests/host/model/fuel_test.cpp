@@ -173,10 +173,8 @@ TEST_F(FuelBurn, TheTotalIsInPoundsAndTheTotalizerStepsOnceASecond) {
 TEST(Fuel, ARunningEngineFlamesOutWhenItsTankRunsDry) {
     const EngineSide& e = engine_sides[0];
     ModelRig rig;
-    rig.send(e.select_own_main);
-    rig.send(e.condition_set, 16384);
-    rig.step();
-    for (int u = 0; u < 300 && rig.get(e.running) != 1.0; ++u) rig.hold(e.start, 1);
+    prepare_start(rig, e);
+    start_until_running(rig, e, 300);
     ASSERT_EQ(rig.get(e.running), 1.0);
     rig.set(e.main_tank, 0.5);
     int updates = 0;

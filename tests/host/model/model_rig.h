@@ -52,6 +52,23 @@ constexpr EngineSide engine_sides[] = {
      token::right_propeller_rpm, token::right_fuel_selector, token::right_lp_cock, token::right_main_fuel, event::right_starter_on, event::right_manual_ignition, event::right_ignition_off, event::right_engine_failure, event::right_condition_lever_set, event::right_selector_right_main, event::right_lp_cock_toggle},
 };
 
+// Fuel on and the condition lever in the idle gate, as before a start.
+inline void prepare_start(ModelRig& rig, const EngineSide& e) {
+    rig.send(e.select_own_main);
+    rig.send(e.condition_set, 16384);
+    rig.step();
+}
+
+// Holds the start switch until the engine runs; returns the updates it took
+// (or -1 after `limit`).
+inline int start_until_running(ModelRig& rig, const EngineSide& e, int limit = 400) {
+    for (int u = 1; u <= limit; ++u) {
+        rig.hold(e.start, 1);
+        if (rig.get(e.running) == 1.0) return u;
+    }
+    return -1;
+}
+
 // The ITT gauge's running reading for an engine temperature token value
 // (without its rate term).
 inline double running_itt(double b) { return b * 0.035400390625 + (16384.0 - b) * 529.8046875 / 16096.0; }
