@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "host/number_text.h"
+
 namespace panelhost::command_line {
 
 namespace {
@@ -26,14 +28,6 @@ std::string option_for_value(const std::string& value) { return "needs a value, 
 
 }  // namespace
 
-std::optional<std::int64_t> whole_from_text(const std::string& text, std::int64_t min, std::int64_t max) {
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value, 10);
-    if (text.empty() || error != std::errc() || stop != end || value < min || value > max) return std::nullopt;
-    return value;
-}
-
 std::optional<std::uint32_t> token_from_text(const std::string& text) {
     const bool hex = text.starts_with("0x") || text.starts_with("0X");
     std::uint32_t value = 0;
@@ -49,7 +43,7 @@ CLI::Validator whole_number(std::int64_t min, std::int64_t max) {
     return CLI::Validator(
         [min, max, range](std::string& text) -> std::string {
             if (text.starts_with("--")) return option_for_value(text);
-            const auto value = whole_from_text(text, min, max);
+            const auto value = whole_number_from(text, min, max);
             if (!value) return in_quotes(text) + " is not a whole number from " + range;
             text = std::to_string(*value);
             return {};
@@ -62,12 +56,7 @@ CLI::Validator decimal_number(double min, double max) {
     return CLI::Validator(
         [min, max, range](std::string& text) -> std::string {
             if (text.starts_with("--")) return option_for_value(text);
-            const bool plain = !text.empty() && text.find_first_not_of("0123456789+-.eE") == std::string::npos;
-            char* end = nullptr;
-            const double value = plain ? std::strtod(text.c_str(), &end) : NAN;
-            if (!plain || end != text.c_str() + text.size() || !std::isfinite(value) || value < min || value > max) {
-                return in_quotes(text) + " is not a number from " + range;
-            }
+            if (!decimal_number_from(text, min, max)) return in_quotes(text) + " is not a number from " + range;
             return {};
         },
         range);

@@ -14,9 +14,6 @@
 
 namespace panelhost::command_line {
 
-// A whole decimal number from `min` to `max`, nothing else around it.
-std::optional<std::int64_t> whole_from_text(const std::string& text, std::int64_t min, std::int64_t max);
-
 // A simulator token number, decimal or 0x hex, that fits 32 bits.
 std::optional<std::uint32_t> token_from_text(const std::string& text);
 

@@ -13,6 +13,7 @@
 
 #include "host/command_line.h"
 #include "host/host_error.h"
+#include "host/number_text.h"
 #include "host/panel.h"
 #include "host/panelhost_commit.h"   // made at build time
 #include "host/token_table.h"
@@ -66,7 +67,7 @@ CLI::Validator element_reference() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
             const std::size_t hash = text.rfind('#');
-            if (hash == std::string::npos || hash == 0 || !cl::whole_from_text(text.substr(hash + 1), 0, INT_MAX)) {
+            if (hash == std::string::npos || hash == 0 || !panelhost::whole_number_from(text.substr(hash + 1), 0, INT_MAX)) {
                 return "\"" + text + "\" is not GAUGE NAME#INDEX (like \"Taliq L-RPM#1\")";
             }
             return {};
@@ -154,7 +155,7 @@ std::vector<Followed> followed_values(const RunOptions& options, panelhost::Pane
     }
     for (const std::string& e : options.plot_elements) {
         const std::size_t hash = e.rfind('#');
-        const int index = static_cast<int>(*cl::whole_from_text(e.substr(hash + 1), 0, INT_MAX));
+        const int index = static_cast<int>(*panelhost::whole_number_from(e.substr(hash + 1), 0, INT_MAX));
         const std::string name = e.substr(0, hash);
         panelhost::Gauge* found = nullptr;
         std::string names;

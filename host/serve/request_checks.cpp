@@ -1,32 +1,18 @@
 #include "host/serve/request_checks.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include "host/number_text.h"
 
 namespace panelhost::serve {
 
+// A request's numbers are short: a longer text is refused before it is read.
 std::optional<std::int64_t> whole_number(std::string_view text, std::int64_t min, std::int64_t max) {
-    if (text.empty() || text.size() > 20) return std::nullopt;
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, error] = std::from_chars(text.data(), end, value, 10);
-    if (error != std::errc() || ptr != end || value < min || value > max) return std::nullopt;
-    return value;
+    if (text.size() > 20) return std::nullopt;
+    return whole_number_from(text, min, max);
 }
 
 std::optional<double> decimal_number(std::string_view text, double min, double max) {
-    if (text.empty() || text.size() > 32) return std::nullopt;
-    // Only the characters of a plain decimal number: no "inf", "nan", hex or spaces.
-    for (char c : text) {
-        if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')) return std::nullopt;
-    }
-    const std::string copy(text);
-    char* end = nullptr;
-    const double value = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size() || !std::isfinite(value) || value < min || value > max) return std::nullopt;
-    return value;
+    if (text.size() > 32) return std::nullopt;
+    return decimal_number_from(text, min, max);
 }
 
 bool plain_file_name(std::string_view name) {
