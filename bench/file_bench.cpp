@@ -9,7 +9,7 @@
 
 #include "bench/bench_panel.h"
 #include "platform/standin/sink.h"
-#include "soundlib/soundlib.h"
+#include "modules/taliq/annunciator/soundlib/soundlib.h"
 #include "frame/sim_ids.h"
 
 namespace panel_bench {

@@ -3,7 +3,7 @@
 -- story's own log, checks and bounded waits.
 --
 -- Click spots are gauge pixels of each gauge's root bitmap, inside the mouse
--- areas the gauges declare (taliq/*.cpp, radiostack/*.cpp, instruments/*/*.cpp).
+-- areas the gauges declare (modules/taliq/*/*.cpp, modules/radiostack/*.cpp, modules/instruments/*/*.cpp).
 local cockpit = {}
 cockpit.__index = cockpit
 

@@ -24,7 +24,7 @@
 
 #include "host/panel.h"
 #include "host/working_folder.h"
-#include "radiostack/presets.h"
+#include "modules/radiostack/presets.h"
 #include "tests/support/shipped_presets.h"
 #include "frame/sim_ids.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/working_folder.h"
-#include "radiostack/presets.h"
+#include "modules/radiostack/presets.h"
 #include "tests/support/shipped_presets.h"
 
 namespace {

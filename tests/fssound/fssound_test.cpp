@@ -1,6 +1,6 @@
 // The radio heads' sound slots over FSSound: load at install, play with one
 // reload on a refused play, release at kill.
-#include "tests/radiostack/radio_fixture.h"
+#include "tests/modules/radiostack/radio_fixture.h"
 
 namespace radiostack_testing {
 namespace {

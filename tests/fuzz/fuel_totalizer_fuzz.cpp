@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "tests/fuzz/fuzz_support.h"
-#include "totalizer_count.h"
+#include "modules/instruments/fueltotalizer/totalizer_count.h"
 
 static void expect_digits(double count) {
     const TotalizerDigits d = totalizer_digits(count);

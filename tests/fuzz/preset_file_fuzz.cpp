@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "radiostack/presets.h"
+#include "modules/radiostack/presets.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/shipped_presets.h"
 

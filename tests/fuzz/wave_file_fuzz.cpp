@@ -6,8 +6,8 @@
 #include <string.h>
 
 #include "platform/standin/win32_multimedia.h"
-#include "soundlib/soundlib.h"
-#include "soundlib/wave_reader.h"
+#include "modules/taliq/annunciator/soundlib/soundlib.h"
+#include "modules/taliq/annunciator/soundlib/wave_reader.h"
 #include "tests/fuzz/fuzz_support.h"
 
 static char wave_name[] = "fuzz.wav";   // what the sound's record and messages call it

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "radiostack/presets.h"
+#include "modules/radiostack/presets.h"
 
 namespace panel_testing {
 

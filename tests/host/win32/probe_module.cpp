@@ -5,7 +5,7 @@
 #include <mmreg.h>
 #include <msacm.h>
 
-#include "taliq/soundlib/soundlib.h"
+#include "modules/taliq/annunciator/soundlib/soundlib.h"
 
 namespace {
 
