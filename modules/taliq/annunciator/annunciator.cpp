@@ -67,7 +67,7 @@ static double lamp_cover_update(Icon* cover);
 // ---- element tree (leaf first) ------------------------------------------------------
 
 static const FailureRecord lit_picture_failures[] = {
-    {.failure = 20, .action = FailureAction::no_draw},
+    {.failure = failure::electrical_panel, .action = FailureAction::no_draw},
     {},
 };
 
@@ -409,9 +409,9 @@ static int test_click(ClickContext*, std::uint32_t) {
 }
 
 static MouseArea annunciator_mouse[] = {
-    mouse_parent({0, 0, 0, 0}, 0xAB0C),
+    mouse_parent({0, 0, 0, 0}, tooltip_string::annunciator_panel),
     mouse_child({0, 0, 44, 61}, cursor_hand, mouse_left_press, dimmer_click),
-    mouse_parent({55, 0, 45, 61}, 0xA1E3),
+    mouse_parent({55, 0, 45, 61}, tooltip_string::annunciator_lamp_test),
     mouse_child({10, 17, 26, 26}, cursor_hand, mouse_left_press | mouse_repeat, test_click),
     mouse_end_parent(),
     mouse_end_parent(),

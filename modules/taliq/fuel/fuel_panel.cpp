@@ -106,7 +106,7 @@ static constexpr std::uint32_t lamp = image_transparent | image_erase | image_br
 static constexpr std::int32_t frames = 11;
 
 static const FailureRecord lamp_failures[] = {
-    {.failure = 20, .action = FailureAction::no_draw},
+    {.failure = failure::electrical_panel, .action = FailureAction::no_draw},
     {},
 };
 
@@ -124,7 +124,7 @@ static constexpr Icon panel_icon(std::int32_t bitmap, Point position, std::uint3
     };
 }
 
-// A transfer light, lit or pressed; it is not drawn on failure 20.
+// A transfer light, lit or pressed; it is not drawn on the electrical panel failure.
 static constexpr Icon transfer_light(Point position, ElementHeader* const* next, std::int32_t token = 0,
                                      double (*update)(Icon*) = nullptr) {
     return {
@@ -227,31 +227,31 @@ static int crossfeed_click(ClickContext*, std::uint32_t) {
 
 static MouseArea fuel_panel_mouse[] = {
     mouse_parent({0, 0, 0, 0}),
-        mouse_parent({145, 0, 135, 130}, 0xAB27),
+        mouse_parent({145, 0, 135, 130}, tooltip_string::lp_cocks),
             mouse_child({0, 78, 56, 40}, cursor_hand, mouse_left_press, side_click<guard_click, 0, 0>),
             mouse_child({80, 78, 56, 40}, cursor_hand, mouse_left_press, side_click<guard_click, 1, 1>),
             mouse_child({0, 0, 56, 70}, cursor_hand, mouse_left_press, side_click<cock_click, 0, 1>),
             mouse_child({80, 0, 56, 70}, cursor_hand, mouse_left_press, side_click<cock_click, 1, 1>),
         mouse_end_parent(),
-        mouse_parent({23, 42, 114, 109}, 0xAB14),
+        mouse_parent({23, 42, 114, 109}, tooltip_string::main_tank_boost_pumps),
             mouse_child({57, 0, 57, 109}, cursor_hand, mouse_left_press, side_click<feed_boost_pump1_click, 0, 1>),
             mouse_child({0, 0, 56, 109}, cursor_hand, mouse_left_press, side_click<pump2_click, 0, 1>),
         mouse_end_parent(),
-        mouse_parent({286, 45, 114, 109}, 0xAB14),
+        mouse_parent({286, 45, 114, 109}, tooltip_string::main_tank_boost_pumps),
             mouse_child({0, 0, 56, 109}, cursor_hand, mouse_left_press, side_click<feed_boost_pump1_click, 1, 1>),
             mouse_child({57, 0, 56, 109}, cursor_hand, mouse_left_press, side_click<pump2_click, 1, 1>),
         mouse_end_parent(),
-        mouse_parent({133, 221, 63, 88}, 0xAA42),
+        mouse_parent({133, 221, 63, 88}, tooltip_string::transfer_pump),
             mouse_child({0, 0, 63, 54}, cursor_hand, mouse_left_press, side_click<feed_transfer_switch_click, 0, 1>),
             mouse_child({0, 55, 63, 34}, cursor_down_arrow, mouse_left_press, side_click<feed_transfer_test_click, 0, 0>),
         mouse_end_parent(),
         mouse_child({92, 251, 30, 29}, cursor_down_arrow, mouse_left_press, side_click<press_to_test_click, 0, 0>),
-        mouse_parent({220, 221, 63, 88}, 0xAA42),
+        mouse_parent({220, 221, 63, 88}, tooltip_string::transfer_pump),
             mouse_child({0, 0, 63, 54}, cursor_hand, mouse_left_press, side_click<feed_transfer_switch_click, 1, 1>),
             mouse_child({0, 55, 63, 34}, cursor_down_arrow, mouse_left_press, side_click<feed_transfer_test_click, 1, 0>),
         mouse_end_parent(),
         mouse_child({298, 254, 30, 29}, cursor_down_arrow, mouse_left_press, side_click<press_to_test_click, 1, 0>),
-        mouse_parent({176, 160, 69, 60}, 0xA43C),
+        mouse_parent({176, 160, 69, 60}, tooltip_string::crossfeed),
             mouse_child({0, 0, 69, 60}, cursor_hand, mouse_left_press, crossfeed_click),
         mouse_end_parent(),
     mouse_end_parent(),
