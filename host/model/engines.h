@@ -54,7 +54,6 @@ public:
     static constexpr int fuel_arrival = 18;           // updates from fuel on to fuel at the nozzles (1 s)
     static constexpr double starter_ng = 17.0;        // what the starter motors the gas generator to
     static constexpr double max_ng = 102.6;           // full forward power lever
-    static constexpr double idle_gate = 6300.0;       // condition lever: fuel on from here up
     static double idle_ng(double altitude_m);         // 51.5 % at sea level, +2 % per 1000 ft, at most 65 %
     // How hard the starter turns on a bus voltage: 1 from 21 V up (a
     // charged battery under the starter's load), 0 at 14 V and below.

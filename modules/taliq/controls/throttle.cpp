@@ -7,16 +7,14 @@
 #include <cstdint>
 
 #include "frame/module.h"
+#include "frame/sim_scales.h"
 #include "modules/taliq/gauges.h"
 #include "modules/taliq/shared_state.h"
 
 // ---- lever values --------------------------------------------------------------
 
-constexpr std::int32_t full_reverse = -4096;
-constexpr std::int32_t full_forward = 16384;
 constexpr std::int32_t beta_range_bottom = 700;     // beta value at the bottom of BETA
 constexpr std::int32_t reverse_range_top = 701;     // beta value at the top of REVERSE
-constexpr std::int32_t condition_idle_gate = 6300;
 constexpr double lockout_airspeed = 100.0;
 
 // What differs between the left and the right lever of a pair.
@@ -60,29 +58,29 @@ static TokenVar airspeed = {.token = token::airspeed};   // refreshed only while
 // ---- slider callbacks ----------------------------------------------------------------
 
 // The knob steps sideways into the IDLE gate.
-static double condition_gate_update(Slider* lever) {
-    return lever->x_source.value.number >= condition_idle_gate ? 1.0 : 0.0;
+static double condition_gate_update(Slider* knob) {
+    return knob->x_source.value.number >= lever::idle_gate ? 1.0 : 0.0;
 }
 
-static double condition_y_update(Slider* lever) {
-    const double value = lever->y_source.value.number;
-    return value > condition_idle_gate ? condition_idle_gate : value;
+static double condition_y_update(Slider* knob) {
+    const double value = knob->y_source.value.number;
+    return value > lever::idle_gate ? lever::idle_gate : value;
 }
 
 // In the ground range the propellers are driven to reverse pitch by the gauge;
 // their knobs stay at the top.
-static double propeller_y_update(Slider* lever) {
+static double propeller_y_update(Slider* knob) {
     if (ground_range == 1) return 20481.0;
-    return lever->y_source.value.number + 4096.0;
+    return knob->y_source.value.number - lever::full_reverse;
 }
 
-static double forward_y_update(Slider* lever) {
-    const double value = lever->y_source.value.number;
+static double forward_y_update(Slider* knob) {
+    const double value = knob->y_source.value.number;
     return value < 0.0 ? 0.0 : value;
 }
 
-static double beta_y_update(Slider* lever) {
-    const double value = lever->y_source.value.number;
+static double beta_y_update(Slider* knob) {
+    const double value = knob->y_source.value.number;
     if (value > beta_range_bottom) return beta_range_bottom;
     if (speed_lockout == 1) return saved_beta_value;
     return value;
@@ -92,10 +90,10 @@ static double beta_y_update(Slider* lever) {
 // or above they park at the top of the reverse slot (displacement 0), where a
 // lever entering reverse first appears, so they can never be drawn off the
 // pedestal.
-static double reverse_y_update(Slider* lever) {
-    const double value = lever->y_source.value.number;
+static double reverse_y_update(Slider* knob) {
+    const double value = knob->y_source.value.number;
     if (value >= 0.0) return 0.0;
-    if (speed_lockout == 1) return full_reverse;
+    if (speed_lockout == 1) return lever::full_reverse;
     return value;
 }
 
@@ -196,7 +194,7 @@ static std::int32_t held_to(double value, double low, double high) {
 static int both_power_levers_drag(ClickContext* context, std::uint32_t) {
     const double f = lever_fraction(context);
     double v = f <= 1.0 ? (1.0 - f) * 20000.0 - 10.0 : 0.0;
-    if (v > full_forward) v = full_forward;
+    if (v > lever::full_forward) v = lever::full_forward;
     send_event(event::power_levers_set, static_cast<std::int32_t>(v));
     return 0;
 }
@@ -221,7 +219,7 @@ static int beta_range_drag(ClickContext* context, std::uint32_t) {
     if (reverse_stage > reverse_none) reverse_stage = reverse_none;
     beta_dragged = 1;
     send_event(event::beta_value_set, held_to(lever_fraction(context) * beta_range_bottom, 0.0, beta_range_bottom));
-    send_event(event::propeller_levers_set, full_forward);
+    send_event(event::propeller_levers_set, lever::full_forward);
     return 0;
 }
 
@@ -231,14 +229,14 @@ static int reverse_range_drag(ClickContext* context, std::uint32_t) {
         reverse_stage = reverse_area_dragged;
     }
     const double h = context->area->box.height;
-    const double r = ((h - context->position.y) / h) * 4095.0 - 4096.0;
-    send_event(event::power_levers_set, held_to(r, full_reverse, -1.0));
+    const double r = ((h - context->position.y) / h) * 4095.0 + lever::full_reverse;
+    send_event(event::power_levers_set, held_to(r, lever::full_reverse, -1.0));
     return 0;
 }
 
 // 16385 at the top of the area, -4096 at its bottom; not limited beyond.
 static int propeller_lever_drag(const ClickContext* context, std::uint32_t event) {
-    const double p = (1.0 - lever_fraction(context)) * 20481.0 - 4096.0;
+    const double p = (1.0 - lever_fraction(context)) * 20481.0 + lever::full_reverse;
     send_event(event, static_cast<std::int32_t>(p));
     return 0;
 }
@@ -257,7 +255,7 @@ static int right_propeller_lever_drag(ClickContext* context, std::uint32_t) {
 
 static int condition_lever_drag(const ClickContext* context, const LeverSide& side) {
     const double k = (1.0 - lever_fraction(context)) * 6400.0 - 10.0;
-    send_event(side.condition_event, held_to(k, 0.0, condition_idle_gate));
+    send_event(side.condition_event, held_to(k, 0.0, lever::idle_gate));
     return 0;
 }
 
@@ -334,8 +332,8 @@ static void beta_pictures() { power_pictures(false, true, false); }
 static void reverse_pictures() { power_pictures(false, false, true); }
 
 static void propellers_to_full() {
-    if (left_propeller_lever.value.number < full_forward || right_propeller_lever.value.number < full_forward) {
-        send_event(event::propeller_levers_set, full_forward);
+    if (left_propeller_lever.value.number < lever::full_forward || right_propeller_lever.value.number < lever::full_forward) {
+        send_event(event::propeller_levers_set, lever::full_forward);
     }
 }
 
@@ -375,7 +373,7 @@ static void power_levers_step(double left, double right) {
         // Reverse selected from outside the gauge.
         beta_flag = 1;
         ground_range = 1;
-        send_event(event::propeller_levers_set, full_reverse);
+        send_event(event::propeller_levers_set, lever::full_reverse);
         send_event(event::beta_value_set, reverse_range_top);
     }
 }
@@ -401,7 +399,7 @@ static void reverse_step(double left, double beta) {
             reverse_pictures();
             reverse_shown = 1;
         } else {
-            send_event(event::propeller_levers_set, full_reverse);
+            send_event(event::propeller_levers_set, lever::full_reverse);
             reverse_stage = reverse_established;
         }
     }
@@ -412,8 +410,8 @@ static void reverse_step(double left, double beta) {
             reverse_pictures();
             reverse_shown = 1;
         }
-        if (left_propeller_lever.value.number > full_reverse || right_propeller_lever.value.number > full_reverse) {
-            send_event(event::propeller_levers_set, full_reverse);
+        if (left_propeller_lever.value.number > lever::full_reverse || right_propeller_lever.value.number > lever::full_reverse) {
+            send_event(event::propeller_levers_set, lever::full_reverse);
         }
         beta_set = 0;
         reverse_beta_value = reverse_beta_value_for(left, airspeed.value.number);

@@ -11,6 +11,7 @@
 
 #include "modules/taliq/engines/engine_twins.h"
 #include "frame/module.h"
+#include "frame/sim_scales.h"
 #include "modules/taliq/gauges.h"
 #include "modules/taliq/shared_state.h"
 
@@ -108,8 +109,6 @@ constexpr double idle_ng_limit = 650.0;
 constexpr double ng_full_power = 1026.0;
 constexpr double ng_max = 1100.0;
 constexpr double ng_min = -20.0;
-constexpr double lever_full = 16384.0;
-constexpr double condition_run = 6300.0;
 constexpr std::uint32_t normal_start_peak = 605;
 constexpr std::uint32_t hot_start_peak = 1200;
 constexpr double damaging_peak = 700.0;
@@ -117,7 +116,7 @@ constexpr double damaging_peak = 700.0;
 // Below idle with the lever advanced the Ng rises by 0.053 per lever unit
 // less this slope per unit above 100: 5.3 per update at 100, 20.0 at full
 // forward, linear in between.
-constexpr double early_advance_slope = (0.053 * lever_full - 20.0) / (lever_full - 100.0);
+constexpr double early_advance_slope = (0.053 * lever::full_forward - 20.0) / (lever::full_forward - 100.0);
 // Each update the simulated start peak rises by this share of the candidate
 // peak, reaching it from 0 after 105 updates (about six seconds).
 constexpr double peak_rise_share = 0.009570354;
@@ -148,7 +147,7 @@ constexpr NgState ng_state_at_load = {
     .needle_mode = needle_power_up,
     .ramp = 1.0,
     .idle = idle_ng_sea_level,
-    .lever_scale = (ng_full_power - idle_ng_sea_level) / lever_full,
+    .lever_scale = (ng_full_power - idle_ng_sea_level) / lever::full_forward,
     .lagged_lever = 0.0,
     .started = 0,
     .light_off_peak = normal_start_peak,
@@ -205,7 +204,7 @@ static std::uint32_t whole_peak(double peak) {
 // it reaches at 6750 ft, 2057.4 m.
 static void set_idle_from_altitude(NgState& s, double altitude) {
     s.idle = altitude >= 2057.4 ? idle_ng_limit : idle_ng_sea_level + 20.0 * altitude / 304.8;
-    s.lever_scale = (ng_full_power - s.idle) / lever_full;
+    s.lever_scale = (ng_full_power - s.idle) / lever::full_forward;
 }
 
 // Engine not burning: spool down when too slow to windmill, else toward the
@@ -415,7 +414,7 @@ static void ng_branch_lever_low(int engine, NgState& s, double condition) {
 static void ng_main_step(int engine, NgState& s) {
     NgTwin& twin = ng_twins[engine];
     const double condition = twin.condition_lever.value.number;   // looked up by the gauge callback
-    if (condition < condition_run) {
+    if (condition < lever::idle_gate) {
         ng_branch_lever_low(engine, s, condition);
         return;
     }
@@ -629,16 +628,16 @@ static double ng_tooltip_value(double, std::int32_t, const char*, TokenVar*, Gau
 static void hold_condition_lever(NgTwin& twin, double condition) {
     const double altitude = twin.altitude.value.number;   // the Ng update's last lookup
     if (altitude <= 500.0) {
-        if (condition != lever_full) trigger_key_event(twin.lever_full_event, 0);
+        if (condition != lever::full_forward) trigger_key_event(twin.lever_full_event, 0);
         return;
     }
     if (altitude >= 4500.0) {
-        if (condition != condition_run) trigger_key_event(twin.lever_setting_event, 6300);
+        if (condition != lever::idle_gate) trigger_key_event(twin.lever_setting_event, static_cast<std::uint32_t>(lever::idle_gate));
         return;
     }
     // Compared as the whole lever units the event sets, so that a lever
     // already at its setting is left alone.
-    const double target = (1.0 - (altitude - 500.0) * condition_share_per_metre) * lever_full;
+    const double target = (1.0 - (altitude - 500.0) * condition_share_per_metre) * lever::full_forward;
     const auto setting = static_cast<std::int32_t>(target);
     if (static_cast<double>(setting) != condition) {
         trigger_key_event(twin.lever_setting_event, static_cast<std::uint32_t>(setting));
@@ -648,7 +647,7 @@ static void hold_condition_lever(NgTwin& twin, double condition) {
 static void ng_before_update(int engine) {
     NgTwin& twin = ng_twins[engine];
     const double condition = looked_up(twin.condition_lever);
-    if (condition >= condition_run) {
+    if (condition >= lever::idle_gate) {
         hold_condition_lever(twin, condition);
     } else if (condition > 0.0) {
         const std::int32_t position = looked_up_integer(twin.start_switch);
