@@ -31,22 +31,38 @@ static const LeverSide lever_sides[2] = {
 
 // ---- module state ------------------------------------------------------------------
 
-static std::int32_t ground_range = 0;        // 1 while the beta or reverse pictures are in use
-static std::int32_t speed_lockout = 0;       // 1 while beta and reverse are withdrawn for speed
-static std::int32_t saved_beta_value = 0;    // the beta value when the lockout began
-static std::int32_t reverse_beta_value = 0;  // computed from the left power lever in reverse
-static std::uint8_t beta_armed = 0;
-static std::uint8_t beta_set = 0;
-static std::uint8_t reverse_shown = 0;
-static std::uint8_t beta_dragged = 0;
-
 enum ReverseStage : std::uint8_t {
     reverse_none = 0,
     reverse_established = 1,
     reverse_beta_out_of_range = 2,
     reverse_area_dragged = 3,
 };
-static std::uint8_t reverse_stage = reverse_none;
+
+// Where the power levers are in the ground range, as the gauge has taken it
+// up; 0 at load (levers forward).
+struct ThrottleState {
+    std::int32_t ground_range;         // 1 while the beta or reverse pictures are in use
+    std::int32_t speed_lockout;        // 1 while beta and reverse are withdrawn for speed
+    std::int32_t saved_beta_value;     // the beta value when the lockout began
+    std::int32_t reverse_beta_value;   // computed from the left power lever in reverse
+    std::uint8_t beta_armed;           // 1 once a beta value has been taken up in the ground range
+    std::uint8_t beta_set;             // 1 while the levers are in the beta range (not reverse)
+    std::uint8_t reverse_shown;        // 1 while the reverse pictures are shown
+    std::uint8_t beta_dragged;         // 1 from a drag of the beta area until the next update has seen it
+    ReverseStage reverse_stage;
+};
+
+static ThrottleState throttle = {
+    .ground_range = 0,
+    .speed_lockout = 0,
+    .saved_beta_value = 0,
+    .reverse_beta_value = 0,
+    .beta_armed = 0,
+    .beta_set = 0,
+    .reverse_shown = 0,
+    .beta_dragged = 0,
+    .reverse_stage = reverse_none,
+};
 
 static TokenVar left_power_lever = {.token = token::left_power_lever};
 static TokenVar right_power_lever = {.token = token::right_power_lever};
@@ -70,7 +86,7 @@ static double condition_y_update(Slider* knob) {
 // In the ground range the propellers are driven to reverse pitch by the gauge;
 // their knobs stay at the top.
 static double propeller_y_update(Slider* knob) {
-    if (ground_range == 1) return 20481.0;
+    if (throttle.ground_range == 1) return 20481.0;
     return knob->y_source.value.number - lever::full_reverse;
 }
 
@@ -82,7 +98,7 @@ static double forward_y_update(Slider* knob) {
 static double beta_y_update(Slider* knob) {
     const double value = knob->y_source.value.number;
     if (value > beta_range_bottom) return beta_range_bottom;
-    if (speed_lockout == 1) return saved_beta_value;
+    if (throttle.speed_lockout == 1) return throttle.saved_beta_value;
     return value;
 }
 
@@ -93,7 +109,7 @@ static double beta_y_update(Slider* knob) {
 static double reverse_y_update(Slider* knob) {
     const double value = knob->y_source.value.number;
     if (value >= 0.0) return 0.0;
-    if (speed_lockout == 1) return lever::full_reverse;
+    if (throttle.speed_lockout == 1) return lever::full_reverse;
     return value;
 }
 
@@ -216,17 +232,17 @@ static int right_power_lever_drag(ClickContext* context, std::uint32_t) {
 }
 
 static int beta_range_drag(ClickContext* context, std::uint32_t) {
-    if (reverse_stage > reverse_none) reverse_stage = reverse_none;
-    beta_dragged = 1;
+    if (throttle.reverse_stage > reverse_none) throttle.reverse_stage = reverse_none;
+    throttle.beta_dragged = 1;
     send_event(event::beta_value_set, held_to(lever_fraction(context) * beta_range_bottom, 0.0, beta_range_bottom));
     send_event(event::propeller_levers_set, lever::full_forward);
     return 0;
 }
 
 static int reverse_range_drag(ClickContext* context, std::uint32_t) {
-    if (reverse_stage != reverse_area_dragged) {
+    if (throttle.reverse_stage != reverse_area_dragged) {
         send_event(event::beta_value_set, reverse_range_top);
-        reverse_stage = reverse_area_dragged;
+        throttle.reverse_stage = reverse_area_dragged;
     }
     const double h = context->area->box.height;
     const double r = ((h - context->position.y) / h) * 4095.0 + lever::full_reverse;
@@ -339,40 +355,40 @@ static void propellers_to_full() {
 
 static void power_levers_step(double left, double right) {
     if (left > 0.0 || right > 0.0) {
-        if (reverse_shown == 1 || beta_armed != 0 || reverse_stage != reverse_none || beta_set != 0) {
-            reverse_stage = reverse_none;
-            beta_set = 0;
+        if (throttle.reverse_shown == 1 || throttle.beta_armed != 0 || throttle.reverse_stage != reverse_none || throttle.beta_set != 0) {
+            throttle.reverse_stage = reverse_none;
+            throttle.beta_set = 0;
             propellers_to_full();
             beta_flag = 0;
             send_event(event::leave_ground_range, 0);
-            beta_dragged = 0;
-            beta_armed = 0;
-            reverse_shown = 0;
-        } else if (ground_range == 1) {
+            throttle.beta_dragged = 0;
+            throttle.beta_armed = 0;
+            throttle.reverse_shown = 0;
+        } else if (throttle.ground_range == 1) {
             beta_flag = 0;
             forward_pictures();
             send_event(event::power_levers_set, 0);
-            ground_range = 0;
+            throttle.ground_range = 0;
             // A lockout ends with the ground range: its saved value must not
             // come back on the next entry into beta, maybe a landing later.
-            speed_lockout = 0;
-            saved_beta_value = 0;
+            throttle.speed_lockout = 0;
+            throttle.saved_beta_value = 0;
         }
-    } else if ((left == 0.0 || right == 0.0) && reverse_shown == 1) {
+    } else if ((left == 0.0 || right == 0.0) && throttle.reverse_shown == 1) {
         // Coming back from reverse: land at the bottom of the beta range.
         send_event(event::power_levers_set, 0);
         send_event(event::propeller_levers_set, 0);
         beta_pictures();
         send_event(event::beta_value_set, beta_range_bottom);
-        beta_set = 1;
-        reverse_stage = reverse_none;
-        beta_dragged = 0;
-        beta_armed = 1;
-        reverse_shown = 0;
-    } else if (left < 0.0 && right < 0.0 && reverse_stage == reverse_none && beta_dragged == 0) {
+        throttle.beta_set = 1;
+        throttle.reverse_stage = reverse_none;
+        throttle.beta_dragged = 0;
+        throttle.beta_armed = 1;
+        throttle.reverse_shown = 0;
+    } else if (left < 0.0 && right < 0.0 && throttle.reverse_stage == reverse_none && throttle.beta_dragged == 0) {
         // Reverse selected from outside the gauge.
         beta_flag = 1;
-        ground_range = 1;
+        throttle.ground_range = 1;
         send_event(event::propeller_levers_set, lever::full_reverse);
         send_event(event::beta_value_set, reverse_range_top);
     }
@@ -390,73 +406,73 @@ static std::int32_t reverse_beta_value_for(double left, double speed) {
 }
 
 static void reverse_step(double left, double beta) {
-    if (reverse_stage == reverse_none) {
-        if (beta_armed == 0) {
-            beta_armed = 1;
-        } else if (reverse_shown == 0) {
+    if (throttle.reverse_stage == reverse_none) {
+        if (throttle.beta_armed == 0) {
+            throttle.beta_armed = 1;
+        } else if (throttle.reverse_shown == 0) {
             beta_flag = 1;
-            ground_range = 1;
+            throttle.ground_range = 1;
             reverse_pictures();
-            reverse_shown = 1;
+            throttle.reverse_shown = 1;
         } else {
             send_event(event::propeller_levers_set, lever::full_reverse);
-            reverse_stage = reverse_established;
+            throttle.reverse_stage = reverse_established;
         }
     }
-    if (reverse_stage != reverse_none) {
-        if (reverse_shown == 0) {
+    if (throttle.reverse_stage != reverse_none) {
+        if (throttle.reverse_shown == 0) {
             beta_flag = 1;
-            ground_range = 1;
+            throttle.ground_range = 1;
             reverse_pictures();
-            reverse_shown = 1;
+            throttle.reverse_shown = 1;
         }
         if (left_propeller_lever.value.number > lever::full_reverse || right_propeller_lever.value.number > lever::full_reverse) {
             send_event(event::propeller_levers_set, lever::full_reverse);
         }
-        beta_set = 0;
-        reverse_beta_value = reverse_beta_value_for(left, airspeed.value.number);
-        if (reverse_beta_value != beta) send_event(event::beta_value_set, reverse_beta_value);
-        beta_dragged = 0;
+        throttle.beta_set = 0;
+        throttle.reverse_beta_value = reverse_beta_value_for(left, airspeed.value.number);
+        if (throttle.reverse_beta_value != beta) send_event(event::beta_value_set, throttle.reverse_beta_value);
+        throttle.beta_dragged = 0;
     }
 }
 
 static void beta_value_step(double left, double right, double beta) {
     if (beta == 0.0) {
-        if (reverse_stage == reverse_established || reverse_stage == reverse_beta_out_of_range) {
+        if (throttle.reverse_stage == reverse_established || throttle.reverse_stage == reverse_beta_out_of_range) {
             send_event(event::propeller_levers_set, 0);
             beta_pictures();
-            beta_armed = 0;
-            beta_set = 0;
-            reverse_shown = 0;
-            beta_dragged = 0;
-            reverse_stage = reverse_none;
-        } else if (beta_set > 0) {
+            throttle.beta_armed = 0;
+            throttle.beta_set = 0;
+            throttle.reverse_shown = 0;
+            throttle.beta_dragged = 0;
+            throttle.reverse_stage = reverse_none;
+        } else if (throttle.beta_set > 0) {
             propellers_to_full();
-            beta_dragged = 0;
-            reverse_shown = 0;
-            beta_armed = 0;
-            beta_set = 0;
+            throttle.beta_dragged = 0;
+            throttle.reverse_shown = 0;
+            throttle.beta_armed = 0;
+            throttle.beta_set = 0;
         }
     } else if (beta > 0.0 && beta <= beta_range_bottom) {
-        if (beta_armed == 0 || reverse_shown == 1) {
+        if (throttle.beta_armed == 0 || throttle.reverse_shown == 1) {
             if (!(left == 0.0 && right == 0.0)) send_event(event::power_levers_set, 0);
             beta_flag = 1;
             beta_pictures();
-            ground_range = 1;
-            beta_set = 1;
-            reverse_stage = reverse_none;
-            beta_armed = 1;
-            reverse_shown = 0;
+            throttle.ground_range = 1;
+            throttle.beta_set = 1;
+            throttle.reverse_stage = reverse_none;
+            throttle.beta_armed = 1;
+            throttle.reverse_shown = 0;
         }
-        beta_dragged = 0;
+        throttle.beta_dragged = 0;
     } else if (beta > beta_range_bottom && beta < 16383.0) {
         reverse_step(left, beta);
     } else {
-        if (reverse_stage != reverse_none && reverse_stage != reverse_beta_out_of_range) {
+        if (throttle.reverse_stage != reverse_none && throttle.reverse_stage != reverse_beta_out_of_range) {
             send_event(event::power_levers_set, 0);
-            reverse_stage = reverse_beta_out_of_range;
+            throttle.reverse_stage = reverse_beta_out_of_range;
         }
-        if (beta_set == 0) {
+        if (throttle.beta_set == 0) {
             send_event(event::beta_value_set, beta_range_bottom);
             send_event(event::propeller_levers_set, 0);
         } else {
@@ -466,22 +482,22 @@ static void beta_value_step(double left, double right, double beta) {
 }
 
 static void speed_lockout_step(double beta) {
-    if (ground_range != 1) return;
+    if (throttle.ground_range != 1) return;
     lookup_var(&airspeed);
     if (airspeed.value.number > lockout_airspeed) {
-        if (speed_lockout == 0) {
+        if (throttle.speed_lockout == 0) {
             beta_flag = 0;
-            saved_beta_value = static_cast<std::int32_t>(beta);
-            speed_lockout = 1;
+            throttle.saved_beta_value = static_cast<std::int32_t>(beta);
+            throttle.speed_lockout = 1;
         }
         send_event(event::leave_ground_range, 0);
     } else {
-        if (speed_lockout == 1) {
+        if (throttle.speed_lockout == 1) {
             beta_flag = 1;
-            send_event(event::beta_value_set, saved_beta_value);
-            speed_lockout = 0;
+            send_event(event::beta_value_set, throttle.saved_beta_value);
+            throttle.speed_lockout = 0;
         }
-        saved_beta_value = 0;
+        throttle.saved_beta_value = 0;
     }
 }
 
