@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "host/model/electrics.h"
-#include "host/model/model_part.h"
+#include "host/model/model_subsystem.h"
 
 namespace panelhost::model {
 
-class Engines final : public Part {
+class Engines final : public Subsystem {
 public:
     enum Role : std::uint8_t {
         power_lever, prop_lever, condition_lever, combustion, ignition_switch, torque, temperature,
