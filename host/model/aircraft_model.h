@@ -44,7 +44,8 @@ public:
     const model::Radios& radios() const { return radios_; }
     const model::Navigation& navigation() const { return navigation_; }
     model::Navigation& navigation() { return navigation_; }
-    // Key events no subsystem answers, each noted once (kept so that a test can see them).
+    // Key events no subsystem answers, each noted once in the order first
+    // sent: what the model leaves unsimulated.
     const std::vector<std::uint32_t>& unanswered() const { return unanswered_; }
 
 private:

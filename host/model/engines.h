@@ -49,7 +49,7 @@ public:
     // The value of the last 0x100AA event (the left Ng gauge's start-up request), 0 before one.
     std::int32_t ng_preset_value() const { return ng_preset_; }
 
-    // Engine constants a test or the README refers to.
+    // The engine's own figures, which a start is measured against.
     static constexpr double light_off_ng = 5.0;       // percent Ng: the least airflow that can burn
     static constexpr int fuel_arrival = 18;           // updates from fuel on to fuel at the nozzles (1 s)
     static constexpr double starter_ng = 17.0;        // what the starter motors the gas generator to
