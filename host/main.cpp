@@ -130,7 +130,7 @@ void add_snapshot(CLI::App& app, SnapshotOptions& o) {
         ->type_name("S")->check(cl::decimal_number(0.1, 10));
     CLI::Option* model =
         snapshot->add_flag("--model", o.model, "run the aircraft model (the default, with --panel)")->needs(panel);
-    snapshot->add_flag_callback("--no-model", [&o] { o.model = false; }, "every token starts at 0, as in the gauge tests")
+    snapshot->add_flag_callback("--no-model", [&o] { o.model = false; }, "without the aircraft model: every token starts at 0")
         ->needs(panel)
         ->excludes(model);
     snapshot->add_option("--folder", o.folder, "with --panel: this working folder instead of a fresh copy")

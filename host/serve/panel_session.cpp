@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/failure_table.h"
 #include "host/host_error.h"
 #include "host/mouse.h"
 #include "host/panel_core.h"
@@ -71,7 +72,7 @@ const std::vector<ModelInput>& model_inputs() {
 const std::vector<int>& known_failures() {
     static const std::vector<int> failures = [] {
         std::vector<int> numbers;
-        for (const FailureName& f : failure_names()) numbers.push_back(f.number);
+        for (const FailureInfo& f : failure_table()) numbers.push_back(f.number);
         return numbers;
     }();
     return failures;
@@ -182,7 +183,7 @@ void PanelSession::open_panel() {
                           {"shown_per_unit", input.shown_per_unit}});
     }
     Json failures = Json::array();
-    for (const FailureName& f : failure_names()) {
+    for (const FailureInfo& f : failure_table()) {
         // Which gauges show the failure: a pilot sees what it will darken.
         std::vector<std::string> names;
         for (const GaugeView& g : gauges_) {
@@ -199,7 +200,7 @@ void PanelSession::open_panel() {
                 }
             }
         }
-        failures.push_back({{"number", f.number}, {"name", f.name}, {"meaning", f.meaning}, {"gauges", names}});
+        failures.push_back({{"number", f.number}, {"name", f.title}, {"meaning", f.meaning}, {"gauges", names}});
     }
     json["windows"] = windows;
     json["gauges"] = gauges;

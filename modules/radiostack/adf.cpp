@@ -331,8 +331,8 @@ static double adf_text(StringElement* e) {
 // ---- element trees (one per twin) ------------------------------------------------------
 
 static const FailureRecord adf_digit_failures[] = {
-    {.failure = 20, .action = FailureAction::zero},
-    {.failure = 5, .action = FailureAction::no_draw},
+    {.failure = failure::electrical_panel, .action = FailureAction::zero},
+    {.failure = failure::adf, .action = FailureAction::no_draw},
     {},
 };
 

@@ -50,7 +50,7 @@ static double drum_tens_update(TokenVar*);
 static double drum_ones_update(TokenVar*);
 
 static const FailureRecord reset_button_failures[] = {
-    {.failure = 20, .action = FailureAction::zero},
+    {.failure = failure::electrical_panel, .action = FailureAction::zero},
     {},
 };
 
