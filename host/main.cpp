@@ -19,6 +19,7 @@
 #include "host/token_table.h"
 #include "host/trace_file.h"
 #include "host/render/plot.h"
+#include "host/render/snapshot_file.h"
 #include "host/script/lua_panel.h"
 #if PANELHOST_SERVES
 #include "host/serve/serve.h"
@@ -251,7 +252,7 @@ int snapshot(const SnapshotOptions& options, const cl::Parsed& parsed) {
                             .aircraft_dir = options.aircraft});
     const auto gauges = panel.open(options.panel);
     panel.step(options.updates);
-    panel.snapshot(options.out, options.scale);
+    panelhost::render::write_snapshot(panel, options.out, {.scale = options.scale});
     std::printf("%zu gauges from %s after %d updates drawn in %s\n", gauges.size(), options.panel.c_str(),
                 options.updates, options.out.c_str());
     return 0;

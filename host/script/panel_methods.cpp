@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "host/render/snapshot_file.h"
 #include "host/script/binding.h"
 #include "host/token_store.h"
 #include "host/token_table.h"
@@ -324,7 +325,7 @@ int p_snapshot(lua_State* L) {
     const char* command_scale = std::getenv("PANELHOST_SNAPSHOT_SCALE");
     const double scale = luaL_optnumber(L, 3, command_scale != nullptr ? std::atof(command_scale) : 1.0);
     return guarded(L, [&] {
-        p.snapshot(file, scale);
+        render::write_snapshot(p, file, {.scale = scale});
         return 0;
     });
 }
