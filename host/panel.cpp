@@ -76,7 +76,7 @@ void Gauge::install() { core_->install(*placed_); }
 
 // ---- Panel -----------------------------------------------------------------------
 
-Panel::Panel(PanelOptions options) : core_(std::make_unique<PanelCore>(options)) {}
+Panel::Panel(const PanelOptions& options) : core_(std::make_unique<PanelCore>(options)) {}
 Panel::~Panel() = default;
 
 void Panel::close() { core_->close(); }

@@ -67,7 +67,7 @@ private:
 
 class Panel {
 public:
-    explicit Panel(PanelOptions options = {});
+    explicit Panel(const PanelOptions& options = {});
     ~Panel();
     Panel(const Panel&) = delete;
     Panel& operator=(const Panel&) = delete;

@@ -221,7 +221,7 @@ int p_events(lua_State* L) {
             set_field(L, "id", static_cast<lua_Integer>(events[i].id));
             set_field(L, "value", static_cast<lua_Integer>(events[i].value));
             set_field(L, "update", static_cast<lua_Integer>(events[i].update));
-            lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+            lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
         }
         return 1;
     });
@@ -243,7 +243,7 @@ int p_sounds(lua_State* L) {
             if (s.value) set_field(L, "value", *s.value);
             set_field(L, "failed", s.failed);
             set_field(L, "update", static_cast<lua_Integer>(s.update));
-            lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+            lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
         }
         return 1;
     });
@@ -260,7 +260,7 @@ int p_messages(lua_State* L) {
             set_field(L, "text", messages[i].text);
             set_field(L, "style", static_cast<lua_Integer>(messages[i].style));
             set_field(L, "owner", static_cast<lua_Integer>(messages[i].owner));
-            lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+            lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
         }
         return 1;
     });
