@@ -16,13 +16,14 @@
 #include "host/panel.h"
 #include "host/render/picture.h"
 #include "host/render/snapshot_file.h"
-#include "tests/host/render/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "frame/sim_ids.h"
 
 namespace fs = std::filesystem;
 using namespace panelhost;
 using panelhost::render::pixel_at;
 using panelhost::render::Surface;
+using panel_testing::TempFolder;
 
 namespace {
 
