@@ -29,7 +29,12 @@ const fs::path native_panelhost = PANEL_NATIVE_PANELHOST;
 const fs::path win32_panelhost = win32_build::bin / "panelhost.exe";
 const fs::path wine_home = win32_build::folder / "wine-home";
 
-std::string shell_quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string shell_quoted(const fs::path& path) {
+    std::string quoted = "'";
+    quoted += path.string();
+    quoted += '\'';
+    return quoted;
+}
 
 std::string skip_reason() {
     if (!fs::exists(win32_panelhost)) {
