@@ -15,14 +15,14 @@ if [[ $what != run && $what != test ]]; then
     exit 2
 fi
 
-packages=(g++ cmake ninja-build pkg-config liblua5.4-dev googletest libgtest-dev libgmock-dev binutils python3 libcairo2-dev fonts-dseg fontconfig g++-mingw-w64-i686 binutils-mingw-w64-i686 libbenchmark-dev clang libclang-rt-14-dev libcpp-httplib-dev libcli11-dev nlohmann-json3-dev zlib1g-dev chromium)
+packages=(g++ cmake ninja-build pkg-config liblua5.4-dev googletest libgtest-dev libgmock-dev binutils python3 libcairo2-dev fonts-dseg fontconfig g++-mingw-w64-i686 binutils-mingw-w64-i686 libbenchmark-dev clang libclang-rt-14-dev clang-tidy clang-format libcpp-httplib-dev libcli11-dev nlohmann-json3-dev zlib1g-dev chromium)
 # The tests also run the win32 build under Wine (32-bit), and build its
 # Lua from Debian's source package (dpkg-source unpacks it).
 [[ $what == test ]] && packages+=(dpkg-dev wine wine32:i386)
 # What only the tests, benchmarks and other builds need; running the panel
 # does without.
 tests_only=(googletest libgtest-dev libgmock-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 libbenchmark-dev clang
-            libclang-rt-14-dev chromium)
+            libclang-rt-14-dev clang-tidy clang-format chromium)
 if [[ $what == run ]]; then
     wanted=()
     for package in "${packages[@]}"; do

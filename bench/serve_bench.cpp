@@ -61,6 +61,7 @@ public:
         // SERVE_BENCH_SCALE: the pictures' scale (serve's --scale).
         if (const char* scale = std::getenv("SERVE_BENCH_SCALE")) args.insert(args.end(), {"--scale", scale});
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         if (posix_spawn(&pid_, panelhost.c_str(), &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
@@ -296,6 +297,7 @@ void pages_watching(benchmark::State& state, Flight flight) {
     const int pages = static_cast<int>(state.range(0));
     for (auto _ : state) {
         std::vector<std::unique_ptr<Page>> open;
+        open.reserve(static_cast<std::size_t>(pages));
         for (int i = 0; i < pages; ++i) open.push_back(std::make_unique<Page>(server()));
         std::this_thread::sleep_for(2s);   // past each page's whole windows
         for (auto& p : open) p->take_tally();
@@ -376,6 +378,7 @@ void BM_ServeOldPollingPage(benchmark::State& state) {
         std::atomic<bool> stop{false};
         std::vector<std::uint64_t> pictures(static_cast<std::size_t>(windows), 0);
         std::vector<std::thread> pollers;
+        pollers.reserve(static_cast<std::size_t>(windows));
         for (int w = 0; w < windows; ++w) {
             pollers.emplace_back([&, w] {
                 httplib::Client c = server().client();

@@ -54,7 +54,7 @@ private:
         const model::EventUse* use;
     };
     TokenStore& tokens_;
-    NamedVars& named_;   // no subsystem answers through a named variable yet
+    [[maybe_unused]] NamedVars& named_;   // no subsystem answers through a named variable yet
     model::Electrics electrics_;
     model::Fuel fuel_;
     model::Engines engines_;

@@ -87,7 +87,7 @@ private:
     // The table's row for each role on the left and the right, found once
     // at attach: the dynamics ask for dozens of rows every update. 0 for
     // none (searched, to report it), else the row's index plus one.
-    std::array<std::uint16_t, 256 * 2> rows_{};
+    std::array<std::uint16_t, std::size_t{256} * 2> rows_{};
     std::span<const TokenUse> uses_;
 };
 

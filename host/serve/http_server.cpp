@@ -32,7 +32,7 @@ namespace {
 constexpr std::size_t handler_threads = 96;
 constexpr int listen_backlog = 256;
 // What one request may bring: its head, its body, and the time to send them.
-constexpr std::size_t head_limit = 16 * 1024;
+constexpr std::size_t head_limit = std::size_t{16} * 1024;
 constexpr std::size_t body_limit = 4096;
 constexpr std::size_t header_count_limit = 48;
 constexpr auto request_time_limit = std::chrono::seconds(4);
@@ -295,7 +295,7 @@ PanelServer::PanelServer(PanelSession& session, const fs::path& web_dir)
     server_->set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(keep_alive_wait).count());
     server_->set_keep_alive_max_count(keep_alive_requests);
     server_->set_default_headers({{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}});
-    server_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+    server_->set_exception_handler([](const httplib::Request&, httplib::Response& res, const std::exception_ptr& ep) {
         std::string what = "internal error";
         try {
             if (ep) std::rethrow_exception(ep);
@@ -380,6 +380,7 @@ void PanelServer::stop() {
     if (server_->is_running()) server_->stop();
 }
 
+// NOLINTNEXTLINE(readability-function-size): one lambda per route, until they become a table
 void PanelServer::add_routes() {
     httplib::Server& s = *server_;
 
@@ -445,8 +446,8 @@ void PanelServer::add_routes() {
         if (!only_params(req, res, {"window", "x", "y"})) return std::nullopt;
         const auto window = whole_param(req, res, "window", 0, session_.window_count() - 1);
         if (!window) return std::nullopt;
-        const int w = session_.window_width(static_cast<int>(*window));
-        const int h = session_.window_height(static_cast<int>(*window));
+        const std::int64_t w = session_.window_width(static_cast<int>(*window));
+        const std::int64_t h = session_.window_height(static_cast<int>(*window));
         const auto x = unclipped ? whole_param(req, res, "x", -4 * w, 5 * w) : whole_param(req, res, "x", 0, w - 1);
         if (!x) return std::nullopt;
         const auto y = unclipped ? whole_param(req, res, "y", -4 * h, 5 * h) : whole_param(req, res, "y", 0, h - 1);

@@ -197,9 +197,9 @@ static void adf_update(int unit) {
     if (r.active_held == 0) {
         lookup_var(&adf_word_var);
         const std::uint32_t word = static_cast<std::uint32_t>(adf_word_var.value.integer);
-        r.active.hundreds = (word >> 8) & 0xF;
-        r.active.tens = (word >> 4) & 0xF;
-        r.active.units = word & 0xF;
+        r.active.hundreds = static_cast<int>((word >> 8) & 0xF);
+        r.active.tens = static_cast<int>((word >> 4) & 0xF);
+        r.active.units = static_cast<int>(word & 0xF);
         if (r.tenths_flag == 1) {
             lookup_var(&adf_extension_var);
             adf_take_extension(r.active, adf_extension_var.value.integer);

@@ -26,6 +26,7 @@
 #include "host/working_folder.h"
 #include "modules/radiostack/presets.h"
 #include "tests/support/shipped_presets.h"
+#include "tests/support/temp_folder.h"
 #include "frame/sim_ids.h"
 
 namespace {
@@ -49,12 +50,8 @@ std::string read_text(const fs::path& file) {
 class CrashSafeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "panel-crash-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
         fs::copy(panelhost::default_aircraft_folder(), folder_, fs::copy_options::recursive);
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     // Runs `save_loop` in a child that reports on `report` (a pipe), waits for
     // its first line, lets it run for a random time and kills it. Returns
@@ -96,7 +93,8 @@ protected:
         if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) ::_exit(4);
     }
 
-    fs::path folder_;
+    panel_testing::TempFolder temp_{"panel-crash"};
+    const fs::path folder_ = temp_.path;
 };
 
 // ---- radio presets ------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tests/win32/win32_build.h"
 
 namespace {
@@ -28,7 +29,12 @@ const fs::path native_panelhost = PANEL_NATIVE_PANELHOST;
 const fs::path win32_panelhost = win32_build::bin / "panelhost.exe";
 const fs::path wine_home = win32_build::folder / "wine-home";
 
-std::string shell_quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string shell_quoted(const fs::path& path) {
+    std::string quoted = "'";
+    quoted += path.string();
+    quoted += '\'';
+    return quoted;
+}
 
 std::string skip_reason() {
     if (!fs::exists(win32_panelhost)) {
@@ -123,15 +129,9 @@ protected:
     void SetUp() override {
         if (const std::string reason = skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
         prepare_wine();
-        char pattern[] = "/tmp/same-trace-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
     }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!folder.empty()) fs::remove_all(folder, ignored);
-    }
-    fs::path folder;
+    panel_testing::TempFolder temp{"same-trace"};
+    const fs::path folder = temp.path;
 };
 
 TEST_P(SameTraceUnderWine, NativeAndWin32HostsLeaveTheSameTrace) {
@@ -214,9 +214,8 @@ TEST_F(SameTraceUnderWine, TheInstalledPackageRunsAsTheBuild) {
 TEST(Win32HostUnderWine, AModuleFileCutShortIsOneLineNamingItAndStatusTwo) {
     if (const std::string reason = skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
     prepare_wine();
-    char pattern[] = "/tmp/cut-module-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const fs::path folder = pattern;
+    const panel_testing::TempFolder cut_copies("cut-module");
+    const fs::path& folder = cut_copies.path;
     const fs::path original = win32_build::bin / "taliq.gau";
     const std::uintmax_t size = fs::file_size(original);
     std::ofstream(folder / "place.lua") << "panel.new{}:place('taliq', 'Taliq warning')\n";
@@ -230,11 +229,10 @@ TEST(Win32HostUnderWine, AModuleFileCutShortIsOneLineNamingItAndStatusTwo) {
                                         shell_quoted(win32_panelhost) + " script --gauges . place.lua",
                                     &status);
         }();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << kept << " bytes: " << output;
+        EXPECT_EQ(status, 2) << kept << " bytes: " << output;
         EXPECT_NE(output.find("taliq.gau: the module file is cut short"), std::string::npos) << output;
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     }
-    fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SameTraceUnderWine, ::testing::ValuesIn(scenario_names()),

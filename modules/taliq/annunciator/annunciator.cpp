@@ -153,13 +153,13 @@ constexpr double oil_pressure_low_limit = 6000.0;
 constexpr double torque_high_limit = 974.0;
 
 enum class LampCondition : std::uint8_t {
-    fire_flag,             // the side's fire flag above 0
+    fire_flagged,          // the side's fire flag above 0
     oil_pressure_low,      // below oil_pressure_low_limit
     torque_high,           // above torque_high_limit
     cock_closed,           // the LP cock token below 1
     fuel_pressure_first,   // counts the fuel-pressure delay, then: not 1.0
     fuel_pressure_second,  // once the delay is complete: not 1.0
-    transfer_flag,         // the side's transfer flag equals 1
+    transfer_flagged,      // the side's transfer flag equals 1
     ignition,              // switch at start (integer 4) or the side's ignition flag
     zero,                  // switched off: exactly 0.0
 };
@@ -172,8 +172,8 @@ struct Lamp {
 
 // Indexed by lamp state, in the order of LampStateIndex.
 static const Lamp lamps[lamp_state_count] = {
-    {&cover_fire_lh, LampCondition::fire_flag, 0},
-    {&cover_fire_rh, LampCondition::fire_flag, 1},
+    {&cover_fire_lh, LampCondition::fire_flagged, 0},
+    {&cover_fire_rh, LampCondition::fire_flagged, 1},
     {&cover_oil_lh, LampCondition::oil_pressure_low, 0},
     {&cover_oil_rh, LampCondition::oil_pressure_low, 1},
     {&cover_torque_lh, LampCondition::torque_high, 0},
@@ -182,8 +182,8 @@ static const Lamp lamps[lamp_state_count] = {
     {&cover_cock_rh, LampCondition::cock_closed, 1},
     {&cover_fuel_lh, LampCondition::fuel_pressure_first, 0},
     {&cover_fuel_rh, LampCondition::fuel_pressure_second, 1},
-    {&cover_transfer_lh, LampCondition::transfer_flag, 0},
-    {&cover_transfer_rh, LampCondition::transfer_flag, 1},
+    {&cover_transfer_lh, LampCondition::transfer_flagged, 0},
+    {&cover_transfer_rh, LampCondition::transfer_flagged, 1},
     {&cover_ignition_lh, LampCondition::ignition, 0},
     {&cover_ignition_rh, LampCondition::ignition, 1},
     {&cover_pitot, LampCondition::zero, 0},
@@ -201,7 +201,7 @@ static_assert(lamp_cover_index(generator_right) == first_cover_index);
 // the lamp is not to be evaluated in this update (the fuel-pressure delay).
 static std::optional<bool> lamp_condition(const Lamp& lamp, const TokenCell value) {
     switch (lamp.condition) {
-        case LampCondition::fire_flag: return fire_flag[lamp.side] > 0;
+        case LampCondition::fire_flagged: return fire_flag[lamp.side] > 0;
         case LampCondition::oil_pressure_low: return value.number < oil_pressure_low_limit;
         case LampCondition::torque_high: return value.number > torque_high_limit;
         case LampCondition::cock_closed: return value.number < 1.0;
@@ -214,7 +214,7 @@ static std::optional<bool> lamp_condition(const Lamp& lamp, const TokenCell valu
         case LampCondition::fuel_pressure_second:
             if (fuel_pressure_delay != fuel_pressure_delay_updates) return std::nullopt;
             return value.number != 1.0;
-        case LampCondition::transfer_flag: return transfer_flag[lamp.side] == 1;
+        case LampCondition::transfer_flagged: return transfer_flag[lamp.side] == 1;
         case LampCondition::ignition: return value.integer == 4 || ignition_flag[lamp.side] != 0;
         case LampCondition::zero: return value.number == 0.0;
     }

@@ -20,6 +20,7 @@
 
 #include "tests/host/win32/probe_module.h"
 #include "platform/standin/sink.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -123,12 +124,8 @@ fs::path program_folder() {
 class PlatformCallsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static unsigned tests = GetTickCount();
         const fs::path bin = program_folder();
         previous_folder_ = fs::current_path();
-        do {
-            folder_ = fs::temp_directory_path() / ("w32calls-" + std::to_string(++tests));
-        } while (!fs::create_directory(folder_));
         fs::create_directory(folder_ / "Sound");
         for (const char* wave : {"1000Hz.wav", "Click4.wav"}) {
             fs::copy_file(bin / "aircraft" / "Sound" / wave, folder_ / "Sound" / wave);
@@ -149,8 +146,6 @@ protected:
         standin::set_sink(nullptr);
         if (probe_ != nullptr) FreeLibrary(probe_);
         fs::current_path(previous_folder_);
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     const ProbeCalls& patched() {
@@ -199,7 +194,8 @@ protected:
     WAVEFORMATEX tone_format_{};
 
 private:
-    fs::path folder_;
+    panel_testing::TempFolder temp_{"w32calls"};
+    const fs::path folder_ = temp_.path;
     fs::path previous_folder_;
 };
 
