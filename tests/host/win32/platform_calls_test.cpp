@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -163,7 +164,9 @@ protected:
         std::memcpy(&tone_format_, &wave.format, sizeof wave.format);
         tone_format_.cbSize = 0;
         tone_description_ = {};
-        tone_description_.dwSize = 20;   // the DirectSound 3 description the modules use
+        // The DirectSound 3 description the modules use: 20 bytes on 32-bit
+        // Windows, 24 on 64-bit (wine64 refuses 20 there as an invalid parameter).
+        tone_description_.dwSize = offsetof(DSBUFFERDESC, lpwfxFormat) + sizeof(LPWAVEFORMATEX);
         tone_description_.dwFlags = tone_buffer_flags;
         tone_description_.dwBufferBytes = wave.size;
         tone_description_.lpwfxFormat = &tone_format_;
