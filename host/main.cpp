@@ -16,6 +16,7 @@
 #include "host/number_text.h"
 #include "host/panel.h"
 #include "host/panelhost_commit.h"   // made at build time
+#include "host/run_stop.h"
 #include "host/token_table.h"
 #include "host/trace_file.h"
 #include "host/render/plot.h"
@@ -49,6 +50,8 @@ struct ScriptOptions {
     std::vector<std::string> args;
     std::string trace;
     int memory_mb = static_cast<int>(panelhost::script::default_script_memory >> 20);
+    double time_limit = 0;
+    bool replay = false;
     std::string gauges, aircraft;
 };
 
@@ -111,6 +114,10 @@ void add_script(CLI::App& app, ScriptOptions& o) {
         ->type_name("FILE");
     script->add_option("--script-memory", o.memory_mb, "the most memory the script may take (default 256)")
         ->type_name("MB")->transform(cl::whole_number(1, most_script_memory_mb));
+    script->add_option("--script-time", o.time_limit, "end the script after this long (default: no limit)")
+        ->type_name("SECONDS")->check(cl::decimal_number(0.001, 1e9));
+    script->add_flag("--replay", o.replay,
+                     "run it as a recorded flight, without os, io and require (a recording's first line says so too)");
     cl::add_folders(*script, o.gauges, o.aircraft);
     script->footer("Options of panelhost may stand before or after the script; the script's own arguments that\n"
                    "start with - go after --:  panelhost script story.lua --trace t.jsonl -- --fast");
@@ -264,7 +271,9 @@ int run_script(const ScriptOptions& options, const std::vector<std::string>& aft
                                          {.gauge_dir = options.gauges,
                                           .aircraft_dir = options.aircraft,
                                           .trace = options.trace,
-                                          .memory_limit = static_cast<std::size_t>(options.memory_mb) << 20});
+                                          .memory_limit = static_cast<std::size_t>(options.memory_mb) << 20,
+                                          .time_limit = options.time_limit,
+                                          .replay = options.replay});
 }
 
 #if !PANELHOST_SERVES
@@ -302,6 +311,9 @@ int main(int argc, char** argv) {
     if (!parsed.after_separator.empty() && !takes_separated) {
         return cl::usage_error(parsed.command, "nothing goes after -- here (it comes before a script's own arguments)");
     }
+    // Ctrl-C and SIGTERM unwind a run, a script or a snapshot, so that its
+    // temporary working folder goes with it (serve takes them itself).
+    if (command != "serve") panelhost::stop_on_signals();
     try {
         if (command == "run") return run_panel(run, parsed.command);
         if (command == "script") return run_script(script, parsed.after_separator);
@@ -311,6 +323,9 @@ int main(int argc, char** argv) {
 #else
         return 2;   // not reached: answered before parsing
 #endif
+    } catch (const panelhost::Stopped& stopped) {
+        std::cerr << "panelhost: " << stopped.what() << '\n';
+        return panelhost::stop_status(stopped.reason());
     } catch (const std::exception& error) {
         std::cerr << "panelhost: " << error.what() << '\n';
         return 2;

@@ -6,6 +6,7 @@
 
 #include "host/host_error.h"
 #include "host/mouse.h"
+#include "host/run_stop.h"
 #include "frame/sim_ids.h"
 
 namespace panelhost {
@@ -218,6 +219,7 @@ void PanelCore::step(int count) {
     // wrote are recorded at its end, under its number.
     Scope scope(*this);
     for (int i = 0; i < count; ++i) {
+        throw_if_stopped();   // Ctrl-C in a long run: the panel closes on the way out
         // Asking the watch costs no system call; it is read only when a file may have been written.
         if (i > 0 && file_watch_.may_have_written()) record_files_written();
         ++updates_;

@@ -97,6 +97,7 @@ int p_follow(lua_State* L) {
 int p_plot(lua_State* L) {
     check_panel(L);
     const char* file = luaL_checkstring(L, 2);
+    if (replaying(L)) return luaL_error(L, "p:plot: a recorded flight writes no pictures");
     Plotting* plotting = static_cast<PanelBox*>(lua_touserdata(L, 1))->plotting;
     if (plotting == nullptr) return luaL_error(L, "p:plot: nothing is followed (call p:follow first)");
     return guarded(L, [&] {
@@ -321,6 +322,7 @@ int p_snapshot(lua_State* L) {
     if (file == nullptr || *file == '\0') {
         return luaL_error(L, "p:snapshot needs a file name (p:snapshot(\"panel.png\"))");
     }
+    if (replaying(L)) return luaL_error(L, "p:snapshot: a recorded flight writes no pictures");
     const char* command_scale = std::getenv("PANELHOST_SNAPSHOT_SCALE");
     const double scale = luaL_optnumber(L, 3, command_scale != nullptr ? std::atof(command_scale) : 1.0);
     return guarded(L, [&] {
