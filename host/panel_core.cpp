@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "host/host_error.h"
+#include "host/input_text.h"
 #include "host/mouse.h"
 #include "host/run_stop.h"
 #include "frame/sim_ids.h"
@@ -29,9 +30,12 @@ constexpr std::uintptr_t simulator_window = 0x1000;
 
 std::string quoted_list(const std::vector<std::string>& names) {
     std::string out;
-    for (const auto& n : names) out += (out.empty() ? "\"" : ", \"") + n + "\"";
+    for (const auto& n : names) out += (out.empty() ? "" : ", ") + quoted_input(n);
     return out.empty() ? "none" : out;
 }
+
+// The longest file name a folder holds, less ".gau".
+constexpr std::size_t most_module_name = 251;
 
 }  // namespace
 
@@ -77,8 +81,10 @@ PanelCore::~PanelCore() {
 LoadedModule& PanelCore::module(const std::string& name) {
     auto it = modules_.find(name);
     if (it != modules_.end()) return *it->second;
-    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
-        throw HostError("\"" + name + "\" is not a module name (a module is named by its file without .gau)");
+    // A NUL would end the file name early; a name is one file's, without a folder.
+    if (name.empty() || name.size() > most_module_name || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos || has_control_character(name)) {
+        throw HostError(quoted_input(name) + " is not a module name (a module is named by its file without .gau)");
     }
     auto loaded = std::make_unique<LoadedModule>(options_.gauge_dir / (name + ".gau"), panel_services_table());
     return *modules_.emplace(name, std::move(loaded)).first->second;
@@ -106,7 +112,7 @@ Gauge& PanelCore::place(const std::string& module_name, const std::string& gauge
     LoadedModule& loaded = module(module_name);
     GaugeDefinition* definition = loaded.find_gauge(gauge_name);
     if (definition == nullptr) {
-        throw HostError(loaded.file().string() + ": no gauge named \"" + gauge_name + "\" (the module has " +
+        throw HostError(loaded.file().string() + ": no gauge named " + quoted_input(gauge_name) + " (the module has " +
                         quoted_list(loaded.gauge_names()) + ")");
     }
     validate(loaded, *definition);
@@ -127,6 +133,10 @@ std::vector<std::pair<std::string, Gauge*>> PanelCore::open(const std::filesyste
     PanelConfig config = read_panel_config(panel_cfg);
     // What the file holds that no window shows is said, never dropped in silence.
     for (const std::string& note : config.notes) std::cerr << "panelhost: " << note << '\n';
+    if (config.notes_left_out > 0) {
+        std::cerr << "panelhost: " << panel_cfg.string() << ": and " << counted(config.notes_left_out)
+                  << " more like these\n";
+    }
     std::vector<std::pair<std::string, Gauge*>> gauges;
     for (const PanelWindow& window : config.windows) {
         for (const PanelGaugeEntry& entry : window.gauges) {

@@ -56,6 +56,8 @@ TEST_F(CommandLineTest, BadInputIsOneLineNamingTheFileAndExitTwoWithNothingWritt
         {"[Window00]\n\ngauge00=absent!Probe, 0, 0\n", "bad.cfg:3: " + std::string(PROBE_GAUGE_DIR) +
                                                            "/absent.gau: no such gauge module"},
         {"[Window00]\ngauge00=no_linkage!Probe, 0, 0\n", "no_linkage.gau: the module does not export Linkage"},
+        {std::string("[Window00]\ngauge00=probe\0!Probe, 0, 0\n", 37),
+         "bad.cfg:2: the name \"probe\\x00\" holds a control character"},
     };
     for (const auto& c : cases) {
         const std::string cfg = write("bad.cfg", c.cfg);
@@ -65,6 +67,18 @@ TEST_F(CommandLineTest, BadInputIsOneLineNamingTheFileAndExitTwoWithNothingWritt
         EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
         EXPECT_FALSE(fs::exists(trace));
     }
+}
+
+// What the file holds that no panel shows is said, the first ten lines of
+// it and then how many more.
+TEST_F(CommandLineTest, NotesOnAPanelCfgAreSummarisedAfterTheFirstTen) {
+    std::string text = "[Window00]\ngauge00=probe!Probe, 0, 0, 50\n";
+    for (int i = 0; i < 100000; ++i) text += "[Other]\n";
+    const std::string cfg = write("many.cfg", text);
+    const Result result = run("run --panel " + cfg + " --updates 1 " + probes);
+    EXPECT_EQ(result.status, 0) << result.output.substr(0, 2000);
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 12);
+    EXPECT_NE(result.output.find("panelhost: " + cfg + ": and 99,990 more like these\n"), std::string::npos);
 }
 
 TEST_F(CommandLineTest, ARunWritesItsTraceAsJsonLines) {
