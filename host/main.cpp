@@ -14,6 +14,7 @@
 #include "host/command_line.h"
 #include "host/host_error.h"
 #include "host/number_text.h"
+#include "host/output_file.h"
 #include "host/panel.h"
 #include "host/panelhost_commit.h"   // made at build time
 #include "host/run_stop.h"
@@ -78,16 +79,34 @@ CLI::Validator element_reference() {
         "");
 }
 
+// A picture is a PNG, and its name must not say otherwise.
+CLI::Validator picture_name() {
+    return CLI::Validator([](std::string& text) { return panelhost::picture_name_problem(text); }, "");
+}
+
+// An output's folder is there before the run, not found missing after it.
+CLI::Validator output_folder() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const std::filesystem::path folder = std::filesystem::path(text).parent_path();
+            std::error_code error;
+            if (text == "-" || folder.empty() || std::filesystem::is_directory(folder, error)) return {};
+            return "there is no folder " + folder.string() + " (make it first)";
+        },
+        "");
+}
+
 void add_run(CLI::App& app, RunOptions& o) {
     CLI::App* run = app.add_subcommand("run", "place a panel.cfg's gauges and run N updates");
     run->add_option("--panel", o.panel, "the panel.cfg whose gauges are placed")->required()->type_name("FILE");
     run->add_option("--updates", o.updates, "how many panel updates to run")
         ->required()->type_name("N")->transform(cl::whole_number(0, most_updates));
     run->add_option("--trace", o.trace, "write every key event, sound, message box and file written as JSON lines")
-        ->type_name("FILE");
+        ->type_name("FILE")->check(output_folder());
     run->add_flag("--model", o.model, "run the aircraft model (off by default: every token starts at 0)");
     CLI::Option* plot =
-        run->add_option("--plot", o.plot, "draw the followed values over the updates")->type_name("FILE.png");
+        run->add_option("--plot", o.plot, "draw the followed values over the updates")->type_name("FILE.png")
+            ->check(picture_name())->check(output_folder());
     const cl::TokenNames token_named = [](const std::string& name) -> std::optional<std::uint32_t> {
         const panelhost::TokenInfo* token = panelhost::find_token_named(name);
         return token != nullptr ? std::optional(token->number) : std::nullopt;
@@ -111,7 +130,7 @@ void add_script(CLI::App& app, ScriptOptions& o) {
         ->type_name("");
     script->add_option("--trace", o.trace,
                        "write each panel's record as JSON lines, a {\"panel\":N} line before each")
-        ->type_name("FILE");
+        ->type_name("FILE")->check(output_folder());
     script->add_option("--script-memory", o.memory_mb, "the most memory the script may take (default 256)")
         ->type_name("MB")->transform(cl::whole_number(1, most_script_memory_mb));
     script->add_option("--script-time", o.time_limit, "end the script after this long (default: no limit)")
@@ -125,7 +144,8 @@ void add_script(CLI::App& app, ScriptOptions& o) {
 
 void add_snapshot(CLI::App& app, SnapshotOptions& o) {
     CLI::App* snapshot = app.add_subcommand("snapshot", "a picture of the panel as drawn");
-    snapshot->add_option("--out", o.out, "the picture to write")->required()->type_name("FILE.png");
+    snapshot->add_option("--out", o.out, "the picture to write (- for standard output)")->required()
+        ->type_name("FILE.png")->check(picture_name())->check(output_folder());
     CLI::Option* panel = snapshot->add_option("--panel", o.panel, "a panel.cfg's gauges after --updates N updates")
         ->type_name("FILE");
     snapshot->add_option("--updates", o.updates, "how many panel updates to run first (with --panel)")
@@ -237,7 +257,9 @@ int snapshot_of_script(const SnapshotOptions& options, const std::vector<std::st
     const int code = panelhost::script::run_script(options.script, script_args,
                                                    {.gauge_dir = options.gauges, .aircraft_dir = options.aircraft});
     if (code != 0) return code;
-    if (!fs::exists(options.out, error) || fs::last_write_time(options.out, error) == before) {
+    // A device or standard output keeps no time of writing to compare.
+    const bool regular = fs::is_regular_file(options.out, error) || !fs::exists(options.out, error);
+    if (regular && (!fs::exists(options.out, error) || fs::last_write_time(options.out, error) == before)) {
         throw panelhost::HostError(options.script +
                                    " made no snapshot: call p:snapshot() where the panel is to be drawn");
     }

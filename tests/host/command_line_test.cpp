@@ -200,6 +200,12 @@ TEST_F(CommandLineTest, CommandLinesAndWhatTheyAnswer) {
         {"run --panel CFG --updates 1 --plot-tokens 0x1", 2, "--plot-tokens requires --plot"},
         {"run --panel CFG --updates 1 -- x", 2, "panelhost run: nothing goes after --"},
         {"run --panel CFG --updates 1 extra", 2, "panelhost run: run takes no argument \"extra\""},
+        // Outputs: a folder that is not there is named; a picture is a PNG.
+        {"run --panel CFG --updates 1 --trace /nonexistent/t.jsonl", 2,
+         "--trace: there is no folder /nonexistent (make it first)"},
+        {"snapshot --panel CFG --updates 1 --out snap.jpg", 2,
+         "--out: snap.jpg names a .jpg file, but the picture is a PNG: name it snap.png"},
+        {"run --panel CFG --updates 1 --plot plot.gif --plot-tokens 0x1", 2, "--plot: plot.gif names a .gif file"},
         // A script's own arguments: plain words anywhere, the rest after --.
         {"script", 2, "panelhost script: script needs FILE.lua"},
         {"script ARGS one two", 0, "one two"},
