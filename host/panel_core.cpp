@@ -22,7 +22,7 @@ constexpr const char* failable_calls[] = {
     "mmioAdvance", "mmioSetInfo", "acmMetrics", "GlobalAlloc", "GlobalLock", "DirectSoundCreate",
     "SetCooperativeLevel", "CreateSoundBuffer", "Lock", "Unlock", "SetVolume", "SetPan", "GetCaps",
     "GetStatus", "Play", "Stop", "SetCurrentPosition", "FSSound_load", "FSSound_play", "FSSound_release",
-    "FlushFileBuffers", "MoveFileExA",
+    "CreateFileA", "FlushFileBuffers", "MoveFileExA",
 };
 
 // The owner window modules get from GetActiveWindow.
@@ -33,6 +33,9 @@ std::string quoted_list(const std::vector<std::string>& names) {
     for (const auto& n : names) out += (out.empty() ? "" : ", ") + quoted_input(n);
     return out.empty() ? "none" : out;
 }
+
+// Save temporaries kept to be told from files written.
+constexpr std::size_t most_save_temporaries = 64;
 
 // The longest file name a folder holds, less ".gau".
 constexpr std::size_t most_module_name = 251;
@@ -220,7 +223,14 @@ void PanelCore::unload(const std::string& module_name) {
 }
 
 void PanelCore::record_files_written() {
-    for (const std::string& name : file_watch_.written()) file_written(name);
+    for (const std::string& name : file_watch_.written()) {
+        const auto temporary = std::find(save_temporaries_.begin(), save_temporaries_.end(), name);
+        if (temporary != save_temporaries_.end()) {
+            save_temporaries_.erase(temporary);
+        } else {
+            file_written(name);
+        }
+    }
 }
 
 void PanelCore::step(int count) {
@@ -429,6 +439,11 @@ void PanelCore::message_box(const standin::MessageBoxCall& call) {
 void PanelCore::file_written(const std::string& name) { recorder_.file({.name = name, .update = updates_}); }
 
 void PanelCore::file_call(const standin::FileCall& call) {
+    if (call.op == "create" && !call.failed) {
+        // Windows panelhost sees no write of them; the oldest go.
+        if (save_temporaries_.size() >= most_save_temporaries) save_temporaries_.erase(save_temporaries_.begin());
+        save_temporaries_.emplace_back(call.file);
+    }
     recorder_.file_call({.op = std::string(call.op), .file = std::string(call.file), .from = std::string(call.from),
                         .failed = call.failed, .update = updates_});
 }

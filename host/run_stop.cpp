@@ -1,7 +1,9 @@
 #include "host/run_stop.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 
 namespace panelhost {
 
@@ -9,6 +11,11 @@ namespace {
 
 std::atomic<int> noted{static_cast<int>(StopReason::none)};
 static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
+
+// The steady clock's count at which the time limit passes; 0: no limit.
+std::atomic<std::int64_t> deadline{0};
+
+std::int64_t now() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
 
 extern "C" void note_signal(int signal) {
     request_stop(signal == SIGINT ? StopReason::interrupt : StopReason::terminate);
@@ -33,7 +40,11 @@ const char* describe(StopReason reason) {
 
 }  // namespace
 
-StopReason stop_reason() { return static_cast<StopReason>(noted.load(std::memory_order_relaxed)); }
+StopReason stop_reason() {
+    const std::int64_t limit = deadline.load(std::memory_order_relaxed);
+    if (limit != 0 && now() >= limit) request_stop(StopReason::time_limit);
+    return static_cast<StopReason>(noted.load(std::memory_order_relaxed));
+}
 
 void request_stop(StopReason reason) {
     int none = static_cast<int>(StopReason::none);
@@ -73,20 +84,13 @@ void throw_if_stopped() {
 }
 
 TimeLimit::TimeLimit(double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    timer_ = std::thread([this, deadline] {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (!wake_.wait_until(lock, deadline, [this] { return over_; })) request_stop(StopReason::time_limit);
-    });
+    const auto span = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(seconds));
+    deadline.store(now() + span.count());
 }
 
 TimeLimit::~TimeLimit() {
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        over_ = true;
-    }
-    wake_.notify_one();
-    timer_.join();
+    deadline.store(0);
     // The limit belongs to one script; the next starts without it.
     int limit = static_cast<int>(StopReason::time_limit);
     noted.compare_exchange_strong(limit, static_cast<int>(StopReason::none));

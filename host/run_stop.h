@@ -5,11 +5,6 @@
 // folder is removed before panelhost exits.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 #include "host/host_error.h"
 
 namespace panelhost {
@@ -17,6 +12,7 @@ namespace panelhost {
 enum class StopReason { none, interrupt, terminate, time_limit };
 
 // The first reason noted since the start; none while nothing asks to stop.
+// A time limit that has passed is noted here, when it is asked.
 StopReason stop_reason();
 void request_stop(StopReason reason);
 
@@ -40,20 +36,15 @@ private:
 // Throws Stopped when a stop has been asked for; cheap enough for every update.
 void throw_if_stopped();
 
-// Asks for a stop with the time limit once `seconds` have passed, unless
-// destroyed first; a stop it asked for ends with it.
+// A stop with the time limit is asked for once `seconds` have passed (seen
+// when stop_reason is next asked), unless destroyed first; a stop it asked
+// for ends with it.
 class TimeLimit {
 public:
     explicit TimeLimit(double seconds);
     ~TimeLimit();
     TimeLimit(const TimeLimit&) = delete;
     TimeLimit& operator=(const TimeLimit&) = delete;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool over_ = false;
-    std::thread timer_;
 };
 
 }  // namespace panelhost
