@@ -142,7 +142,8 @@ TEST_F(CrashSafeTest, APresetFileHoldsTheOldOrTheNewSaveWhereverTheSaveIsKilled)
     std::mt19937 random(20261220);
     int saves_done = 0;     // saves the file is known to hold
     int kills_during_save = 0;
-    for (int round = 0; round < most_rounds && (round < kill_rounds || saves_done <= kill_rounds); ++round) {
+    int round = 0;
+    for (; round < most_rounds && (round < kill_rounds || saves_done <= kill_rounds); ++round) {
         const int first = saves_done;
         const std::vector<std::string> lines = run_and_kill(
             [first](int fd) {
@@ -179,6 +180,7 @@ TEST_F(CrashSafeTest, APresetFileHoldsTheOldOrTheNewSaveWhereverTheSaveIsKilled)
         }
     }
     EXPECT_GT(saves_done, kill_rounds) << "the children saved too little to test anything";
+    RecordProperty("kills", round);
     RecordProperty("kills_after_an_unreported_save", kills_during_save);
 }
 
@@ -251,7 +253,8 @@ TEST_F(CrashSafeTest, TheTotalizerFileHoldsTheOldOrTheNewCountWhereverTheKillSav
     std::optional<double> count = saved_count(read_text(folder_ / "fueltotalizer.dat"));
     ASSERT_TRUE(count) << "the shipped state file holds a count";
     int saves_seen = 0;
-    for (int round = 0; round < most_rounds && (round < kill_rounds / 4 || saves_seen <= kill_rounds / 4); ++round) {
+    int round = 0;
+    for (; round < most_rounds && (round < kill_rounds / 4 || saves_seen <= kill_rounds / 4); ++round) {
         const std::vector<std::string> lines = run_and_kill(
             [this](int fd) {
                 panelhost::Panel panel({.folder = folder_});
@@ -287,6 +290,7 @@ TEST_F(CrashSafeTest, TheTotalizerFileHoldsTheOldOrTheNewCountWhereverTheKillSav
         count = now;
     }
     EXPECT_GT(saves_seen, kill_rounds / 4) << "the children saved too little to test anything";
+    RecordProperty("kills", round);
 }
 
 }  // namespace

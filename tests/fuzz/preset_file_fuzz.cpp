@@ -67,9 +67,14 @@ static bool is_bcd_word(int word) {
     return word >= 0 && word <= 0x999 && (word & 0xF) <= 9 && ((word >> 4) & 0xF) <= 9;
 }
 
+// Thousands 0 or 1, tenths 0 to 9.
+static bool is_extension_word(int word) { return (word >= 0 && word <= 9) || (word >= 256 && word <= 265); }
+
 // The last standby (keys 11, 110) and channel 4 (40, 400) of an ADF file,
 // with the tenths in use and without, as a head loads them (from a
-// frequency of 0000.0, as at load) and then transfers them.
+// frequency of 0000.0, as at load) and then transfers them: the words it
+// sends are the receiver's, and what it saves reads back as digits and an
+// extension word the receiver holds.
 static void adf_transfer_path(const PresetFile& file, PresetBytes bytes) {
     static std::string saved_text;
     for (const int digits_key : {11, 40}) {
@@ -78,15 +83,17 @@ static void adf_transfer_path(const PresetFile& file, PresetBytes bytes) {
             AdfFrequency f = {};
             adf_scan_record_bytes(bytes, digits_key, extension_key, tenths, f);
             FUZZ_CHECK(is_bcd_word(adf_frequency_word(f)));
-            const int extension = adf_extension_word(f);
-            FUZZ_CHECK((extension >= 0 && extension <= 9) || (extension >= 256 && extension <= 265));
+            FUZZ_CHECK(is_extension_word(adf_extension_word(f)));
             const AdfRecords records = adf_records(f, digits_key, extension_key);
             saved_text.clear();
             preset_rewrite_bytes(file, bytes, records.records, 2, append, &saved_text);
             AdfFrequency read_back = {};
             adf_scan_record_bytes(bytes_of(saved_text), digits_key, extension_key, true, read_back);
+            // The digits read back; the extension only in range, since a damaged
+            // file may repeat the digits key, and the scan then runs past the
+            // extension key as the simulator's reader does.
             FUZZ_CHECK(adf_frequency_word(read_back) == adf_frequency_word(f));
-            FUZZ_CHECK(adf_extension_word(read_back) == extension);
+            FUZZ_CHECK(is_extension_word(adf_extension_word(read_back)));
         }
     }
 }
