@@ -127,7 +127,9 @@ void write_output_file(const fs::path& file, std::string_view bytes, const char*
     const fs::path target = followed(file);
     std::error_code error;
     const fs::file_status status = fs::status(target, error);
-    if (fs::is_directory(status)) throw HostError(file.string() + ": is a folder: name a file to write " + what + " in");
+    if (fs::is_directory(status)) {
+        throw HostError(file.string() + ": is a folder: name a file to write " + what + " in");
+    }
     if (fs::exists(status) && !fs::is_regular_file(status)) {
         write_in_place(file, target, bytes, what);
     } else {

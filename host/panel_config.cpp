@@ -107,7 +107,8 @@ public:
             }
         }
         if (fields.size() < 3 || fields.size() > 5) {
-            fail("a gauge entry needs its x and y position and may give width and height (found " + quoted_input(value) + ")");
+            fail("a gauge entry needs its x and y position and may give width and height (found " +
+                 quoted_input(value) + ")");
         }
         static const char* const names[] = {"x position", "y position", "width", "height"};
         std::optional<int> numbers[4];
@@ -248,7 +249,8 @@ PanelConfig read_panel_config(const std::filesystem::path& file) {
     }
     // A device or a pipe would never end (/dev/zero) or never come (a FIFO).
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        throw HostError(file.string() + ": is not a regular file (a device, a pipe or a socket): name a panel.cfg file");
+        throw HostError(file.string() +
+                        ": is not a regular file (a device, a pipe or a socket): name a panel.cfg file");
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) throw HostError(file.string() + ": cannot open the panel configuration (no such file?)");

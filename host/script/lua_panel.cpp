@@ -93,7 +93,9 @@ int panel_new(lua_State* L) {
                 model = lua_toboolean(L, -1);
             } else if (std::strcmp(key, "folder") == 0) {
                 folder = luaL_checkstring(L, -1);
-                if (replaying(L)) return luaL_error(L, "panel.new: a recorded flight runs in a fresh working folder, not in \"%s\"", folder);
+                if (replaying(L)) {
+                    return luaL_error(L, "panel.new: a recorded flight runs in a fresh working folder (no folder =)");
+                }
             } else {
                 return luaL_error(L, "panel.new: unknown option \"%s\" (options: model, folder)", key);
             }
@@ -215,7 +217,8 @@ void open_panel_library(lua_State* L, const ScriptDefaults& defaults, TraceBook&
 }
 
 // What a recorded flight may use: no library that reaches files, programs
-// or other modules.
+// or other modules, and no loading of code (a damaged binary chunk can
+// crash Lua itself).
 void open_replay_libraries(lua_State* L) {
     static const luaL_Reg libraries[] = {
         {LUA_GNAME, luaopen_base},         {LUA_COLIBNAME, luaopen_coroutine}, {LUA_TABLIBNAME, luaopen_table},
@@ -225,9 +228,9 @@ void open_replay_libraries(lua_State* L) {
         luaL_requiref(L, library.name, library.func, 1);
         lua_pop(L, 1);
     }
-    for (const char* reads_files : {"dofile", "loadfile", "load"}) {
+    for (const char* loads_code : {"dofile", "loadfile", "load"}) {
         lua_pushnil(L);
-        lua_setglobal(L, reads_files);
+        lua_setglobal(L, loads_code);
     }
 }
 

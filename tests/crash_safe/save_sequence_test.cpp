@@ -54,10 +54,11 @@ std::vector<std::string> steps(const Panel& panel) {
 
 // The temporary a save of `file` makes: the file's name, 16 random hex digits.
 bool is_temporary_of(const std::string& name, const std::string& file) {
-    return std::regex_match(name, std::regex(std::regex_replace(file, std::regex("\\."), "\\.") + "\\.[0-9a-f]{16}\\.tmp"));
+    const std::string escaped = std::regex_replace(file, std::regex("\\."), "\\.");
+    return std::regex_match(name, std::regex(escaped + "\\.[0-9a-f]{16}\\.tmp"));
 }
 
-// Everything in the working folder that is no file the aircraft ships.
+// The temporaries of `file` left in the working folder.
 std::vector<std::string> temporaries_left(const Panel& panel, const std::string& file) {
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(panel.folder())) {
@@ -123,7 +124,8 @@ TEST(SavedFileCreate, NeverOpensANameThatIsThereNorWritesThroughALink) {
     EXPECT_EQ(panel.read_file("comm1.dat"), comm1);
     EXPECT_EQ(panel.read_file("file.tmp"), "mine\n");
     const std::string fresh = (folder / "fresh.tmp").string();
-    const HANDLE made = CreateFileA(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE made =
+        CreateFileA(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(made, INVALID_HANDLE_VALUE);
     EXPECT_EQ(CloseHandle(made), TRUE);
     EXPECT_TRUE(std::filesystem::is_regular_file(fresh));

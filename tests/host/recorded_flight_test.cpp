@@ -60,7 +60,7 @@ TEST_F(RecordedFlightTest, ARecordingRunsWithoutOsIoOrRequireAndInItsOwnFolder) 
         {"dofile('" + victim + "')", "global 'dofile'"},
         {"load('return 1')", "global 'load'"},
         {"local p = panel.new{folder = '" + dir_.string() + "'}\np:remove('victim.txt')",
-         "a recorded flight runs in a fresh working folder"},
+         "a recorded flight runs in a fresh working folder (no folder =)"},
         {"local p = panel.new{}\np:place('probe', 'Probe')\np:snapshot('" + victim + "')",
          "p:snapshot: a recorded flight writes no pictures"},
     };

@@ -313,7 +313,8 @@ TEST_F(FuelTotalizerTest, SavesTouchNoFileButTheStateFile) {
         const char* what;
         Plant plant;
     } others[] = {
-        {"a file", [](const std::filesystem::path& name, const std::filesystem::path&) { std::ofstream(name) << "mine"; }},
+        {"a file",
+         [](const std::filesystem::path& name, const std::filesystem::path&) { std::ofstream(name) << "mine"; }},
         {"a folder", [](const std::filesystem::path& name, const std::filesystem::path&) {
              std::filesystem::create_directory(name);
          }},
