@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -200,6 +201,14 @@ std::vector<Followed> followed_values(const RunOptions& options, panelhost::Pane
     return followed;
 }
 
+// A run's closing line goes to standard error when an output takes standard output.
+std::FILE* summary_stream(std::initializer_list<std::string> outputs) {
+    for (const std::string& output : outputs) {
+        if (output == "-") return stderr;
+    }
+    return stdout;
+}
+
 int run_panel(const RunOptions& options, const CLI::App* command) {
     if (!options.plot.empty() && options.plot_tokens.empty() && options.plot_elements.empty()) {
         return cl::usage_error(command, "--plot needs --plot-tokens or --plot-elements");
@@ -227,7 +236,8 @@ int run_panel(const RunOptions& options, const CLI::App* command) {
     }
     panel.close();   // the modules' own ends are part of the record
     const auto& recorder = panel.recorder();
-    std::printf("%zu gauges from %s, %d updates: %zu key events, %zu sounds, %zu message boxes\n", gauges.size(),
+    std::fprintf(summary_stream({options.trace, options.plot}),
+                 "%zu gauges from %s, %d updates: %zu key events, %zu sounds, %zu message boxes\n", gauges.size(),
                 options.panel.c_str(), options.updates, recorder.key_events().size(), recorder.sounds().size(),
                 recorder.messages().size());
     if (!options.trace.empty()) {
@@ -258,7 +268,8 @@ int snapshot_of_script(const SnapshotOptions& options, const std::vector<std::st
                                                    {.gauge_dir = options.gauges, .aircraft_dir = options.aircraft});
     if (code != 0) return code;
     // A device or standard output keeps no time of writing to compare.
-    const bool regular = fs::is_regular_file(options.out, error) || !fs::exists(options.out, error);
+    const bool regular =
+        options.out != "-" && (fs::is_regular_file(options.out, error) || !fs::exists(options.out, error));
     if (regular && (!fs::exists(options.out, error) || fs::last_write_time(options.out, error) == before)) {
         throw panelhost::HostError(options.script +
                                    " made no snapshot: call p:snapshot() where the panel is to be drawn");
@@ -281,7 +292,8 @@ int snapshot(const SnapshotOptions& options, const cl::Parsed& parsed) {
     const auto gauges = panel.open(options.panel);
     panel.step(options.updates);
     panel.snapshot(options.out, options.scale);
-    std::printf("%zu gauges from %s after %d updates drawn in %s\n", gauges.size(), options.panel.c_str(),
+    std::fprintf(summary_stream({options.out}), "%zu gauges from %s after %d updates drawn in %s\n", gauges.size(),
+                 options.panel.c_str(),
                 options.updates, options.out.c_str());
     return 0;
 }

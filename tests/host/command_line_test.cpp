@@ -69,6 +69,25 @@ TEST_F(CommandLineTest, BadInputIsOneLineNamingTheFileAndExitTwoWithNothingWritt
     }
 }
 
+// "-" is standard output: the trace (or the picture) alone goes there, the
+// closing line to standard error.
+TEST_F(CommandLineTest, AnOutputOfDashIsStandardOutputAndTheSummaryGoesToStandardError) {
+    const std::string cfg = write("good.cfg", "[Window00]\ngauge00=probe!Probe, 0, 0, 50\n");
+    const std::string command = std::string(PANELHOST_EXE) + " run --panel " + cfg + " --updates 2 --trace - " +
+                                probes + " 2>" + (dir / "stderr.txt").string();
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    std::string output;
+    std::array<char, 512> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe.get())) output += buffer.data();
+    EXPECT_EQ(::pclose(pipe.release()), 0);
+    EXPECT_EQ(output.rfind("{\"type\":\"key_event\",\"update\":0,", 0), 0u) << output;
+    EXPECT_EQ(output.find("gauges from"), std::string::npos);
+    std::ifstream errors(dir / "stderr.txt");
+    std::string summary;
+    std::getline(errors, summary);
+    EXPECT_EQ(summary.rfind("1 gauges from " + cfg + ", 2 updates", 0), 0u) << summary;
+}
+
 // What the file holds that no panel shows is said, the first ten lines of
 // it and then how many more.
 TEST_F(CommandLineTest, NotesOnAPanelCfgAreSummarisedAfterTheFirstTen) {
