@@ -70,6 +70,23 @@ fs::path followed(const fs::path& file) {
     return path;
 }
 
+// Windows' devices go by reserved names in every folder (NUL, CON, COM1,
+// "nul.txt" as well); the file system knows nothing of them.
+bool is_windows_device(const fs::path& file) {
+#if defined(_WIN32)
+    std::string stem = file.filename().string();
+    stem = stem.substr(0, stem.find('.'));
+    for (const char* device : {"NUL", "CON", "PRN", "AUX"}) {
+        if (::strcasecmp(stem.c_str(), device) == 0) return true;
+    }
+    const bool port = ::strncasecmp(stem.c_str(), "COM", 3) == 0 || ::strncasecmp(stem.c_str(), "LPT", 3) == 0;
+    return port && stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9';
+#else
+    (void)file;
+    return false;
+#endif
+}
+
 std::string hex_name() {
     static std::random_device entropy;
     char text[24];
@@ -130,7 +147,7 @@ void write_output_file(const fs::path& file, std::string_view bytes, const char*
     if (fs::is_directory(status)) {
         throw HostError(file.string() + ": is a folder: name a file to write " + what + " in");
     }
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
+    if ((fs::exists(status) && !fs::is_regular_file(status)) || is_windows_device(target)) {
         write_in_place(file, target, bytes, what);
     } else {
         replace_whole(file, target, bytes, what);
