@@ -346,6 +346,8 @@ int run_in_lua(const std::filesystem::path& file, const std::vector<std::string>
 }  // namespace
 
 bool is_recorded_flight(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return false;   // no script at all: said later
     std::ifstream in(file, std::ios::binary);
     std::string first;
     std::getline(in, first);
