@@ -183,17 +183,23 @@ struct Painter {
         cairo_restore(cr);
     }
 
-    void string(const StringElement& e, const ShownState& shown) {
+    void string_background(const StringElement& e) {
+        // A black background is the transparent colour.
+        if ((e.header.image_flags & image_transparent) != 0 && e.background_color == 0) return;
+        cairo_save(cr);
+        cairo_rectangle(cr, e.header.position.x, e.header.position.y, e.box.width, e.box.height);
+        cairo_clip(cr);
+        set_windows_colour(cr, e.background_color);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+
+    void string_text(const StringElement& e, const ShownState& shown) {
         const double x = e.header.position.x, y = e.header.position.y;
         const double w = e.box.width, h = e.box.height;
         cairo_save(cr);
         cairo_rectangle(cr, x, y, w, h);
         cairo_clip(cr);
-        // A black background is the transparent colour.
-        if ((e.header.image_flags & image_transparent) == 0 || e.background_color != 0) {
-            set_windows_colour(cr, e.background_color);
-            cairo_paint(cr);
-        }
         const std::string text = utf8_from_cp1252(shown.text.data());
         if (!text.empty()) {
             cairo_select_font_face(cr, face_for_font(e.font).c_str(), CAIRO_FONT_SLANT_NORMAL,
@@ -315,14 +321,33 @@ struct Painter {
         cairo_restore(cr);
     }
 
+    static bool drawn(const ElementSlot& slot) {
+        return slot.updated ? slot.shown.drawn : (slot.element->image_flags & image_hidden) == 0;
+    }
+
+    // The digit cells of a display overlap their neighbours by a few pixels
+    // (a 30-pixel cell every 20): each cell's background would wipe the edge
+    // of the digit drawn before it. A run of strings in a row of the tree is
+    // one display: every background first, then every text.
+    std::size_t string_run(const std::vector<ElementSlot>& slots, std::size_t first) {
+        std::size_t end = first;
+        while (end < slots.size() && slots[end].element->kind == ElementKind::string) ++end;
+        for (std::size_t i = first; i < end; ++i) {
+            if (drawn(slots[i])) string_background(reinterpret_cast<const StringElement&>(*slots[i].element));
+        }
+        for (std::size_t i = first; i < end; ++i) {
+            if (drawn(slots[i])) string_text(reinterpret_cast<const StringElement&>(*slots[i].element), slots[i].shown);
+        }
+        return end;
+    }
+
     void element(const ElementSlot& slot) {
         const ElementHeader& e = *slot.element;
-        const bool drawn = slot.updated ? slot.shown.drawn : (e.image_flags & image_hidden) == 0;
-        if (!drawn) return;
+        if (!drawn(slot)) return;
         switch (e.kind) {
             case ElementKind::static_image: static_image(e); break;
             case ElementKind::needle: needle(reinterpret_cast<const Needle&>(e), slot.shown); break;
-            case ElementKind::string: string(reinterpret_cast<const StringElement&>(e), slot.shown); break;
+            case ElementKind::string: break;   // in runs, by string_run
             case ElementKind::slider: slider(reinterpret_cast<const Slider&>(e), slot.shown); break;
             case ElementKind::icon: icon(reinterpret_cast<const Icon&>(e), slot.shown); break;
             case ElementKind::moving_image: moving_image(reinterpret_cast<const MovingImage&>(e), slot.shown); break;
@@ -339,7 +364,14 @@ void draw_gauge(cairo_t* cr, const PlacedGauge& gauge, ArtShelf& art) {
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, gauge.size.width, gauge.size.height);
     cairo_clip(cr);
-    for (const ElementSlot& slot : gauge.elements.slots()) painter.element(slot);
+    const auto& slots = gauge.elements.slots();
+    for (std::size_t i = 0; i < slots.size();) {
+        if (slots[i].element->kind == ElementKind::string) {
+            i = painter.string_run(slots, i);
+        } else {
+            painter.element(slots[i++]);
+        }
+    }
     cairo_restore(cr);
 }
 
