@@ -277,7 +277,10 @@ struct Painter {
 
     // The texture is centred on the sprite's centre (the header offset, in
     // gauge pixels; the window's centre when it is 0), rotated by the shown
-    // angle (degrees clockwise) and moved along its own axes. A texture scale
+    // angle and moved along its own axes. A positive angle turns it
+    // counterclockwise, against a needle: the RMI's card turns left as the
+    // heading grows, so that the heading stands under the lubber line, and
+    // the attitude ball, at bank times -1, turns with the bank pointer. A texture scale
     // is texture pixels per gauge pixel: a 256-pixel ball at 0.65 fills a
     // 242-pixel window with room to turn.
     void sprite(const Sprite& e, const ShownState& shown) {
@@ -302,13 +305,16 @@ struct Painter {
         cairo_matrix_t gauge_space;
         cairo_get_matrix(cr, &gauge_space);
         cairo_translate(cr, cx, cy);
-        cairo_rotate(cr, shown.angle * pi / 180.0);
+        cairo_rotate(cr, -shown.angle * pi / 180.0);
         cairo_translate(cr, shown.x * e.x_scale, shown.y * e.y_scale);
         cairo_scale(cr, 1.0 / sx, 1.0 / sy);
         // The source keeps the space it was set in.
         cairo_set_source_surface(cr, texture, -cairo_image_surface_get_width(texture) / 2.0,
                                  -cairo_image_surface_get_height(texture) / 2.0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        // Where the window reaches past the texture's edge (the ball at its
+        // pitch limit), the edge goes on rather than end in a cut.
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
         cairo_set_matrix(cr, &gauge_space);
         if (window_at) {
             cairo_identity_matrix(cr);

@@ -256,7 +256,9 @@ void attitude_ball(const Job& j) {
     const double per_degree = ball_pixels_per_degree(j);
     cairo_set_line_width(cr, 1.5);
     font(cr, 10, true);
-    for (int deg = -30; deg <= 30; deg += 5) {
+    // Rungs as far as the texture reaches: the ball travels 43 degrees and
+    // the window shows another 30 or so beyond that.
+    for (int deg = -90; deg <= 90; deg += 5) {
         if (deg == 0) continue;
         const double y = j.h / 2 - deg * per_degree;
         if (y < 4 || y > j.h - 4) continue;

@@ -380,7 +380,7 @@ TEST_F(RenderTest, SpriteIsMovedRotatedAndScaledBehindItsWindow) {
     const Case cases[] = {
         {0.0, 0.0, {25, 130}, {35, 130}},
         {180.0, 0.0, {35, 130}, {25, 130}},
-        {90.0, 0.0, {30, 125}, {30, 135}},    // clockwise: the left half goes up
+        {90.0, 0.0, {30, 135}, {30, 125}},    // counterclockwise: the left half goes down
         {0.0, 4.0, {32, 130}, {36, 130}},     // moved right by 4 gauge pixels
     };
     probe();
