@@ -191,6 +191,55 @@ void one_clear_pixel(const Job&) {}
 
 void engine_needle(const Job& j) { pointer_from_pivot(j, colour::white, 3.5, true); }
 
+// The engine dials' marks, in their needle tables' units; where each figure
+// comes from is in tools/art/README.md.
+constexpr Rgb normal_green{0.1, 0.72, 0.22};
+constexpr Rgb caution_amber = colour::amber;
+
+void propeller_dial(const Job& j) {
+    marked_dial(j, {.labels = {0, 400, 800, 1000, 1400, 1900, 2200},
+                    .label_factor = 100,
+                    .bands = {{1600, 2000, normal_green}},
+                    .name = "PROP",
+                    .units = "RPM \u00D7100"});
+}
+
+void itt_dial(const Job& j) {
+    marked_dial(j, {.labels = {0, 400, 600, 800, 1000, 1200},
+                    .label_factor = 100,
+                    .bands = {{540, 580, normal_green}, {580, 700, caution_amber}},
+                    .red_lines = {700},
+                    .name = "ITT",
+                    .units = "\u00B0C \u00D7100"});
+}
+
+void ng_dial(const Job& j) {
+    marked_dial(j, {.labels = {0, 100, 300, 500, 700, 900, 1000, 1100},
+                    .label_factor = 10,
+                    .bands = {{515, 1000, normal_green}, {1000, 1026, caution_amber}},
+                    .red_lines = {1026},
+                    .name = "Ng",
+                    .units = "%"});
+}
+
+void fuel_flow_dial(const Job& j) {
+    marked_dial(j, {.labels = {0, 100, 200, 300, 400, 500},
+                    .label_factor = 100,
+                    .bands = {{95, 400, normal_green}},
+                    .name = "FUEL FLOW",
+                    .units = "LB/H \u00D7100"});
+}
+
+void torque_dial(const Job& j) {
+    marked_dial(j, {.labels = {0, 300, 500, 700, 900, 1100, 1300, 1800},
+                    .label_factor = 100,
+                    .bands = {{0, 1247, normal_green}, {1247, 1800, caution_amber}},
+                    .red_lines = {1800},
+                    .rests = {0},
+                    .name = "TORQUE",
+                    .units = "LB-FT \u00D7100"});
+}
+
 }  // namespace
 
 void add_annunciator_drawings(DrawingTable& t) {
@@ -211,7 +260,11 @@ void add_annunciator_drawings(DrawingTable& t) {
     t[3032] = flap_scale;
     t[3033] = flap_window;
     t[3020] = one_clear_pixel;
-    for (int dial_id : {1072, 1078, 1084, 2098, 3004}) t[dial_id] = dial;
+    t[1072] = propeller_dial;
+    t[1078] = itt_dial;
+    t[1084] = ng_dial;
+    t[2098] = fuel_flow_dial;
+    t[3004] = torque_dial;
     t[9000] = engine_needle;
 }
 
