@@ -129,12 +129,14 @@ void flap_plate(const Job& j) {
     }
 }
 
-// The lever: an aerofoil-shaped white knob on its shaft.
+// The lever: an aerofoil-shaped white knob on the stub of its shaft, which
+// goes into the gate. The picture is much taller than the plate; drawn the
+// whole way down, the shaft stood out below the gate at DOWN.
 void flap_lever(const Job& j) {
     cairo_t* cr = j.cr;
     const double cx = flap_knob_centre - 2;
     set(cr, {0.35, 0.36, 0.38});
-    cairo_rectangle(cr, cx - 5, 30, 10, j.h - 30);
+    cairo_rectangle(cr, cx - 5, 30, 10, 18);
     cairo_fill(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 4, 0, 44);
     cairo_pattern_add_color_stop_rgb(p, 0, 0.98, 0.98, 0.97);

@@ -201,17 +201,22 @@ void small_toggle(const Job& j, int way) {
 void small_toggle_off(const Job& j) { small_toggle(j, 1); }
 void small_toggle_on(const Job& j) { small_toggle(j, -1); }
 
+// Every field a recess exactly round its string's box (the strings paint
+// their black boxes there): the two titles in the title strip, then per
+// row the format letter and the value.
 void status_display(const Job& j) {
     cairo_t* cr = j.cr;
     plate(cr, 0, 0, j.w, j.h, {0.2, 0.2, 0.22}, 4);
     set(cr, {0.05, 0.05, 0.06});
-    cairo_rectangle(cr, 2, 2, j.w - 4, 20);
+    cairo_rectangle(cr, 2, 1, j.w - 4, 21);
     cairo_fill(cr);
-    const double rows[4] = {24, 62, 100, 138};
-    for (double y : rows) {
-        for (auto [format_x, value_x] : {std::pair{13.0, 48.0}, std::pair{177.0, 221.0}}) {
-            recess(cr, format_x, y, 32, 19, 2);
-            recess(cr, value_x, y - 2, 124, 22, 2);
+    recess(cr, 9, 2, 142, 22, 2);     // source title, 140 x 20 at (10, 3)
+    recess(cr, 229, 2, 122, 22, 2);   // mode title, 120 x 20 at (230, 3)
+    const double value_rows[4] = {22, 60, 98, 136};
+    for (double y : value_rows) {
+        for (auto [letter_x, value_x] : {std::pair{26.0, 50.0}, std::pair{190.0, 223.0}}) {
+            recess(cr, letter_x - 1, y + 1, 22, 22, 2);   // the letter, 20 x 20, 2 below its value
+            recess(cr, value_x - 1, y - 1, 122, 22, 2);   // the value, 120 x 20
         }
     }
 }
