@@ -40,7 +40,23 @@ void position_label(cairo_t* cr, const std::string& name, double x, double y, do
     caption(cr, name, x, y, size);
 }
 
-void closed_guard(const Job& j) { guard_cover(j.cr, 1, 1, j.w - 2, j.h - 2, guard_red); }
+// The switch guards hinge along their bottom edge, below the lever's
+// travel: lifted, the guard stands there, drawn on the panel under where
+// the closed guard lies, so that the closed picture hides it.
+void closed_guard(const Job& j) { guard_cover(j.cr, 1, 1, j.w - 2, j.h - 2, guard_red, true); }
+
+// The lifted guard on a panel, for a closed guard's picture at `at`.
+void raised_guard(const Job& j, int guard_bitmap, Point at) {
+    const Size s = size_of(j, guard_bitmap);
+    guard_raised(j.cr, at.x + 2, at.y + s.height - 2, s.width - 4, 14, guard_red);
+}
+
+// Every closed guard of this panel's gauge, lifted.
+void raised_guards(const Job& j, int guard_bitmap) {
+    for (const ElementHeader* e : root_elements(j)) {
+        if (e->bitmap == guard_bitmap) raised_guard(j, guard_bitmap, e->position);
+    }
+}
 
 // ---- fuel panel -------------------------------------------------------------
 
@@ -124,6 +140,7 @@ void fuel_panel(const Job& j) {
     pump_labels(cr, pump_switches(j), j.w);
     // LP cocks: switches under their guards, names between them.
     caption(cr, "LP COCK", 215, 10, 9);
+    raised_guards(j, 2038);
     for (double x : {175.5, 255.5}) switch_body(cr, x, 59);
     position_label(cr, "OPEN", 215, 34, 7.5);
     position_label(cr, "CLOSED", 215, 86, 7.5);
@@ -179,6 +196,7 @@ void starter_panel(const Job& j) {
     caption(cr, "LH", 53, 21, 10);
     caption(cr, "RH", 178, 21, 10);
     // The levers' places (pictures 21 x 67 at 45, 43 and 170, 43), under the guards.
+    raised_guards(j, 2092);
     for (double x : {55.5, 180.5}) switch_body(cr, x, 76.5);
     // The positions, between the switches, clear of both guards.
     const double mid = 116;
