@@ -43,8 +43,19 @@ cairo_surface_t* ArtShelf::plain(const LoadedModule& module, const std::string& 
     if (!s) {
         const BitmapInfo* info = module.bitmaps().find(id);
         if (info != nullptr) s = placeholder(*info, id);
+    } else {
+        Surface d = read_png(folder / (std::to_string(detail_factor) + "x") / (std::to_string(id) + ".png"));
+        if (d && cairo_image_surface_get_width(d.get()) == cairo_image_surface_get_width(s.get()) * detail_factor &&
+            cairo_image_surface_get_height(d.get()) == cairo_image_surface_get_height(s.get()) * detail_factor) {
+            details_.emplace(s.get(), std::move(d));
+        }
     }
     return pictures_.emplace(key, std::move(s)).first->second.get();
+}
+
+cairo_surface_t* ArtShelf::detail(cairo_surface_t* picture) const {
+    auto it = details_.find(picture);
+    return it == details_.end() ? nullptr : it->second.get();
 }
 
 bool ArtShelf::has(const LoadedModule& module, const std::string& module_name, int id) {
@@ -58,6 +69,9 @@ cairo_surface_t* ArtShelf::picture(const LoadedModule& module, const std::string
     auto it = pictures_.find(key);
     if (it != pictures_.end()) return it->second.get();
     Surface s = use == Use::keyed ? without_transparent_colour(base) : opening_mask(base);
+    if (cairo_surface_t* d = detail(base)) {
+        details_.emplace(s.get(), use == Use::keyed ? without_transparent_colour(d) : opening_mask(d));
+    }
     return pictures_.emplace(key, std::move(s)).first->second.get();
 }
 
@@ -82,7 +96,11 @@ cairo_surface_t* ArtShelf::scaled(cairo_surface_t* picture, double scale_x, doub
         Context cr(cairo_create(s.get()));
         cairo_translate(cr.get(), px, py);
         cairo_scale(cr.get(), scale_x, scale_y);
-        cairo_set_source_surface(cr.get(), picture, 0, 0);
+        // Shown larger than its pixels, a picture drawn at more of them
+        // stays sharp where an enlarged one blurs.
+        cairo_surface_t* detailed = (scale_x > 1.0 || scale_y > 1.0) ? detail(picture) : nullptr;
+        if (detailed != nullptr) cairo_scale(cr.get(), 1.0 / detail_factor, 1.0 / detail_factor);
+        cairo_set_source_surface(cr.get(), detailed != nullptr ? detailed : picture, 0, 0);
         // Made once, so the better filter costs nothing per frame.
         cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
         cairo_paint(cr.get());
@@ -110,6 +128,13 @@ struct Painter {
     }
     cairo_surface_t* picture_for(const ElementHeader& e, int id) {
         return picture(id, (e.image_flags & image_transparent) != 0 ? ArtShelf::Use::keyed : ArtShelf::Use::plain);
+    }
+
+    // Whether a gauge pixel covers more than one device pixel here.
+    bool larger_than_its_pixels() const {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        return std::abs(m.xx * m.yy - m.xy * m.yx) > 1.0;
     }
 
     // The picture whose corner is at user (x, y), resampled for the device,
@@ -146,6 +171,16 @@ struct Painter {
             cairo_restore(cr);
             return;
         }
+        if (cairo_surface_t* d = larger_than_its_pixels() ? art.detail(s) : nullptr) {
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_scale(cr, 1.0 / ArtShelf::detail_factor, 1.0 / ArtShelf::detail_factor);
+            cairo_set_source_surface(cr, d, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            return;
+        }
         cairo_set_source_surface(cr, s, x, y);
         // A gauge drawn at its panel width is scaled; cairo's default filter
         // for that costs most of a frame, bilinear a tenth of it.
@@ -177,7 +212,14 @@ struct Painter {
         cairo_save(cr);
         cairo_translate(cr, e.header.position.x, e.header.position.y);
         cairo_rotate(cr, (shown.angle - (upright ? 0.0 : 90.0)) * pi / 180.0);
-        cairo_set_source_surface(cr, s, -e.header.offset.x, -e.header.offset.y);
+        if (cairo_surface_t* d = larger_than_its_pixels() ? art.detail(s) : nullptr) {
+            cairo_scale(cr, 1.0 / ArtShelf::detail_factor, 1.0 / ArtShelf::detail_factor);
+            s = d;
+            cairo_translate(cr, -e.header.offset.x * ArtShelf::detail_factor, -e.header.offset.y * ArtShelf::detail_factor);
+            cairo_set_source_surface(cr, s, 0, 0);
+        } else {
+            cairo_set_source_surface(cr, s, -e.header.offset.x, -e.header.offset.y);
+        }
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
         cairo_paint(cr);
         cairo_restore(cr);
@@ -308,6 +350,10 @@ struct Painter {
         cairo_rotate(cr, -shown.angle * pi / 180.0);
         cairo_translate(cr, shown.x * e.x_scale, shown.y * e.y_scale);
         cairo_scale(cr, 1.0 / sx, 1.0 / sy);
+        if (cairo_surface_t* d = larger_than_its_pixels() ? art.detail(texture) : nullptr) {
+            cairo_scale(cr, 1.0 / ArtShelf::detail_factor, 1.0 / ArtShelf::detail_factor);
+            texture = d;
+        }
         // The source keeps the space it was set in.
         cairo_set_source_surface(cr, texture, -cairo_image_surface_get_width(texture) / 2.0,
                                  -cairo_image_surface_get_height(texture) / 2.0);
