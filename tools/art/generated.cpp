@@ -300,8 +300,12 @@ void marked_dial(const Job& j, const DialMarks& given) {
     cairo_text_extents(cr, m.units.c_str(), &units_ext);
     const double width = std::min(std::max(name_ext.x_advance, units_ext.x_advance), radius * 1.3);
     const double height = name_size + (m.units.empty() ? 0 : units_size * 1.2);
-    double caption_y = cy - radius * 0.35;
-    for (double k : {-0.35, 0.35, -0.5, 0.5, -0.2, 0.2, 0.62}) {
+    // A needle that never rests (a thermometer) passes over the whole scale:
+    // its caption goes in the scale's gap, below the pivot.
+    const std::vector<double> places = m.rests_at_start ? std::vector<double>{-0.35, 0.35, -0.5, 0.5, -0.2, 0.2, 0.62}
+                                                        : std::vector<double>{0.45, 0.6, 0.3, -0.35, -0.5};
+    double caption_y = cy + radius * places.front();
+    for (double k : places) {
         const double y = cy + radius * k;
         const Box box{int(cx - width / 2 - 2), int(y - height / 2 - 2), int(width + 4), int(height + 4)};
         if (!overlaps_any(box, placed)) {
