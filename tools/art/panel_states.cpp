@@ -116,9 +116,11 @@ private:
         }
     }
     std::string with_digit(const StringElement& e, std::string text) const {
-        // A field of words (a title, a format letter) keeps them.
+        // A field of words (a title, a format letter) keeps them; in a field
+        // of digits a blank is a digit's place too ("  0").
+        const bool digits = text.find_first_of("0123456789") != std::string::npos;
         for (char& c : text) {
-            if (c >= '0' && c <= '9') c = static_cast<char>('0' + digit_);
+            if ((c >= '0' && c <= '9') || (digits && c == ' ')) c = static_cast<char>('0' + digit_);
         }
         if (text.find_first_not_of(' ') == std::string::npos) {
             text.assign(static_cast<std::size_t>(std::max(e.char_count, 1)), static_cast<char>('0' + digit_));

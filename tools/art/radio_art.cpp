@@ -30,7 +30,7 @@ void head_plate(const Job& j, const char* name) {
     cairo_move_to(cr, 14, 54.5);
     cairo_line_to(cr, 153, 54.5);
     cairo_stroke(cr);
-    caption(cr, name, 30, 104, 11);
+    caption(cr, name, 32, 106, 14);
 }
 
 // The rocker at the right edge at rest: upper half transfer, lower half channel.
@@ -47,13 +47,13 @@ void rocker(cairo_t* cr, const char* upper, const char* lower) {
     set(cr, {0.08, 0.08, 0.09});
     cairo_rectangle(cr, 165, 48.5, 15, 2);
     cairo_fill(cr);
-    caption(cr, upper, 172.5, 11, 7);
-    caption(cr, lower, 172.5, 87, 7);
+    caption(cr, upper, 172.5, 10, 9);
+    caption(cr, lower, 172.5, 88, 9);
 }
 
 void store_button(cairo_t* cr, const char* name) {
     push_button(cr, 99, 143, 11, {0.85, 0.85, 0.8}, false);
-    caption(cr, name, 97, 163, 7);
+    caption(cr, name, 99, 162, 10);
 }
 
 // A digit knob in the middle of its down and up areas, with - and + marks.
@@ -70,7 +70,7 @@ void digit_knob(cairo_t* cr, double x_down, double y, double w, double h, const 
 
 void mode_knob_at_rest(cairo_t* cr, double x, double y) {
     round_knob(cr, x, y, 20, true, 0);
-    caption(cr, "MODE", x, y + 30, 7);
+    caption(cr, "MODE", x, y + 31, 10);
     set(cr, colour::white);
     circle(cr, x, y - 25, 1.8);
     circle(cr, x + 25, y, 1.8);
@@ -106,15 +106,15 @@ void comm_head(const Job& j) {
 void transponder_head(const Job& j) {
     cairo_t* cr = j.cr;
     head_plate(j, "XPDR");
-    caption(cr, "IDENT", 99, 163, 7);
+    caption(cr, "IDENT", 99, 162, 10);
     push_button(cr, 99, 143, 11, {0.85, 0.85, 0.8}, false);
     digit_knob(cr, 117, 114, 35, 36, "12");
     digit_knob(cr, 117, 149, 35, 36, "34");
     // Preset and recall buttons (140, 188) and (166, 188), 20 x 20.
     push_button(cr, 150, 198, 9, {0.85, 0.85, 0.8}, false);
     push_button(cr, 176, 198, 9, {0.85, 0.85, 0.8}, false);
-    caption(cr, "PRE", 126, 198, 7);
-    caption(cr, "RCL", 176, 183, 6.5);
+    caption(cr, "PRE", 126, 198, 9);
+    caption(cr, "RCL", 176, 182, 8);
 }
 
 // The transponder switch's housing at the right edge (at 155, 15): the
