@@ -170,8 +170,9 @@ std::vector<State> with(std::vector<State> a, const std::vector<State>& b) {
 std::vector<State> needle_states(int element, const std::vector<std::pair<std::string, double>>& values,
                                  int readout = -1) {
     std::vector<State> out;
-    for (const auto& [name, v] : values) {
-        out.push_back({"needle-" + name, [element, v, readout](Stage& s) {
+    for (const auto& named : values) {
+        const double v = named.second;
+        out.push_back({"needle-" + named.first, [element, v, readout](Stage& s) {
                            s.step(2).needle(element, v);
                            if (readout >= 0) s.text(readout, std::to_string(static_cast<int>(v)));
                        }});
