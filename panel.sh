@@ -3,6 +3,8 @@
 #   ./panel.sh run    plays the panel's story on panelhost (installs and builds
 #                     only what running the panel needs)
 #   ./panel.sh test   runs every test (installs and builds everything)
+#   ./panel.sh package  builds both builds afresh in build-package/ and makes
+#                     the one file a pilot downloads, build-package/twin-turboprop-panel-VERSION.zip
 # Run it as root, or as a user who may use sudo (only apt-get needs it). The
 # package manager's output goes to build/setup.log. CTEST_PARALLEL_LEVEL, when set,
 # limits how many tests run at once (all cores otherwise).
@@ -10,8 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 what=${1:-}
-if [[ $what != run && $what != test ]]; then
-    echo "usage: ./panel.sh run | test" >&2
+if [[ $what != run && $what != test && $what != package ]]; then
+    echo "usage: ./panel.sh run | test | package" >&2
     exit 2
 fi
 
@@ -37,13 +39,15 @@ fi
 # does without.
 tests_only=(googletest libgtest-dev libgmock-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 libbenchmark-dev clang
             libclang-rt-14-dev clang-tidy clang-format chromium)
-if [[ $what == run ]]; then
+if [[ $what == run || $what == package ]]; then
     wanted=()
     for package in "${packages[@]}"; do
         [[ " ${tests_only[*]} " == *" $package "* ]] || wanted+=("$package")
     done
     packages=("${wanted[@]}")
 fi
+# The package is the win32 build's, with Lua from Debian's source package.
+[[ $what == package ]] && packages+=(g++-mingw-w64-i686 binutils-mingw-w64-i686 dpkg-dev)
 
 mkdir -p build
 log=$PWD/build/setup.log
@@ -99,4 +103,23 @@ case $what in
         cmake --preset asan -UPANEL_MODULE_DIRS >/dev/null
         cmake --build --preset asan
         ctest --preset asan -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" ;;
+    package)
+        # Both builds from nothing: the native one draws the art the win32
+        # modules compile in, the win32 one assembles dist/ and zips it.
+        out=$PWD/build-package
+        echo "Building both builds afresh in build-package/ (their output: build-package/build.log)"
+        rm -rf "$out" && mkdir -p "$out"
+        if ! { cmake -S . -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+                     -DPANEL_WARNINGS_AS_ERRORS=ON &&
+               cmake --build "$out/native" &&
+               cmake -S . -B "$out/win32" -G Ninja --toolchain "$PWD/cmake/toolchain-mingw-i686.cmake" \
+                     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPANEL_NATIVE_BUILD="$out/native" &&
+               cmake --build "$out/win32" --target package; } >"$out/build.log" 2>&1; then
+            echo "panel.sh: the package build failed; the last lines of build-package/build.log:" >&2
+            tail -n 30 "$out/build.log" >&2
+            exit 1
+        fi
+        zips=("$out"/win32/twin-turboprop-panel-*.zip)
+        mv "${zips[0]}" "$out/"
+        echo "build-package/$(basename "${zips[0]}"): the panel, INSTALL.txt at its top" ;;
 esac

@@ -98,7 +98,8 @@ void write_plot(const std::vector<Series>& series, std::uint64_t first_update, c
         cairo_stroke(cr);
         cairo_set_font_size(cr, 12);
         cairo_move_to(cr, left + 8, y0 + 15);
-        cairo_show_text(cr, utf8_from_cp1252(s.name).c_str());
+        const std::string label = utf8_from_cp1252(s.name) + (s.units.empty() ? "" : ", " + s.units);
+        cairo_show_text(cr, label.c_str());
         cairo_set_font_size(cr, 11);
     }
     // The update axis.

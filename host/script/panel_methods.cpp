@@ -68,17 +68,20 @@ int p_follow(lua_State* L) {
     Panel& p = check_panel(L);
     PanelBox* box = &check_panel_box(L);
     Followed followed;
+    int units_at = 3;   // a last argument: the units the strip is labelled in
     if (lua_isinteger(L, 2)) {
         followed.token = check_token(L, 2);
     } else {
         followed.gauge = &check_gauge(L, 2);
         followed.index = check_int(L, 3);
+        units_at = 4;
         // The panel keeps only its own gauges alive.
         if (panel_of_gauge(L, 2) != box) return luaL_error(L, "p:follow: that gauge is on another panel");
     }
     if (box->plotting != nullptr && !box->plotting->series.empty() && !box->plotting->series[0].values.empty()) {
         return luaL_error(L, "p:follow: follow every value before the first update you plot");
     }
+    const std::string units = luaL_optstring(L, units_at, "");
     return guarded(L, [&] {
         std::string name;
         if (followed.gauge != nullptr) {
@@ -90,7 +93,7 @@ int p_follow(lua_State* L) {
         }
         if (box->plotting == nullptr) box->plotting = new Plotting{.first_update = p.updates()};
         box->plotting->followed.push_back(followed);
-        box->plotting->series.push_back({.name = name, .values = {}});
+        box->plotting->series.push_back({.name = name, .values = {}, .units = units});
         return 0;
     });
 }

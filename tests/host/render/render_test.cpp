@@ -262,6 +262,31 @@ int title_pixels(const Surface& s, std::pair<int, int> corner, int width, int he
     return light;
 }
 
+// A picture shown larger than its pixels is taken from its drawing at twice
+// them (art/<module>/2x/), where there is one: here the root and the needle
+// have theirs in other colours, so the picture says which was drawn.
+TEST_F(RenderTest, PictureShownLargerThanItsPixelsComesFromItsDetailedDrawing) {
+    const fs::path detail = folder.path / "art" / "render_probe" / "2x";
+    constexpr std::uint32_t dark = 0x404040;
+    write_art(detail / "100.png", 400, 400, dark);
+    write_art(detail / "102.png", 120, 12, green);
+    probe();
+    panel.set(token::pitch, 0.0);   // the needle points right, through (140, 100)
+    panel.step();
+    struct Case {
+        double scale;
+        std::uint32_t root, needle;
+    };
+    for (const Case& c : {Case{1.0, grey, red}, Case{0.5, grey, red}, Case{2.0, dark, green}, Case{3.0, dark, green}}) {
+        const Surface s = snapshot(c.scale);
+        auto gauge_px = [&](int x, int y) {
+            return pixel_at(s.get(), int((gx + x) * c.scale), int((gy + y) * c.scale));
+        };
+        EXPECT_TRUE(near_colour(gauge_px(180, 20), c.root, 4)) << "root at scale " << c.scale;
+        EXPECT_TRUE(near_colour(gauge_px(140, 100), c.needle, 40)) << "needle at scale " << c.scale;
+    }
+}
+
 TEST_F(RenderTest, PanelConfigPlacesAndScalesTheGauge) {
     const fs::path cfg = folder.path / "panel.cfg";
     std::ofstream(cfg) << "[Window00]\nsize_mm=400,300\ngauge00=render_probe!Render Probe, 50, 20, 100\n";
@@ -383,7 +408,7 @@ TEST_F(RenderTest, SpriteIsMovedRotatedAndScaledBehindItsWindow) {
     const Case cases[] = {
         {0.0, 0.0, {25, 130}, {35, 130}},
         {180.0, 0.0, {35, 130}, {25, 130}},
-        {90.0, 0.0, {30, 125}, {30, 135}},    // clockwise: the left half goes up
+        {90.0, 0.0, {30, 135}, {30, 125}},    // counterclockwise: the left half goes down
         {0.0, 4.0, {32, 130}, {36, 130}},     // moved right by 4 gauge pixels
     };
     probe();
