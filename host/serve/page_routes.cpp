@@ -10,9 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/serve/gated_server.h"
 #include "host/serve/panel_names.h"
 #include "host/serve/panel_session.h"
 #include "host/serve/request_checks.h"
+#include "host/serve/stream_hub.h"
 
 namespace panelhost::serve {
 
@@ -176,22 +178,13 @@ void map(const Served& s, const Args&, const httplib::Request&, httplib::Respons
 }
 
 // The page's one stream: server-sent events, one per published update,
-// each with the pictures that changed and the panel's state.
-void stream(const Served& served, const Args&, const httplib::Request&, httplib::Response& res) {
-    PanelSession& session = served.session;
-    auto cursor = std::make_shared<StreamCursor>();
-    session.watch(true);
-    std::shared_ptr<void> watching(nullptr, [&session](void*) { session.watch(false); });
-    res.set_chunked_content_provider(
-        "text/event-stream",
-        [&session, cursor, watching](std::size_t, httplib::DataSink& sink) {
-            const auto message = session.next_message(*cursor, std::chrono::seconds(10));
-            if (!message) return false;
-            // A comment now and then tells a quiet stream from a lost one.
-            const std::string chunk = message->empty() ? ": quiet\n\n" : "data: " + *message + "\n\n";
-            return sink.write(chunk.data(), chunk.size());
-        },
-        [watching](bool) {});
+// each with the pictures that changed and the panel's state, written by
+// the streams' own thread.
+void stream(const Served& served, const Args&, const httplib::Request& req, httplib::Response& res) {
+    const std::string client = req.remote_addr;
+    if (const auto refusal = served.streams.reserve(client)) return refuse(res, refusal->status, refusal->why);
+    StreamHub& streams = served.streams;
+    hand_over_connection([&streams, client](int fd) { streams.adopt(fd, client); });
 }
 
 void pause(const Served& s, const Args& a, const httplib::Request&, httplib::Response& res) {

@@ -15,14 +15,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/serve/gated_server.h"
 #include "host/serve/http_server.h"
 #include "host/serve/panel_session.h"
+#include "host/serve/stream_hub.h"
 #include "host/working_folder.h"
 
 namespace panelhost::serve {
@@ -743,6 +746,209 @@ TEST_F(ServedPanel, ARecordedFlightReplaysToTheSameTrace) {
     // What follows is the modules' ends, at the flight's last update.
     const double last = json_number(flown.back(), "update");
     for (std::size_t i = flown.size(); i < again.size(); ++i) EXPECT_EQ(json_number(again[i], "update"), last) << again[i];
+}
+
+}  // namespace panelhost::serve
+
+namespace panelhost::serve {
+namespace {
+
+// A connection from a loopback address of our choosing (all of 127/8 is
+// this machine): another client, as the server counts them.
+int connect_from(const char* source, int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &from.sin_addr);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    timeval wait{.tv_sec = 10, .tv_usec = 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    return fd;
+}
+
+// Asks for the page's stream on `fd`: the status of the answer's head, and
+// its body so far in `body`.
+int ask_stream(int fd, int port, const std::string& token, std::string* body = nullptr) {
+    const std::string request = "GET /api/stream?token=" + token + " HTTP/1.1\r\nHost: " + own_host(port) + "\r\n\r\n";
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) return -1;
+    std::string answer;
+    char chunk[4096];
+    while (answer.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0) return 0;
+        answer.append(chunk, static_cast<std::size_t>(n));
+    }
+    if (body != nullptr) *body = answer.substr(answer.find("\r\n\r\n") + 4);
+    std::smatch m;
+    if (!std::regex_search(answer, m, std::regex("^HTTP/1\\.[01] (\\d{3})"))) return 0;
+    return std::stoi(m[1]);
+}
+
+// How long a fresh page and an API request take, the slower of the two.
+std::chrono::milliseconds fresh_page_and_api(int port) {
+    const auto start = std::chrono::steady_clock::now();
+    std::string page;
+    EXPECT_EQ(get_status(port, "/", &page), 200);
+    EXPECT_NE(page.find("panel-token"), std::string::npos);
+    const auto between = std::chrono::steady_clock::now();
+    EXPECT_EQ(get_status(port, "/api/status"), 200);
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::max(between - start, end - between));
+}
+
+}  // namespace
+
+// Every page's stream is written by one thread: streams, however many a
+// local program opens, hold no request thread; each client has its share
+// and all of them a bound, with a refusal that says so.
+TEST_F(ServedPanel, StreamsAreCappedAndHoldNoRequestThread) {
+    std::vector<int> streams;
+    int refused = 0;
+    std::string why;
+    for (int i = 0; i < 100; ++i) {
+        const int fd = connect_from("127.0.0.1", port_);
+        ASSERT_GE(fd, 0);
+        std::string body;
+        const int status = ask_stream(fd, port_, token_, &body);
+        if (status == 200) {
+            streams.push_back(fd);
+            continue;
+        }
+        EXPECT_EQ(status, 429);
+        if (why.empty()) why = body;
+        ++refused;
+        ::close(fd);
+    }
+    EXPECT_EQ(streams.size(), streams_per_client);
+    EXPECT_EQ(refused, 100 - static_cast<int>(streams_per_client));
+    EXPECT_NE(why.find("close a page of the panel"), std::string::npos) << why;
+
+    // Other clients have places of their own, up to the bound in all.
+    std::map<int, int> answers;
+    for (const char* client : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6"}) {
+        for (std::size_t i = 0; i < streams_per_client; ++i) {
+            const int fd = connect_from(client, port_);
+            ASSERT_GE(fd, 0) << client;
+            const int status = ask_stream(fd, port_, token_);
+            ++answers[status];
+            if (status == 200) {
+                streams.push_back(fd);
+            } else {
+                ::close(fd);
+            }
+        }
+    }
+    EXPECT_EQ(streams.size(), streams_in_all);
+    EXPECT_EQ(answers[503], static_cast<int>(5 * streams_per_client + streams_per_client - streams_in_all));
+
+    // Meanwhile a fresh page and the API answer at once, again and again.
+    for (int i = 0; i < 10; ++i) EXPECT_LT(fresh_page_and_api(port_), 1s) << "request " << i;
+    // And the streams are live: each has its whole windows.
+    char chunk[4096];
+    for (int fd : {streams.front(), streams.back()}) {
+        std::string got;
+        while (got.find("\"whole\":true") == std::string::npos) {
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            ASSERT_GT(n, 0);
+            got.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    // A page closed gives its place to the next.
+    ::close(streams.front());
+    streams.erase(streams.begin());
+    int status = 0;
+    for (int tries = 0; tries < 50 && status != 200; ++tries) {
+        std::this_thread::sleep_for(20ms);
+        const int fd = connect_from("127.0.0.1", port_);
+        status = ask_stream(fd, port_, token_);
+        if (status == 200) {
+            streams.push_back(fd);
+        } else {
+            ::close(fd);
+        }
+    }
+    EXPECT_EQ(status, 200);
+    for (int fd : streams) ::close(fd);
+}
+
+// Both at once: the streams a local program may hold, and 200 sockets
+// sending their requests a byte at a time. A fresh page and the API still
+// answer within a second; the slow sockets are let go within a bound.
+TEST_F(ServedPanel, AFreshPageAnswersUnderStreamsAndSlowSockets) {
+    std::vector<int> streams;
+    for (std::size_t i = 0; i < streams_per_client; ++i) {
+        const int fd = connect_from("127.0.0.1", port_);
+        ASSERT_EQ(ask_stream(fd, port_, token_), 200);
+        streams.push_back(fd);
+    }
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < 200; ++i) {
+        slow.push_back(std::make_unique<RawClient>(port_));
+        ASSERT_TRUE(slow.back()->connected());
+        slow.back()->send("G");
+    }
+    std::atomic<bool> trickling{true};
+    std::thread trickle([&] {
+        while (trickling) {
+            for (auto& c : slow) c->send("E");
+            std::this_thread::sleep_for(200ms);
+        }
+    });
+    std::chrono::milliseconds worst{0};
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < until) {
+        worst = std::max(worst, fresh_page_and_api(port_));
+        std::this_thread::sleep_for(50ms);
+    }
+    trickling = false;
+    trickle.join();
+    EXPECT_LT(worst, 1s);
+    int closed = 0;
+    for (auto& c : slow) closed += c->closed_by_server();
+    EXPECT_EQ(closed, 200) << "a request must come whole within " << request_time_limit.count() << " s";
+    for (int fd : streams) ::close(fd);
+}
+
+// After a request HTTP forbids the server answers 400 and closes: nothing
+// that follows on the connection is read as another request.
+TEST_F(ServedPanel, AMalformedRequestIsAnswered400AndTheConnectionClosed) {
+    const std::string host = "Host: " + own_host(port_) + "\r\n";
+    const std::string token = "X-Panel-Token: " + token_ + "\r\n";
+    const std::string fail = "POST /api/failure?number=20&active=1 HTTP/1.1\r\n" + host + token;
+    const std::string then = "POST /api/failure?number=20&active=1 HTTP/1.1\r\n" + host + token + "\r\n";
+    struct Case {
+        const char* what;
+        std::string request;
+    } cases[] = {
+        {"two Origin headers, ours first",
+         fail + "Origin: http://" + own_host(port_) + "\r\nOrigin: http://attacker.example\r\n\r\n"},
+        {"conflicting lengths", fail + "Content-Length: 0\r\nContent-Length: 2\r\n\r\nxx"},
+        {"a length with a transfer coding", fail + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"},
+        {"a NUL in a header", fail + std::string("X-Note: a\0b\r\n\r\n", 15)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string answer;
+        EXPECT_EQ(raw_status(port_, c.request + then, &answer), 400);
+        EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << "one answer only: " << answer;
+    }
+    EXPECT_NE(get("/api/status").find("\"failures\":[]"), std::string::npos) << "no request got through";
+    // A POST with no body and no length is a POST with an empty body.
+    EXPECT_EQ(raw_status(port_, "POST /api/release HTTP/1.1\r\n" + host + token + "Connection: close\r\n\r\n"), 200);
+    // And two good requests on one connection are both answered.
+    std::string both;
+    raw_status(port_, "POST /api/release HTTP/1.1\r\n" + host + token + "\r\n" + "GET /api/layout HTTP/1.1\r\n" + host +
+                          "Connection: close\r\n\r\n",
+               &both);
+    EXPECT_NE(both.find("HTTP/1.1 200", 1), std::string::npos) << both;
 }
 
 }  // namespace panelhost::serve
