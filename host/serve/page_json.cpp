@@ -105,6 +105,7 @@ std::string status_json(const PanelCore& core, const Controls& controls, const P
                  {"paused", controls.paused},
                  {"speed", controls.speed},
                  {"recording", controls.recording},
+                 {"unsaved", controls.unsaved},
                  {"folder", core.folder().path().string()}};
     Json events = Json::array();
     for (const LoggedEvent& e : log.events()) {

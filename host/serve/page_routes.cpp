@@ -212,12 +212,27 @@ void record(const Served& s, const Args& a, const httplib::Request&, httplib::Re
         s.session.start_recording();
         return answer_json(res, "{\"recording\":true}");
     }
-    const auto saved = s.session.stop_recording();
-    if (!saved) return refuse(res, 409, "nothing is being recorded");
+    const auto result = s.session.stop_recording();
+    if (!result) return refuse(res, 409, "nothing is being recorded");
+    if (!result->saved) {
+        // The flight is kept: the page offers it for download, and the next
+        // stop (or serve's end) saves it again.
+        std::fprintf(stderr, "panelhost serve: %s\n", result->error.c_str());
+        res.status = 500;
+        return answer_json(res, Json{{"error", result->error},
+                                     {"recording", false},
+                                     {"saved", false},
+                                     {"script", "flight.lua"},
+                                     {"actions", result->unsaved->actions},
+                                     {"text", result->unsaved->script_text}}
+                                    .dump());
+    }
+    const SavedFlight* saved = &*result->saved;
     std::printf("panelhost serve: flight of %d actions saved as %s (replay: panelhost script %s)\n", saved->actions,
                 saved->script.c_str(), saved->script.c_str());
     std::fflush(stdout);
     answer_json(res, Json{{"recording", false},
+                          {"saved", true},
                           {"script", saved->script.string()},
                           {"trace", saved->trace.string()},
                           {"actions", saved->actions},

@@ -8,6 +8,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -949,6 +950,82 @@ TEST_F(ServedPanel, AMalformedRequestIsAnswered400AndTheConnectionClosed) {
                           "Connection: close\r\n\r\n",
                &both);
     EXPECT_NE(both.find("HTTP/1.1 200", 1), std::string::npos) << both;
+}
+
+}  // namespace panelhost::serve
+
+namespace panelhost::serve {
+
+// A flight whose save fails stays with the server: the page gets the error
+// and the flight's text to download, and the next stop saves it.
+TEST_F(ServedPanel, AFlightThatCannotBeSavedIsKeptUntilItIs) {
+    ASSERT_EQ(post("/api/record?on=1"), 200);
+    wait_until_updates(3);
+    ASSERT_EQ(post(at("press", spot("Taliq Fuel Panel", 100, 92))), 200);
+    ASSERT_EQ(post("/api/release"), 200);
+    // The recordings folder cannot be made: a file has its name.
+    std::ofstream(recordings_) << "in the way";
+    std::string answer;
+    ASSERT_EQ(post("/api/record?on=0", &answer), 500);
+    const nlohmann::json failed = nlohmann::json::parse(answer);
+    EXPECT_NE(failed["error"].get<std::string>().find(recordings_.string()), std::string::npos) << answer;
+    const std::string text = failed["text"].get<std::string>();
+    EXPECT_NE(text.find("held = g[\"Taliq Fuel Panel\"]"), std::string::npos) << answer;
+    std::string status = get("/api/status");
+    EXPECT_NE(status.find("\"recording\":false,\"unsaved\":1"), std::string::npos) << status;
+
+    fs::remove(recordings_);
+    ASSERT_EQ(post("/api/record?on=0", &answer), 200) << "stopped again: saved now";
+    const nlohmann::json saved = nlohmann::json::parse(answer);
+    std::ifstream in(saved["script"].get<std::string>());
+    const std::string on_disk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(on_disk, text) << "the flight kept is the flight flown";
+    EXPECT_NE(get("/api/status").find("\"unsaved\":0"), std::string::npos);
+    EXPECT_EQ(post("/api/record?on=0"), 409) << "nothing left to save";
+}
+
+// Ctrl-C or SIGTERM ends serve cleanly: the flight being recorded is saved.
+TEST(ServeCommand, SavesTheFlightBeingRecordedWhenStopped) {
+    if (!every_module_built()) GTEST_SKIP() << "the panel's modules are not all part of this build";
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const fs::path folder = fs::temp_directory_path() / ("serve-stop-test-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        const std::string command = "echo $$; cd '" + folder.string() + "' && exec " +
+                                    (default_gauge_folder() / "panelhost").string() + " serve --port 0 --panel '" +
+                                    (fs::path(PANEL_SOURCE_DIR) / "aircraft" / "panel.cfg").string() + "' 2>&1";
+        FILE* out = ::popen(command.c_str(), "r");
+        ASSERT_NE(out, nullptr);
+        char line[512];
+        ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+        const pid_t pid = std::atoi(line);
+        int port = 0;
+        while (port == 0 && std::fgets(line, sizeof line, out) != nullptr) {
+            std::cmatch m;
+            if (std::regex_search(line, m, std::regex("on http://127\\.0\\.0\\.1:(\\d+)/"))) port = std::stoi(m[1]);
+        }
+        ASSERT_GT(port, 0);
+        std::string page;
+        ASSERT_EQ(get_status(port, "/", &page), 200);
+        std::smatch token;
+        ASSERT_TRUE(std::regex_search(page, token, std::regex(R"re(name="panel-token" content="([0-9a-f]{32})")re")));
+        EXPECT_EQ(raw_status(port, "POST /api/record?on=1 HTTP/1.1\r\nHost: " + own_host(port) +
+                                       "\r\nX-Panel-Token: " + token[1].str() + "\r\nConnection: close\r\n\r\n"),
+                  200);
+        std::this_thread::sleep_for(300ms);
+        ::kill(pid, signal);
+        std::string rest;
+        while (std::fgets(line, sizeof line, out) != nullptr) rest += line;
+        EXPECT_EQ(::pclose(out), 0) << rest;
+        EXPECT_NE(rest.find("the flight recorded was saved as " + (folder / "recordings" / "flight-1.lua").string()),
+                  std::string::npos)
+            << rest;
+        std::ifstream in(folder / "recordings" / "flight-1.lua");
+        const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(script.find("p:open("), std::string::npos) << script;
+        EXPECT_TRUE(fs::exists(folder / "recordings" / "flight-1.trace.jsonl"));
+        fs::remove_all(folder);
+    }
 }
 
 }  // namespace panelhost::serve
