@@ -103,6 +103,10 @@ protected:
             << "the page carries its token";
         token_ = token[1];
         client_->set_default_headers({{"X-Panel-Token", token_}});
+        // The client library builds its shared parsers on first use: here,
+        // before the tests' own client threads start (a race of the library
+        // the thread sanitizer would see otherwise).
+        get("/api/layout");
         wait_until_updates(5);
     }
 
@@ -1026,6 +1030,77 @@ TEST(ServeCommand, SavesTheFlightBeingRecordedWhenStopped) {
         EXPECT_TRUE(fs::exists(folder / "recordings" / "flight-1.trace.jsonl"));
         fs::remove_all(folder);
     }
+}
+
+}  // namespace panelhost::serve
+
+namespace panelhost::serve {
+
+// Every kind of request at once, from many threads, for a few seconds:
+// pages watching, the mouse, the side panel, time, resets and recordings.
+// Each is answered, and the panel runs on (the thread sanitizer's run
+// looks at this one for races).
+TEST_F(ServedPanel, AMixedLoadIsAnsweredThroughout) {
+    std::atomic<bool> running{true};
+    std::atomic<int> good{0}, bad{0};
+    const auto count = [&](int status) { (status >= 200 && status < 300 ? good : bad)++; };
+    std::vector<std::thread> threads;
+    // Two pages watching.
+    for (int i = 0; i < 2; ++i) {
+        threads.emplace_back([&] {
+            httplib::Client stream("127.0.0.1", port_);
+            stream.set_read_timeout(20, 0);
+            int messages = 0;
+            stream.Get(("/api/stream?token=" + token_).c_str(), [&](const char* data, std::size_t n) {
+                messages += std::string_view(data, n).find("data: ") != std::string_view::npos;
+                return running.load();
+            });
+            (messages > 0 ? good : bad)++;
+        });
+    }
+    const Spot pump = spot("Taliq Fuel Panel", 100, 92);
+    const Spot lever = spot("Taliq Throttle", 50, 200);
+    const std::vector<std::vector<std::string>> scripts = {
+        {at("press", pump), "/api/release", at("press", lever), at("drag", lever), "/api/hold", "/api/release"},
+        {"/api/input?name=airspeed&value=150", "/api/failure?number=20&active=1", "/api/failure?number=20&active=0",
+         "/api/input?name=battery&value=1"},
+        {"/api/pause?paused=1", "/api/step", "/api/pause?paused=0", "/api/speed?speed=8", "/api/speed?speed=1"},
+        {"/api/record?on=1", "/api/reset", "/api/record?on=1", "/api/record?on=0"},
+    };
+    for (const auto& script : scripts) {
+        threads.emplace_back([&, script] {
+            httplib::Client client("127.0.0.1", port_);
+            client.set_read_timeout(20, 0);
+            client.set_default_headers({{"X-Panel-Token", token_}});
+            for (std::size_t i = 0; running; ++i) {
+                auto r = client.Post(script[i % script.size()].c_str());
+                // Stopping a recording that a reset ended meanwhile is refused, and rightly.
+                count(r && r->status == 409 ? 200 : r ? r->status : 0);
+                std::this_thread::sleep_for(20ms);
+            }
+        });
+    }
+    for (int c = 0; c < 3; ++c) {
+        threads.emplace_back([&, c] {
+            httplib::Client client("127.0.0.1", port_);
+            client.set_read_timeout(20, 0);
+            const std::string paths[] = {"/api/status", "/api/window.png?window=" + std::to_string(c),
+                                         "/api/hover?window=0&x=300&y=170", "/api/elements?gauge=3", "/api/map"};
+            for (std::size_t i = 0; running; ++i) {
+                auto r = client.Get(paths[i % 5].c_str());
+                count(r ? r->status : 0);
+            }
+        });
+    }
+    std::this_thread::sleep_for(3s);
+    running = false;
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(bad.load(), 0);
+    EXPECT_GT(good.load(), 50);
+    const std::uint64_t before = session_->updates();
+    ASSERT_EQ(post("/api/pause?paused=0"), 200);
+    ASSERT_EQ(post("/api/speed?speed=1"), 200);
+    wait_until_updates(before + 5);
 }
 
 }  // namespace panelhost::serve
