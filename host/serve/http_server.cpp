@@ -51,8 +51,6 @@ PanelServer::PanelServer(PanelSession& session, const fs::path& web_dir)
         throw HostError(web_dir.string() + ": no index.html (give the page's folder with --web DIR)");
     }
     server_->set_payload_max_length(body_limit);
-    server_->set_read_timeout(2, 0);
-    server_->set_write_timeout(5, 0);
     // What the answers' Keep-Alive header says: GatedServer keeps to it.
     server_->set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(keep_alive_wait).count());
     server_->set_keep_alive_max_count(keep_alive_requests);

@@ -134,6 +134,12 @@ void PanelSession::run() {
     }
 }
 
+std::uint64_t PanelSession::wait_news(std::uint64_t seen, std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    published_.wait_for(lock, wait, [&] { return stopping_ || news_ > seen; });
+    return news_;
+}
+
 void PanelSession::watch(bool start) {
     std::lock_guard lock(mutex_);
     watchers_ += start ? 1 : -1;

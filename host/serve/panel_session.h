@@ -82,6 +82,9 @@ public:
     // than the cursor is out; empty when `wait` passes first, nullopt once
     // the session stops.
     std::optional<std::string> next_message(StreamCursor& cursor, std::chrono::milliseconds wait);
+    // Waits until the news count passes `seen` (an update published, a
+    // control changed), the session stops, or `wait` passes; the count.
+    std::uint64_t wait_news(std::uint64_t seen, std::chrono::milliseconds wait);
     // Pages watching: pictures are drawn only while there is one.
     void watch(bool start);
 

@@ -18,9 +18,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How often the writer looks for news while streams are open: well within
-// an update (55 ms at speed 1).
-constexpr auto news_interval = std::chrono::milliseconds(10);
+// While every page has taken its bytes the writer waits for the panel's
+// news; a new page or the end are looked at after at most this.
+constexpr auto news_wait = std::chrono::milliseconds(100);
+// While a page has bytes left, the writer looks again after at most this.
+constexpr int write_wait_ms = 20;
 // A comment now and then tells a quiet stream from a lost one.
 constexpr auto quiet_interval = std::chrono::seconds(10);
 // A page that takes no bytes for this long has gone.
@@ -82,6 +84,12 @@ void StreamHub::adopt(int fd, const std::string& client) {
     stream->last_sent = stream->last_taken = Clock::now();
     {
         std::lock_guard lock(mutex_);
+        if (stopping_) {
+            // The writer has ended: the page is told nothing more.
+            ::close(fd);
+            --taken_;
+            return;
+        }
         arriving_.push_back(std::move(stream));
     }
     wake();
@@ -106,6 +114,7 @@ std::size_t StreamHub::open() const {
 void StreamHub::write_all() {
     std::vector<std::unique_ptr<Stream>> streams;
     std::vector<pollfd> polled;
+    std::uint64_t news = 0;
     const auto end = [&](Stream& s) {
         ::shutdown(s.fd, SHUT_RDWR);
         ::close(s.fd);
@@ -169,9 +178,16 @@ void StreamHub::write_all() {
         }
         streams = std::move(still);
         polled.assign(1, {.fd = wake_fd_, .events = POLLIN, .revents = 0});
-        ::poll(polled.data(), 1, streams.empty() ? -1 : static_cast<int>(news_interval.count()));
-        std::uint64_t count = 0;
-        (void)!::read(wake_fd_, &count, sizeof count);
+        for (const auto& s : streams) {
+            if (!s->pending.empty()) polled.push_back({.fd = s->fd, .events = POLLOUT, .revents = 0});
+        }
+        if (streams.empty() || polled.size() > 1) {
+            ::poll(polled.data(), polled.size(), streams.empty() ? -1 : write_wait_ms);
+            std::uint64_t count = 0;
+            (void)!::read(wake_fd_, &count, sizeof count);
+        } else {
+            news = session_.wait_news(news, news_wait);
+        }
     }
     for (auto& s : streams) end(*s);
     std::lock_guard lock(mutex_);
