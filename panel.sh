@@ -15,14 +15,28 @@ if [[ $what != run && $what != test ]]; then
     exit 2
 fi
 
-packages=(g++ cmake ninja-build pkg-config liblua5.4-dev googletest libgtest-dev libgmock-dev binutils python3 libcairo2-dev fonts-dseg fontconfig g++-mingw-w64-i686 binutils-mingw-w64-i686 libbenchmark-dev clang libclang-rt-14-dev libcpp-httplib-dev libcli11-dev nlohmann-json3-dev zlib1g-dev chromium)
-# The tests also run the win32 build under Wine (32-bit), and build its
-# Lua from Debian's source package (dpkg-source unpacks it).
-[[ $what == test ]] && packages+=(dpkg-dev wine wine32:i386)
+packages=(g++ cmake ninja-build pkg-config liblua5.4-dev googletest libgtest-dev libgmock-dev binutils python3 libcairo2-dev fonts-dseg fontconfig g++-mingw-w64-i686 binutils-mingw-w64-i686 libbenchmark-dev clang libclang-rt-14-dev clang-tidy clang-format libcpp-httplib-dev libcli11-dev nlohmann-json3-dev zlib1g-dev chromium)
+# The tests also run a Windows build under Wine, and build its Lua from
+# Debian's source package (dpkg-source unpacks it). Which build, and so which
+# Wine, cmake/windows_path.sh says: the PE32 build under the 32-bit wine where
+# this kernel runs 32-bit programs, its 64-bit twin under wine64 where it runs
+# none (PANEL_WINE_BUILD=win32 or win64 chooses on purpose).
+if [[ $what == test ]]; then
+    mkdir -p build
+    mapfile -t windows_path < <(cmake/windows_path.sh build)
+    ((${#windows_path[@]} == 2)) || exit 2
+    wine_build=${windows_path[0]}
+    packages+=(dpkg-dev wine)
+    if [[ $wine_build == win64 ]]; then
+        packages+=(wine64 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64)
+    else
+        packages+=(wine32:i386)
+    fi
+fi
 # What only the tests, benchmarks and other builds need; running the panel
 # does without.
 tests_only=(googletest libgtest-dev libgmock-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 libbenchmark-dev clang
-            libclang-rt-14-dev chromium)
+            libclang-rt-14-dev clang-tidy clang-format chromium)
 if [[ $what == run ]]; then
     wanted=()
     for package in "${packages[@]}"; do
@@ -67,12 +81,18 @@ case $what in
         fi
         build/bin/panelhost script scenarios/engine_start.lua ;;
     test)
-        cmake --preset native -DBUILD_TESTING=ON -UPANEL_MODULE_DIRS >/dev/null
+        cmake --preset native -DBUILD_TESTING=ON -UPANEL_MODULE_DIRS -DPANEL_WINE_BUILD="${PANEL_WINE_BUILD:-}" >/dev/null
         cmake --build --preset native
         # The win32 cross build (the modules with build/'s art, FSSound.dll, dist/, panelhost.exe)
-        # that the PE tests read and the same-trace tests run under Wine.
+        # that the PE tests read and, where 32-bit programs run, the same-trace tests run under Wine;
+        # elsewhere its 64-bit twin runs those.
         cmake --preset win32 -UPANEL_MODULE_DIRS >/dev/null
         cmake --build --preset win32
+        if [[ $wine_build == win64 ]]; then
+            cmake --preset win64 -UPANEL_MODULE_DIRS >/dev/null
+            cmake --build --preset win64
+        fi
+        echo "Windows path: ${windows_path[1]}"
         ctest --preset native -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}"
         # The same tests again under AddressSanitizer and UndefinedBehaviorSanitizer
         # (clang, with the fuzz targets' short runs); any finding fails its test.

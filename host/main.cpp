@@ -19,6 +19,7 @@
 #include "host/token_table.h"
 #include "host/trace_file.h"
 #include "host/render/plot.h"
+#include "host/render/snapshot_file.h"
 #include "host/script/lua_panel.h"
 #if PANELHOST_SERVES
 #include "host/serve/serve.h"
@@ -130,7 +131,7 @@ void add_snapshot(CLI::App& app, SnapshotOptions& o) {
         ->type_name("S")->check(cl::decimal_number(0.1, 10));
     CLI::Option* model =
         snapshot->add_flag("--model", o.model, "run the aircraft model (the default, with --panel)")->needs(panel);
-    snapshot->add_flag_callback("--no-model", [&o] { o.model = false; }, "every token starts at 0, as in the gauge tests")
+    snapshot->add_flag_callback("--no-model", [&o] { o.model = false; }, "without the aircraft model: every token starts at 0")
         ->needs(panel)
         ->excludes(model);
     snapshot->add_option("--folder", o.folder, "with --panel: this working folder instead of a fresh copy")
@@ -164,8 +165,10 @@ std::vector<Followed> followed_values(const RunOptions& options, panelhost::Pane
             names += (names.empty() ? "\"" : ", \"") + g->name() + "\"";
         }
         if (found == nullptr) {
-            throw panelhost::HostError("--plot-elements: no gauge \"" + name + "\" on the panel (it has " + names +
-                                       ")");
+            std::string message = "--plot-elements: no gauge \"" + name + "\" on the panel (it has ";
+            message += names;
+            message += ')';
+            throw panelhost::HostError(message);
         }
         found->element(index);   // throws for an index the gauge does not have
         followed.push_back({.name = e, .gauge = found, .index = index});
@@ -187,6 +190,7 @@ int run_panel(const RunOptions& options, const CLI::App* command) {
     } else {
         const std::vector<Followed> followed = followed_values(options, panel);
         std::vector<panelhost::render::Series> series;
+        series.reserve(followed.size());
         for (const Followed& f : followed) series.push_back({.name = f.name, .values = {}});
         const std::uint64_t first = panel.updates() + 1;
         for (int n = 0; n < options.updates; ++n) {
@@ -251,7 +255,7 @@ int snapshot(const SnapshotOptions& options, const cl::Parsed& parsed) {
                             .aircraft_dir = options.aircraft});
     const auto gauges = panel.open(options.panel);
     panel.step(options.updates);
-    panel.snapshot(options.out, options.scale);
+    panelhost::render::write_snapshot(panel, options.out, {.scale = options.scale});
     std::printf("%zu gauges from %s after %d updates drawn in %s\n", gauges.size(), options.panel.c_str(),
                 options.updates, options.out.c_str());
     return 0;
@@ -274,7 +278,9 @@ constexpr const char* no_serve =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// An exception from setting up the options is panelhost's own fault: it ends
+// the program loudly rather than as a user's error.
+int main(int argc, char** argv) {   // NOLINT(bugprone-exception-escape)
     CLI::App app("panelhost: the simulator's panel system, stood in for, running the panel's gauge modules",
                  "panelhost");
     cl::set_up(app, "panelhost " PANELHOST_VERSION " (commit " PANELHOST_COMMIT ")");

@@ -160,7 +160,7 @@ PanelConfig parse_panel_config(std::string_view text, const std::filesystem::pat
     }
     PanelConfig config;
     config.file = file;
-    std::map<int, std::string> titles;   // by window number
+    std::map<int, std::string> window_titles;   // by window number
     enum class In { nothing, titles, window, simulator, unknown } in = In::nothing;
     std::string section;
     PanelWindow* window = nullptr;
@@ -199,7 +199,7 @@ PanelConfig parse_panel_config(std::string_view text, const std::filesystem::pat
         const std::string value = trim(std::string_view(line).substr(equals + 1));
         const bool gauge_key = starts_with_ignoring_case(key, "gauge");
         if (in == In::titles) {
-            if (const auto n = numbered(key, "Window")) titles[*n] = value;
+            if (const auto n = numbered(key, "Window")) window_titles[*n] = value;
             continue;
         }
         if (in != In::window) {
@@ -225,7 +225,7 @@ PanelConfig parse_panel_config(std::string_view text, const std::filesystem::pat
     }
     for (PanelWindow& w : config.windows) {
         const auto n = numbered(w.section, "Window");
-        if (n && titles.contains(*n)) w.title = titles[*n];
+        if (n && window_titles.contains(*n)) w.title = window_titles[*n];
     }
     if (config.gauge_count() == 0) {
         throw HostError(name + ": places no gauge: a panel needs gaugeNN=module!Gauge Name, x, y, width lines in a "

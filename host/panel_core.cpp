@@ -14,7 +14,8 @@ namespace {
 
 PanelCore* active_core = nullptr;
 
-// Platform calls a test may make fail with fail_next.
+// The platform calls fail_next can make fail, one call at a time, so that
+// every error path of a module can be reached.
 constexpr const char* failable_calls[] = {
     "PlaySoundA", "mmioOpenA", "mmioDescend", "mmioAscend", "mmioRead", "mmioSeek", "mmioGetInfo",
     "mmioAdvance", "mmioSetInfo", "acmMetrics", "GlobalAlloc", "GlobalLock", "DirectSoundCreate",

@@ -68,8 +68,8 @@ Surface mapped(cairo_surface_t* picture, F f) {
     unsigned char* to = cairo_image_surface_get_data(out.get());
     const int to_stride = cairo_image_surface_get_stride(out.get());
     for (int y = 0; y < h; ++y) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(from + y * from_stride);
-        auto* dst = reinterpret_cast<std::uint32_t*>(to + y * to_stride);
+        const auto* src = reinterpret_cast<const std::uint32_t*>(from + std::ptrdiff_t{y} * from_stride);
+        auto* dst = reinterpret_cast<std::uint32_t*>(to + std::ptrdiff_t{y} * to_stride);
         for (int x = 0; x < w; ++x) dst[x] = f(src[x]);
     }
     cairo_surface_mark_dirty(out.get());
@@ -96,7 +96,7 @@ std::uint32_t pixel_at(cairo_surface_t* surface, int x, int y) {
         return 0;
     }
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface));
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t{y} * cairo_image_surface_get_stride(surface));
     const std::uint32_t p = row[x];
     const std::uint32_t a = p >> 24;
     if (a == 0) return 0;

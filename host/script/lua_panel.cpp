@@ -226,7 +226,7 @@ int run_in_lua(const std::filesystem::path& file, const std::vector<std::string>
     lua_rawseti(L, -2, 0);
     for (std::size_t i = 0; i < args.size(); ++i) {
         lua_pushstring(L, args[i].c_str());
-        lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+        lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
     }
     lua_setglobal(L, "arg");
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "host/render/snapshot_file.h"
 #include "host/script/binding.h"
 #include "host/token_store.h"
 #include "host/token_table.h"
@@ -234,7 +235,7 @@ int p_events(lua_State* L) {
             set_field(L, "id", static_cast<lua_Integer>(events[i].id));
             set_field(L, "value", static_cast<lua_Integer>(events[i].value));
             set_field(L, "update", static_cast<lua_Integer>(events[i].update));
-            lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+            lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
         }
         return 1;
     });
@@ -256,7 +257,7 @@ int p_sounds(lua_State* L) {
             if (s.value) set_field(L, "value", *s.value);
             set_field(L, "failed", s.failed);
             set_field(L, "update", static_cast<lua_Integer>(s.update));
-            lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+            lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
         }
         return 1;
     });
@@ -273,7 +274,7 @@ int p_messages(lua_State* L) {
             set_field(L, "text", messages[i].text);
             set_field(L, "style", static_cast<lua_Integer>(messages[i].style));
             set_field(L, "owner", static_cast<lua_Integer>(messages[i].owner));
-            lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+            lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
         }
         return 1;
     });
@@ -338,7 +339,7 @@ int p_snapshot(lua_State* L) {
     const char* command_scale = std::getenv("PANELHOST_SNAPSHOT_SCALE");
     const double scale = luaL_optnumber(L, 3, command_scale != nullptr ? std::atof(command_scale) : 1.0);
     return guarded(L, [&] {
-        p.snapshot(file, scale);
+        render::write_snapshot(p, file, {.scale = scale});
         return 0;
     });
 }

@@ -55,7 +55,7 @@ PanelServer::PanelServer(PanelSession& session, const fs::path& web_dir)
     server_->set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(keep_alive_wait).count());
     server_->set_keep_alive_max_count(keep_alive_requests);
     server_->set_default_headers({{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}});
-    server_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+    server_->set_exception_handler([](const httplib::Request&, httplib::Response& res, const std::exception_ptr& ep) {
         std::string what = "internal error";
         try {
             if (ep) std::rethrow_exception(ep);

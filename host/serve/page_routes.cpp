@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/serve/gated_server.h"
-#include "host/serve/panel_names.h"
+#include "host/failure_table.h"
 #include "host/serve/panel_session.h"
 #include "host/serve/request_checks.h"
 #include "host/serve/stream_hub.h"
@@ -62,11 +62,11 @@ WholeRange a_row(const PanelSession& s, const Args& a) {
     return {0, s.window_height(static_cast<int>(a.whole("window"))) - 1};
 }
 WholeRange a_drag_column(const PanelSession& s, const Args& a) {
-    const int w = s.window_width(static_cast<int>(a.whole("window")));
+    const std::int64_t w = s.window_width(static_cast<int>(a.whole("window")));
     return {-4 * w, 5 * w};
 }
 WholeRange a_drag_row(const PanelSession& s, const Args& a) {
-    const int h = s.window_height(static_cast<int>(a.whole("window")));
+    const std::int64_t h = s.window_height(static_cast<int>(a.whole("window")));
     return {-4 * h, 5 * h};
 }
 WholeRange a_gauge(const PanelSession& s, const Args&) { return {0, s.gauge_count() - 1}; }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 
+#include "host/failure_table.h"
 #include "host/host_error.h"
 #include "host/mouse.h"
 #include "host/panel_core.h"

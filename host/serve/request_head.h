@@ -11,7 +11,7 @@
 namespace panelhost::serve {
 
 // What one request may bring.
-inline constexpr std::size_t head_limit = 16 * 1024;
+inline constexpr std::size_t head_limit = std::size_t{16} * 1024;
 inline constexpr std::size_t body_limit = 4096;
 inline constexpr std::size_t header_count_limit = 48;
 

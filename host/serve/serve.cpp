@@ -82,8 +82,9 @@ int serve_command(const ServeOptions& o) {
     });
     const bool served = server.listen();
     if (!served) {
-        // listen ended on its own: wake the waiter so that it can be joined.
-        pthread_kill(waiter.native_handle(), SIGTERM);
+        // listen ended on its own: wake the waiter so that it can be joined
+        // (it waits for this signal; the signal ends nothing).
+        pthread_kill(waiter.native_handle(), SIGTERM);   // NOLINT(bugprone-bad-signal-to-kill-thread)
     }
     waiter.join();
     session.stop();

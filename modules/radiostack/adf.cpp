@@ -197,9 +197,9 @@ static void adf_update(int unit) {
     if (r.active_held == 0) {
         lookup_var(&adf_word_var);
         const std::uint32_t word = static_cast<std::uint32_t>(adf_word_var.value.integer);
-        r.active.hundreds = (word >> 8) & 0xF;
-        r.active.tens = (word >> 4) & 0xF;
-        r.active.units = word & 0xF;
+        r.active.hundreds = static_cast<int>((word >> 8) & 0xF);
+        r.active.tens = static_cast<int>((word >> 4) & 0xF);
+        r.active.units = static_cast<int>(word & 0xF);
         if (r.tenths_flag == 1) {
             lookup_var(&adf_extension_var);
             adf_take_extension(r.active, adf_extension_var.value.integer);
@@ -331,8 +331,8 @@ static double adf_text(StringElement* e) {
 // ---- element trees (one per twin) ------------------------------------------------------
 
 static const FailureRecord adf_digit_failures[] = {
-    {.failure = 20, .action = FailureAction::zero},
-    {.failure = 5, .action = FailureAction::no_draw},
+    {.failure = failure::electrical_panel, .action = FailureAction::zero},
+    {.failure = failure::adf, .action = FailureAction::no_draw},
     {},
 };
 

@@ -134,7 +134,7 @@ static int comm_hundredths_knob(ClickContext*, std::uint32_t) {
 // ---- element trees (one per twin) -----------------------------------------------------
 
 static const FailureRecord comm_digit_failures[] = {
-    {.failure = 9, .action = FailureAction::zero},
+    {.failure = failure::comm_radios, .action = FailureAction::zero},
     {},
 };
 

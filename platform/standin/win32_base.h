@@ -15,10 +15,13 @@ using BYTE = std::uint8_t;
 using LPSTR = char*;
 using LPCSTR = const char*;
 using LPVOID = void*;
+// The handle types under windows.h's own names.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 struct HWND__;
 using HWND = HWND__*;
 struct HINSTANCE__;
 using HMODULE = HINSTANCE__*;
+// NOLINTEND(bugprone-reserved-identifier)
 using HANDLE = void*;
 
 constexpr BOOL TRUE = 1;

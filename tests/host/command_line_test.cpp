@@ -1,46 +1,33 @@
 // panelhost as a user runs it: bad input is one line naming the file, exit
 // status 2, nothing written; scripts exit with their own code.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "tests/support/run_panelhost.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status;
-    std::string output;   // standard output and error together
-};
+using Result = panel_testing::Ran;   // standard output and error together
 
-Result run(const std::string& arguments) {
-    const std::string command = std::string(PANELHOST_EXE) + " " + arguments + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string output;
-    std::array<char, 512> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe.get())) output += buffer.data();
-    const int status = ::pclose(pipe.release());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+Result run(const std::string& arguments) { return panel_testing::run_panelhost(arguments); }
 
 class CommandLineTest : public ::testing::Test {
 protected:
-    CommandLineTest() { fs::create_directories(dir); }
-    ~CommandLineTest() override { fs::remove_all(dir); }
     std::string write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name) << text;
         return (dir / name).string();
     }
-    const fs::path dir = fs::temp_directory_path() / ("panelhost-cli-" + std::to_string(::getpid()));
+    panel_testing::TempFolder folder{"panelhost-cli"};
+    const fs::path dir = folder.path;
     const std::string probes = std::string("--gauges ") + PROBE_GAUGE_DIR;
 };
 

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "host/host_error.h"
 #include "host/panel_config.h"
+#include "tests/support/temp_folder.h"
 
 namespace panelhost {
 namespace {
@@ -30,10 +29,8 @@ protected:
         }
         return {};
     }
-    ~PanelConfigTest() override { std::filesystem::remove(file_); }
-    // One file per test process: ctest runs the tests side by side.
-    std::filesystem::path file_ =
-        std::filesystem::temp_directory_path() / ("panel_config_test." + std::to_string(::getpid()) + ".cfg");
+    panel_testing::TempFolder folder_{"panel-config"};
+    std::filesystem::path file_ = folder_.path / "panel.cfg";
 };
 
 TEST_F(PanelConfigTest, ReadsWindowsAndGaugesInOrder) {
@@ -215,7 +212,7 @@ TEST_F(PanelConfigTest, AFileThatPlacesNoGaugeIsAnErrorNamingIt) {
         EXPECT_EQ(message.rfind(file_.string() + ": ", 0), 0u) << c.what << " gave \"" << message << "\"";
         EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
     }
-    const std::filesystem::path folder = file_.string() + ".d";
+    const std::filesystem::path folder = folder_.path / "panel.d";
     std::filesystem::create_directory(folder);
     try {
         read_panel_config(folder);
@@ -223,7 +220,6 @@ TEST_F(PanelConfigTest, AFileThatPlacesNoGaugeIsAnErrorNamingIt) {
     } catch (const HostError& error) {
         EXPECT_EQ(std::string(error.what()), folder.string() + ": is a folder: name the panel.cfg file in it");
     }
-    std::filesystem::remove(folder);
 }
 
 }  // namespace

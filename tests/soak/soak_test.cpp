@@ -32,6 +32,7 @@
 #include "host/panel.h"
 #include "host/token_table.h"
 #include "host/working_folder.h"
+#include "tests/support/temp_folder.h"
 #include "frame/sim_ids.h"
 
 namespace {
@@ -400,9 +401,8 @@ TEST(MonkeySoak, ThePanelKeepsItsRulesUnderRandomUse) {
     const std::uint64_t updates = environment_number("PANEL_SOAK_UPDATES", 3000);
     std::uint64_t seed = environment_number("PANEL_SOAK_SEED", 1);
     if (seed == 0) seed = std::random_device{}();
-    std::string pattern = (fs::temp_directory_path() / "panel-soak-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = pattern;
+    panel_testing::TempFolder soak_folder("panel-soak");
+    const fs::path& folder = soak_folder.path;
     fs::copy(panelhost::default_aircraft_folder(), folder, fs::copy_options::recursive);
     std::cout << "soak: " << updates << " updates, seed " << seed << ", in " << folder << "\n";
     {
@@ -412,7 +412,8 @@ TEST(MonkeySoak, ThePanelKeepsItsRulesUnderRandomUse) {
         for (const auto& [what, count] : soak.counts()) std::cout << " " << what << " " << count;
         std::cout << "\n";
     }
-    if (!::testing::Test::HasFailure()) fs::remove_all(folder);
+    // A failed run's folder stays, to be looked at.
+    if (::testing::Test::HasFailure()) soak_folder.keep();
 }
 
 }  // namespace

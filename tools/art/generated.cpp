@@ -229,7 +229,7 @@ void digit_strip(const Job& j) {
     auto centre_for = [&](double v) { return (v - from) / (to - from) * travel + (vertical ? wh : ww) / 2; };
     set(cr, {0.95, 0.95, 0.95});
     // Digits: every whole value between the bounds, the value's last digit.
-    font(cr, std::min(vertical ? wh * 0.75 : wh * 0.75, ww * 1.1), true);
+    font(cr, std::min(wh * 0.75, ww * 1.1), true);
     const double lo = std::ceil(std::min(from, to)), hi = std::floor(std::max(from, to));
     for (double v = lo; v <= hi; v += 1) {
         const int digit = ((static_cast<int>(v) % 10) + 10) % 10;

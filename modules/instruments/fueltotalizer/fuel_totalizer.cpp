@@ -50,7 +50,7 @@ static double drum_tens_update(TokenVar*);
 static double drum_ones_update(TokenVar*);
 
 static const FailureRecord reset_button_failures[] = {
-    {.failure = 20, .action = FailureAction::zero},
+    {.failure = failure::electrical_panel, .action = FailureAction::zero},
     {},
 };
 
@@ -279,10 +279,11 @@ static double drum_ones_update(TokenVar*) { return counter_digits[digit_ones]; }
 // it is.
 static double guard_update(TokenVar*) {
     if (guard_closed != 0) {
-        guard_angle = guard_angle < -guard_step_degrees ? guard_angle + guard_step_degrees : 0;
+        guard_angle = static_cast<signed char>(guard_angle < -guard_step_degrees ? guard_angle + guard_step_degrees : 0);
     } else {
-        guard_angle = guard_angle <= guard_open_degrees + guard_step_degrees ? guard_open_degrees
-                                                                             : guard_angle - guard_step_degrees;
+        guard_angle = static_cast<signed char>(guard_angle <= guard_open_degrees + guard_step_degrees
+                                                   ? guard_open_degrees
+                                                   : guard_angle - guard_step_degrees);
     }
     return guard_angle;
 }

@@ -6,15 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "host/bitmap_catalog.h"
 #include "host/render/picture.h"
-#include "tests/host/render/temp_folder.h"
+#include "tests/support/run_panelhost.h"
+#include "tests/support/temp_folder.h"
 #include "tools/art/art_hints.h"
 
 namespace fs = std::filesystem;
@@ -22,6 +21,7 @@ using panelhost::BitmapCatalog;
 using panelhost::render::pixel_at;
 using panelhost::render::read_png;
 using panelhost::render::Surface;
+using panel_testing::TempFolder;
 
 namespace {
 
@@ -34,8 +34,7 @@ protected:
         folder = new TempFolder("panel-art");
         std::string command = std::string(PANELART_EXE) + " --gauges " PANEL_GAUGE_DIR " --out " + folder->path.string();
         for (const char* m : modules) command += std::string(" ") + m;
-        const int status = std::system((command + " > /dev/null").c_str());
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        ASSERT_EQ(panel_testing::run_command(command, panel_testing::Captured::output).status, 0) << command;
     }
     static void TearDownTestSuite() {
         delete folder;

@@ -15,13 +15,15 @@
 #include "host/host_error.h"
 #include "host/panel.h"
 #include "host/render/picture.h"
-#include "tests/host/render/temp_folder.h"
+#include "host/render/snapshot_file.h"
+#include "tests/support/temp_folder.h"
 #include "frame/sim_ids.h"
 
 namespace fs = std::filesystem;
 using namespace panelhost;
 using panelhost::render::pixel_at;
 using panelhost::render::Surface;
+using panel_testing::TempFolder;
 
 namespace {
 
@@ -89,7 +91,7 @@ protected:
     // Draws the panel and reads the picture back.
     Surface snapshot(double scale = 1.0) {
         const fs::path file = folder.path / "snapshot.png";
-        panel.snapshot(file, scale, folder.path / "art");
+        render::write_snapshot(panel, file, {.scale = scale, .art_dir = folder.path / "art"});
         Surface s = render::read_png(file);
         EXPECT_TRUE(s) << file;
         return s;
@@ -267,7 +269,7 @@ TEST_F(RenderTest, PanelConfigPlacesAndScalesTheGauge) {
     panel.set(token::heading, 30.0);   // slider at x 60 in gauge pixels
     panel.step();
     const fs::path file = folder.path / "placed.png";
-    panel.snapshot(file, 2.0, folder.path / "art");
+    render::write_snapshot(panel, file, {.scale = 2.0, .art_dir = folder.path / "art"});
     const Surface s = render::read_png(file);
     ASSERT_TRUE(s);
     const auto corner = window_corner(s);
@@ -295,7 +297,7 @@ TEST_F(RenderTest, SnapshotFramesWindowsWithTheirTitlesInRowsAsThePageDoes) {
     EXPECT_EQ(panel.open(cfg).size(), 4u) << "the virtual cockpit's gauge is placed like the others";
     panel.step();
     const fs::path file = folder.path / "sheet.png";
-    panel.snapshot(file, 1.0, folder.path / "art");
+    render::write_snapshot(panel, file, {.scale = 1.0, .art_dir = folder.path / "art"});
     const Surface s = render::read_png(file);
     ASSERT_TRUE(s);
     // A gauge fills its window: the window's picture is the probe's grey
@@ -343,14 +345,15 @@ TEST_F(RenderTest, APanelTooLargeForAPictureIsRefusedBeforeDrawing) {
     const fs::path file = folder.path / "huge.png";
     for (double scale : {1.0, 16.0}) {
         try {
-            panel.snapshot(file, scale, folder.path / "art");
+            render::write_snapshot(panel, file, {.scale = scale, .art_dir = folder.path / "art"});
             ADD_FAILURE() << "a picture " << 65534 * scale << " pixels wide";
         } catch (const HostError& error) {
             EXPECT_NE(std::string(error.what()).find("lower the scale"), std::string::npos) << error.what();
         }
         EXPECT_FALSE(fs::exists(file));
     }
-    EXPECT_NO_THROW(panel.snapshot(file, 0.25, folder.path / "art")) << "a quarter of it fits";
+    EXPECT_NO_THROW(render::write_snapshot(panel, file, {.scale = 0.25, .art_dir = folder.path / "art"}))
+        << "a quarter of it fits";
 }
 
 TEST_F(RenderTest, UnwritableFileIsAnErrorNamingIt) {
@@ -359,7 +362,7 @@ TEST_F(RenderTest, UnwritableFileIsAnErrorNamingIt) {
     const fs::path blocked = folder.path / "blocked";
     std::ofstream(blocked) << "a file, not a folder";
     try {
-        panel.snapshot(blocked / "p.png", 1.0, folder.path / "art");
+        render::write_snapshot(panel, blocked / "p.png", {.scale = 1.0, .art_dir = folder.path / "art"});
         FAIL() << "no error for a file inside a plain file";
     } catch (const std::exception& error) {
         EXPECT_NE(std::string(error.what()).find("p.png"), std::string::npos) << error.what();

@@ -12,12 +12,13 @@
 
 #include "host/host_error.h"
 #include "host/serve/flight_recording.h"
-#include "tests/host/render/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace panelhost::serve {
 namespace {
 
 namespace fs = std::filesystem;
+using panel_testing::TempFolder;
 
 const Flight flight{.script_text = "local p = panel.new{model = true}\np:step(10)\n",
                     .trace_text = std::string(200, '-') + "\n",

@@ -9,12 +9,13 @@
 
 #include "host/serve/flight_script.h"
 #include "host/working_folder.h"
-#include "tests/host/render/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace panelhost::serve {
 namespace {
 
 namespace fs = std::filesystem;
+using panel_testing::TempFolder;
 
 TEST(FlightScript, NamesTheWindowAndPlaceOfAGaugeWhoseNameIsNotUnique) {
     TempFolder folder("flight-script-test");
