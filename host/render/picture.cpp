@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/host_error.h"
+#include "host/output_file.h"
 
 namespace panelhost::render {
 
@@ -30,16 +31,7 @@ Surface read_png(const std::filesystem::path& file) {
 }
 
 void write_png(cairo_surface_t* surface, const std::filesystem::path& file) {
-    std::error_code ignored;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
-    // Written whole or not at all.
-    const std::filesystem::path part = file.string() + ".part";
-    if (cairo_surface_write_to_png(surface, part.c_str()) != CAIRO_STATUS_SUCCESS) {
-        std::filesystem::remove(part, ignored);
-        throw HostError(file.string() + ": cannot write the picture (is the folder writable?)");
-    }
-    std::filesystem::rename(part, file, ignored);
-    if (ignored) throw HostError(file.string() + ": cannot write the picture (" + ignored.message() + ")");
+    write_output_file(file, png_bytes(surface), "the picture");
 }
 
 std::string png_bytes(cairo_surface_t* surface) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "host/render/snapshot_file.h"
+#include "host/output_file.h"
 #include "host/script/binding.h"
 #include "host/token_store.h"
 #include "host/token_table.h"
@@ -112,6 +113,10 @@ int p_follow(lua_State* L) {
 int p_plot(lua_State* L) {
     check_panel(L);
     const char* file = luaL_checkstring(L, 2);
+    if (replaying(L)) return luaL_error(L, "p:plot: a recorded flight writes no pictures");
+    if (const std::string problem = picture_name_problem(file); !problem.empty()) {
+        return luaL_error(L, "p:plot: %s", problem.c_str());
+    }
     Plotting* plotting = static_cast<PanelBox*>(lua_touserdata(L, 1))->plotting;
     if (plotting == nullptr) return luaL_error(L, "p:plot: nothing is followed (call p:follow first)");
     return guarded(L, [&] {
@@ -335,6 +340,10 @@ int p_snapshot(lua_State* L) {
     const char* file = lua_isnoneornil(L, 2) ? from_command : luaL_checkstring(L, 2);
     if (file == nullptr || *file == '\0') {
         return luaL_error(L, "p:snapshot needs a file name (p:snapshot(\"panel.png\"))");
+    }
+    if (replaying(L)) return luaL_error(L, "p:snapshot: a recorded flight writes no pictures");
+    if (const std::string problem = picture_name_problem(file); !problem.empty()) {
+        return luaL_error(L, "p:snapshot: %s", problem.c_str());
     }
     const char* command_scale = std::getenv("PANELHOST_SNAPSHOT_SCALE");
     const double scale = luaL_optnumber(L, 3, command_scale != nullptr ? std::atof(command_scale) : 1.0);

@@ -231,7 +231,57 @@ TEST_F(CrashSafeTest, APresetFileHoldsTheOldOrTheNewSaveWhereverTheSaveIsKilled)
     }
     EXPECT_GT(saves_done, kill_rounds) << "the children saved too little to test anything: " << saves_done
                                        << " saves in " << round << " rounds";
+    RecordProperty("kills", round);
     RecordProperty("kills_after_an_unreported_save", kills_during_save);
+}
+
+// Two processes saving in one folder (two simulators, or a simulator and a
+// tool) each write a temporary of their own: every read of the file while
+// they save finds one whole save or the other, never an empty or mixed file.
+TEST_F(CrashSafeTest, TwoProcessesSavingInOneFolderLeaveOneWholeSaveOrTheOther) {
+    const std::string shipped = read_text(folder_ / "comm1.dat");
+    constexpr int saves_each = 400;
+    const PresetRecord records[2] = {{.key = 3000, .count = 2, .values = {131, 75}},
+                                     {.key = 3000, .count = 2, .values = {120, 5}}};
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        if (children[c] == 0) {
+            if (::chdir(folder_.c_str()) != 0) ::_exit(3);
+            for (int n = 0; n < saves_each; ++n) preset_rewrite(comm_file(), &records[c], 1);
+            ::_exit(0);
+        }
+    }
+    // The file as either child's save leaves it: its record replaced, every other line kept.
+    auto with = [&](const PresetRecord& r) {
+        std::string text = shipped;
+        const std::string key = "\n" + std::to_string(r.key) + "\n";
+        const std::size_t at = text.find(key) + key.size();
+        const std::size_t end = text.find('\n', text.find('\n', at) + 1) + 1;
+        return text.substr(0, at) + std::to_string(r.values[0]) + "\n" + std::to_string(r.values[1]) + "\n" +
+               text.substr(end);
+    };
+    const std::string first = with(records[0]), second = with(records[1]);
+    int reads = 0, running = 2;
+    while (running > 0) {
+        const std::string text = read_text(folder_ / "comm1.dat");
+        ASSERT_TRUE(text == shipped || text == first || text == second) << "read " << reads << " found:\n" << text;
+        ++reads;
+        for (pid_t& child : children) {
+            int status = 0;
+            if (child > 0 && ::waitpid(child, &status, WNOHANG) == child) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                child = 0;
+                --running;
+            }
+        }
+    }
+    const std::string last = read_text(folder_ / "comm1.dat");
+    EXPECT_TRUE(last == first || last == second);
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path().filename() << " left behind";
+    }
+    RecordProperty("reads_while_saving", reads);
 }
 
 // ---- fuel totalizer -----------------------------------------------------------------
@@ -293,6 +343,7 @@ TEST_F(CrashSafeTest, TheTotalizerFileHoldsTheOldOrTheNewCountWhereverTheKillSav
     }
     EXPECT_GT(saves_seen, kill_rounds / 4) << "the children saved too little to test anything: " << saves_seen
                                            << " saves in " << round << " rounds";
+    RecordProperty("kills", round);
 }
 
 }  // namespace
