@@ -102,7 +102,12 @@ case $what in
         # (clang, with the fuzz targets' short runs); any finding fails its test.
         cmake --preset asan -UPANEL_MODULE_DIRS >/dev/null
         cmake --build --preset asan
-        ctest --preset asan -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" ;;
+        ctest --preset asan -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+        # The server's tests (a mixed load among them) under ThreadSanitizer:
+        # only what they need is built.
+        cmake --preset tsan -UPANEL_MODULE_DIRS >/dev/null
+        cmake --build --preset tsan
+        ctest --preset tsan -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" ;;
     package)
         # Both builds from nothing: the native one draws the art the win32
         # modules compile in, the win32 one assembles dist/ and zips it.

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 const std::string& Gauge::module() const { return placed_->module_name; }
 const std::string& Gauge::name() const { return placed_->gauge_name; }
+const std::string& Gauge::window() const { return placed_->window; }
 bool Gauge::installed() const { return placed_->installed; }
 bool Gauge::loaded() const { return placed_->module != nullptr; }
 

@@ -45,6 +45,7 @@ class Gauge {
 public:
     const std::string& module() const;
     const std::string& name() const;
+    const std::string& window() const;        // the panel.cfg section it was opened in; empty when placed alone
     bool installed() const;
     bool loaded() const;                      // false once p:unload took its module
 

@@ -32,10 +32,10 @@ window.panelPage = page;
 // ---- requests: mouse actions in the order they were made ------------------------------
 
 let chain = Promise.resolve();
-function send(path) {
+function send(path, evenRefused = false) {
   const next = chain
     .then(() => fetch(path, { method: 'POST', headers: { 'X-Panel-Token': page.token } }))
-    .then((r) => r.ok ? r.json() : null).catch(() => null);
+    .then((r) => r.ok || evenRefused ? r.json() : null).catch(() => null);
   chain = next;
   return next;
 }
@@ -490,8 +490,9 @@ function wireTime() {
       await send('/api/record?on=1');
       return;
     }
-    const flight = await send('/api/record?on=0');
-    if (!flight) return;
+    // A flight the server could not save comes back with why, and its text.
+    const flight = await send('/api/record?on=0', true);
+    if (!flight || flight.text === undefined) return;
     page.lastFlight = flight;
     // Offered for download; the server keeps its own copy in the working folder.
     const link = document.getElementById('flight');
@@ -499,8 +500,10 @@ function wireTime() {
     if (link.href) URL.revokeObjectURL(link.href);
     link.href = URL.createObjectURL(new Blob([flight.text], { type: 'text/x-lua' }));
     link.download = name;
-    link.textContent = `Download ${name}`;
-    link.title = `${flight.actions} actions; also saved as ${flight.script}`;
+    link.textContent = flight.error ? `Not saved: download ${name}` : `Download ${name}`;
+    link.title = flight.error ? `${flight.error} (the server tries again at the next stop and when it ends)` :
+      `${flight.actions} actions; also saved as ${flight.script}`;
+    link.classList.toggle('bad', !!flight.error);
     link.hidden = false;
   });
 }

@@ -34,7 +34,21 @@ int p_open(lua_State* L) {
             push_gauge(L, *gauge, 1);
             lua_setfield(L, -2, name.c_str());
         }
-        return 1;
+        // Also by placement, for a name the panel has more than once:
+        // placed[section][n] is the n-th gauge of that window.
+        lua_newtable(L);
+        for (const auto& [name, gauge] : gauges) {
+            if (lua_getfield(L, -1, gauge->window().c_str()) != LUA_TTABLE) {
+                lua_pop(L, 1);
+                lua_newtable(L);
+                lua_pushvalue(L, -1);
+                lua_setfield(L, -3, gauge->window().c_str());
+            }
+            push_gauge(L, *gauge, 1);
+            lua_rawseti(L, -2, static_cast<lua_Integer>(lua_rawlen(L, -2)) + 1);
+            lua_pop(L, 1);
+        }
+        return 2;
     });
 }
 

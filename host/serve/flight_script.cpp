@@ -1,3 +1,4 @@
+// A flight flown in the page, written as a Lua script of the script interface.
 #include "host/serve/flight_script.h"
 
 #include <cstdio>
@@ -24,7 +25,13 @@ std::string lua_string(const std::string& text) {
     return out + "\"";
 }
 
-std::string gauge_ref(const std::string& gauge) { return "g[" + lua_string(gauge) + "]"; }
+std::string gauge_ref(const GaugeRef& gauge) {
+    if (gauge.unique) return "g[" + lua_string(gauge.name) + "]";
+    return "at[" + lua_string(gauge.window) + "][" + std::to_string(gauge.index) + "]";
+}
+
+// What a line pressing a gauge by its placement presses, for a reader.
+std::string named(const GaugeRef& gauge) { return gauge.unique ? "" : "   -- " + gauge.name; }
 
 }  // namespace
 
@@ -40,15 +47,15 @@ void FlightScript::at(std::uint64_t update) {
 
 void FlightScript::line(const std::string& code) { body_ += code + "\n"; }
 
-void FlightScript::press(std::uint64_t update, const std::string& gauge, int x, int y) {
+void FlightScript::press(std::uint64_t update, const GaugeRef& gauge, int x, int y) {
     at(update);
-    line("held = " + gauge_ref(gauge));
+    line("held = " + gauge_ref(gauge) + named(gauge));
     line("held:press(" + std::to_string(x) + ", " + std::to_string(y) + ")");
 }
 
-void FlightScript::drag(std::uint64_t update, const std::string& gauge, int x, int y) {
+void FlightScript::drag(std::uint64_t update, const GaugeRef& gauge, int x, int y) {
     at(update);
-    line(gauge_ref(gauge) + ":drag(" + std::to_string(x) + ", " + std::to_string(y) + ")");
+    line(gauge_ref(gauge) + ":drag(" + std::to_string(x) + ", " + std::to_string(y) + ")" + named(gauge));
 }
 
 void FlightScript::release(std::uint64_t update) {
@@ -71,7 +78,7 @@ void FlightScript::set_failure(std::uint64_t update, int failure, bool active) {
 std::string FlightScript::text(std::uint64_t update) const {
     std::string script = "-- A flight recorded by `panelhost serve`; `panelhost script` flies it again.\n"
                          "local p = panel.new{model = true}\n"
-                         "local g = p:open(" +
+                         "local g, at = p:open(" +
                          lua_string(panel_cfg_.string()) +
                          ")\n"
                          "local held   -- the gauge pressed last: a release lets it go\n";

@@ -1,3 +1,4 @@
+// `panelhost serve`: its command line, its run until a signal stops it.
 #include "host/serve/serve.h"
 
 #include <pthread.h>
@@ -87,8 +88,20 @@ int serve_command(const ServeOptions& o) {
     }
     waiter.join();
     session.stop();
+    // A flight being recorded, or one not saved before, is saved now.
+    bool saved = true;
+    if (const auto result = session.save_flights_at_end()) {
+        if (!result->error.empty()) std::fprintf(stderr, "panelhost serve: %s\n", result->error.c_str());
+        if (result->saved) {
+            std::printf("panelhost serve: the flight recorded was saved as %s (replay: panelhost script %s)\n",
+                        result->saved->script.c_str(), result->saved->script.c_str());
+        } else {
+            std::fprintf(stderr, "panelhost serve: the flight recorded could not be saved anywhere\n");
+            saved = false;
+        }
+    }
     std::printf("panelhost serve: stopped after %llu updates\n", static_cast<unsigned long long>(session.updates()));
-    return served ? 0 : 2;
+    return served && saved ? 0 : 2;
 }
 
 }  // namespace panelhost::serve
