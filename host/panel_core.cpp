@@ -38,7 +38,7 @@ std::string quoted_list(const std::vector<std::string>& names) {
 PanelCore* PanelCore::active() { return active_core; }
 
 PanelCore::Scope::Scope(PanelCore& core)
-    : core_(core), previous_(active_core), previous_sink_(standin::sink()), folder_(core.folder_.path()) {
+    : core_(core), previous_(active_core), previous_sink_(standin::sink()), folder_(core.folder_) {
     // What was written in the folder before module code runs is not theirs.
     if (previous_ != &core) core.file_watch_.forget();
     active_core = &core;
