@@ -40,7 +40,9 @@ PanelCore* PanelCore::active() { return active_core; }
 PanelCore::Scope::Scope(PanelCore& core)
     : core_(core), previous_(active_core), previous_sink_(standin::sink()), folder_(core.folder_) {
     // What was written in the folder before module code runs is not theirs.
-    if (previous_ != &core) core.file_watch_.forget();
+    // Entering the folder made a system call, on whose return the watch's
+    // ring holds a completion for anything written until then: read only then.
+    if (previous_ != &core && core.file_watch_.may_have_written()) core.file_watch_.forget();
     active_core = &core;
     standin::set_sink(&core);
 }
