@@ -23,8 +23,8 @@ private:
     std::filesystem::path path_;
     bool temporary_ = false;
 #if !defined(_WIN32)
-    // Held open for entering without looking the name up on every update
-    // (-1 where it cannot be opened: entered by name then).
+    // Held open, so that entering walks no name each time (-1 where it
+    // cannot be opened: entered by name then).
     int descriptor_ = -1;
 #endif
 };
