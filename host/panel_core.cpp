@@ -46,9 +46,11 @@ constexpr std::size_t most_module_name = 251;
 PanelCore* PanelCore::active() { return active_core; }
 
 PanelCore::Scope::Scope(PanelCore& core)
-    : core_(core), previous_(active_core), previous_sink_(standin::sink()), folder_(core.folder_.path()) {
+    : core_(core), previous_(active_core), previous_sink_(standin::sink()), folder_(core.folder_) {
     // What was written in the folder before module code runs is not theirs.
-    if (previous_ != &core) core.file_watch_.forget();
+    // Entering the folder made a system call, on whose return the watch's
+    // ring holds a completion for anything written until then: read only then.
+    if (previous_ != &core && core.file_watch_.may_have_written()) core.file_watch_.forget();
     active_core = &core;
     standin::set_sink(&core);
 }

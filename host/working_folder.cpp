@@ -30,6 +30,7 @@ WorkingFolder::WorkingFolder(const fs::path& folder, const fs::path& aircraft) {
             throw HostError(folder.string() + ": no such working folder (make it, or leave it out for a fresh copy of aircraft/)");
         }
         path_ = fs::absolute(folder);
+        hold_open();
         return;
     }
     if (!fs::is_directory(aircraft)) {
@@ -43,9 +44,13 @@ WorkingFolder::WorkingFolder(const fs::path& folder, const fs::path& aircraft) {
         fs::remove_all(path_, error);
         throw HostError(aircraft.string() + ": cannot copy it into a working folder (" + error.message() + ")");
     }
+    hold_open();
 }
 
 WorkingFolder::~WorkingFolder() {
+#if !defined(_WIN32)
+    if (descriptor_ >= 0) ::close(descriptor_);
+#endif
     if (!temporary_) return;
     std::error_code ignored;
     fs::remove_all(path_, ignored);
@@ -66,11 +71,15 @@ fs::path make_temporary_folder(const char* prefix) {
     throw HostError("cannot make a temporary folder in " + temporary.string());
 }
 
+void WorkingFolder::hold_open() {}
+
 CurrentFolder::CurrentFolder(const fs::path& folder) : previous_(fs::current_path()) {
     std::error_code error;
     fs::current_path(folder, error);
     if (error) throw HostError(folder.string() + ": cannot enter the working folder");
 }
+
+CurrentFolder::CurrentFolder(const WorkingFolder& folder) : CurrentFolder(folder.path()) {}
 
 CurrentFolder::~CurrentFolder() {
     std::error_code ignored;
@@ -93,9 +102,22 @@ fs::path make_temporary_folder(const char* prefix) {
     return pattern;
 }
 
-CurrentFolder::CurrentFolder(const fs::path& folder) {
-    previous_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (::chdir(folder.c_str()) != 0) {
+// O_PATH: a handle on the folder only, the cheapest to open and close; it
+// takes fchdir as any other.
+constexpr int folder_handle = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+void WorkingFolder::hold_open() { descriptor_ = ::open(path_.c_str(), folder_handle); }
+
+CurrentFolder::CurrentFolder(const fs::path& folder) { enter(folder, -1); }
+
+// The panel enters its folder around every step and every click: through
+// the held descriptor, without a walk of the folder's name each time.
+CurrentFolder::CurrentFolder(const WorkingFolder& folder) { enter(folder.path_, folder.descriptor_); }
+
+void CurrentFolder::enter(const fs::path& folder, int descriptor) {
+    previous_ = ::open(".", folder_handle);
+    const int entered = descriptor >= 0 ? ::fchdir(descriptor) : ::chdir(folder.c_str());
+    if (entered != 0) {
         if (previous_ >= 0) ::close(previous_);
         throw HostError(folder.string() + ": cannot enter the working folder");
     }

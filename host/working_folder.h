@@ -18,8 +18,15 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
+    friend class CurrentFolder;
+    void hold_open();
     std::filesystem::path path_;
     bool temporary_ = false;
+#if !defined(_WIN32)
+    // Held open, so that entering walks no name each time (-1 where it
+    // cannot be opened: entered by name then).
+    int descriptor_ = -1;
+#endif
 };
 
 // Makes the working folder the process's current folder while module code
@@ -28,6 +35,7 @@ private:
 class CurrentFolder {
 public:
     explicit CurrentFolder(const std::filesystem::path& folder);
+    explicit CurrentFolder(const WorkingFolder& folder);
     ~CurrentFolder();
     CurrentFolder(const CurrentFolder&) = delete;
     CurrentFolder& operator=(const CurrentFolder&) = delete;
@@ -36,6 +44,7 @@ private:
 #if defined(_WIN32)
     std::filesystem::path previous_;
 #else
+    void enter(const std::filesystem::path& folder, int descriptor);
     int previous_ = -1;   // an open descriptor: the folder is found again even if renamed
 #endif
 };
