@@ -16,9 +16,10 @@ if [[ $what != run && $what != test ]]; then
 fi
 
 packages=(g++ cmake ninja-build pkg-config liblua5.4-dev googletest libgtest-dev libgmock-dev binutils python3 libcairo2-dev fonts-dseg fontconfig g++-mingw-w64-i686 binutils-mingw-w64-i686 libbenchmark-dev clang libclang-rt-14-dev libcpp-httplib-dev libcli11-dev nlohmann-json3-dev zlib1g-dev chromium)
-# The tests also run the win32 build under Wine (32-bit), and build its
-# Lua from Debian's source package (dpkg-source unpacks it).
-[[ $what == test ]] && packages+=(dpkg-dev wine wine32:i386)
+# The tests also run the win32 build under Wine (32-bit), build its Lua
+# from Debian's source package (dpkg-source unpacks it), and read the QR
+# codes serve prints back with zbarimg.
+[[ $what == test ]] && packages+=(dpkg-dev wine wine32:i386 zbar-tools)
 # What only the tests, benchmarks and other builds need; running the panel
 # does without.
 tests_only=(googletest libgtest-dev libgmock-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 libbenchmark-dev clang
