@@ -1,3 +1,4 @@
+// A flight flown in the page, written as a Lua script of the script interface.
 #include "host/serve/flight_script.h"
 
 #include <cstdio>

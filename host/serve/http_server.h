@@ -1,10 +1,8 @@
-// The HTTP side of `panelhost serve`: the page's own files, the Sound
-// folder (read-only), the panel's API and the page's stream, on
-// cpp-httplib. Every parameter is checked here and answered with 400 when
-// it is not one the route takes or out of its range; names of files are
-// judged after decoding. Only requests for our own Host are answered, and
-// only the page's own (its origin, its token) may change the panel or open
-// a stream; each request is bounded in size and in the time it may take.
+// The HTTP side of `panelhost serve`: the gate every request passes before
+// its route (page_routes.h). Only requests for our own Host are answered,
+// and only the page's own (its origin, its token) may change the panel or
+// open a stream; each request is bounded in size and in the time it may
+// take (bounded_stream.h).
 #pragma once
 
 #include <filesystem>
@@ -13,6 +11,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "host/serve/route_table.h"
 
 namespace panelhost::serve {
 
@@ -39,12 +39,11 @@ public:
     void stop();
 
 private:
-    void add_routes();
-
     PanelSession& session_;
     std::map<std::string, std::filesystem::path> assets_;   // name -> file in the web folder
     std::unique_ptr<GatedServer> server_;
     std::string token_;
+    Served served_;
     std::set<std::string> hosts_;            // Host header values answered
     std::vector<std::string> addresses_;     // for people, best first
 };

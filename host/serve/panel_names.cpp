@@ -1,3 +1,4 @@
+// Names a pilot reads instead of numbers.
 #include "host/serve/panel_names.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-// Names a pilot reads instead of numbers: the simulator failures this panel
-// reacts to and the simulator's tooltip strings its mouse areas name, each
-// with what it stands for in this aircraft.
+// Names a pilot reads instead of numbers, each with what it stands for in
+// this aircraft: the simulator failures this panel reacts to, the
+// simulator's tooltip strings its mouse areas name.
 #pragma once
 
 #include <cstdint>

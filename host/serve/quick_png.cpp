@@ -1,3 +1,4 @@
+// PNG encoding for the page's pictures, made for speed over size.
 #include "host/serve/quick_png.h"
 
 #include <zlib.h>

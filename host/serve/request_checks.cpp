@@ -1,3 +1,4 @@
+// Checks of what a browser sends, before anything reaches the panel.
 #include "host/serve/request_checks.h"
 
 #include "host/number_text.h"

@@ -1,3 +1,4 @@
+// `panelhost serve`: its command line, its run until a signal stops it.
 #include "host/serve/serve.h"
 
 #include <pthread.h>
