@@ -170,7 +170,7 @@ async function showRecordings() {
     a.href = '/recordings/' + encodeURIComponent(r.name);
     a.download = r.name;
     a.textContent = r.name;
-    li.append(a, ` (${r.actions} actions)`);
+    li.append(a, ` (${Math.max(1, Math.round(r.bytes / 1024))} kB)`);
     ol.append(li);
   }
   document.getElementById('no-recordings').hidden = list.length > 0;

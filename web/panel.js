@@ -27,6 +27,7 @@ const page = {
   rate: 0,                     // messages a second received lately
   fit: 1,                      // CSS pixels per layout pixel
   scale: 0,                    // picture pixels per panel unit asked of the stream
+  pixelRatio: window.devicePixelRatio,
   down: null,                  // {window, pointerId} while a button or finger is down
   status: null,
   stream: null,
@@ -75,12 +76,21 @@ function buildWindows(windows) {
   }
   fit();
   let resized = null;
-  window.addEventListener('resize', () => {
+  const refit = () => {
     fit();
     // Sharp again at the new size once the resizing settles.
     clearTimeout(resized);
     resized = setTimeout(askForScale, 150);
-  });
+  };
+  window.addEventListener('resize', refit);
+  // Moved to a screen of other pixels (or zoomed): no resize comes.
+  const watchPixelRatio = () => {
+    matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', () => {
+      refit();
+      watchPixelRatio();
+    }, { once: true });
+  };
+  watchPixelRatio();
 }
 
 function place(figure, x, y, width, height) {
@@ -302,6 +312,11 @@ function listen() {
     if (number !== page.streams) return;
     const message = JSON.parse(m.data);
     page.messages++;
+    // A change of devicePixelRatio that came without an event.
+    if (window.devicePixelRatio !== page.pixelRatio) {
+      page.pixelRatio = window.devicePixelRatio;
+      if (!first) { fit(); askForScale(); }
+    }
     showConnection(c, true, 'live');
     drawPictures(message.pictures, number);
     const status = message.status;

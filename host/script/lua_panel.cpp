@@ -84,13 +84,15 @@ int panel_gc(lua_State* L) {
     auto* box = static_cast<PanelBox*>(luaL_checkudata(L, 1, panel_type));
     TraceBook* book = trace_book(L);
     if (box->panel != nullptr && book->keeping) {
+        // What the modules do as the script's panel closes is the run's, marked so.
+        const std::size_t flown = box->panel->recorder().entries().size();
         try {
             box->panel->close();
         } catch (const std::exception& error) {
             std::cerr << "panelhost: " << error.what() << '\n';
         }
         std::ostringstream lines;
-        box->panel->recorder().write_json_lines(lines);
+        box->panel->recorder().write_json_lines(lines, flown);
         book->panels[box->number - 1] = lines.str();
     }
     delete box->panel;

@@ -6,6 +6,7 @@
 
 #include "host/host_error.h"
 #include "host/panel_core.h"
+#include "host/trace_file.h"
 
 namespace panelhost::serve {
 
@@ -16,7 +17,10 @@ std::optional<SavedFlight> FlightRecording::stop(const PanelCore& core) {
     SavedFlight saved;
     saved.script_text = script_->text(core.updates());
     saved.actions = script_->actions();
+    // As `panelhost script --trace` writes the flight again: its one panel's
+    // record after {"panel":1} (the replay's closing lines are marked its own).
     std::ostringstream trace;
+    trace << panel_line(1);
     core.recorder().write_json_lines(trace);
     script_.reset();
     // In a folder of its own: inside a working folder the file watch does

@@ -28,7 +28,7 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
 
     // A fresh flight on a fresh panel of this panel.cfg.
-    void start(const std::filesystem::path& panel_cfg) { script_.emplace(panel_cfg); }
+    void start(const std::filesystem::path& panel_cfg) { script_.emplace(panel_cfg, folder_); }
     void drop() { script_.reset(); }
     bool recording() const { return script_.has_value(); }
     // The flight being recorded, nullptr when none is.

@@ -30,7 +30,10 @@ bool GatedServer::process_and_close_socket(socket_t fd) {
         if (n > 0 && !stream.wait_next(keep_alive_wait)) break;
         stream.begin_request();
         bool closed = false;
-        served = process_request(stream, n + 1 == keep_alive_requests, closed, [](httplib::Request&) {});
+        // The address the request came in on decides whether it needs pairing.
+        served = process_request(stream, n + 1 == keep_alive_requests, closed, [&stream](httplib::Request& req) {
+            if (req.local_addr.empty()) stream.get_local_ip_and_port(req.local_addr, req.local_port);
+        });
         if (!served || closed) break;
     }
     ::shutdown(fd, SHUT_RDWR);

@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -86,15 +88,20 @@ bool a_speed(const Args& a) {
     return s == 1 || s == 2 || s == 4 || s == 8;
 }
 
+NumberRange picture_scales(const PanelSession&, const Args&) { return {ScaledFeeds::smallest, ScaledFeeds::largest}; }
+bool a_picture_scale(const Args& a) { return ScaledFeeds::takes(a.number("scale")); }
+
 const std::vector<Param> pointer_params = {
     {.name = "window", .whole_range = a_window},
     {.name = "x", .whole_range = a_column},
     {.name = "y", .whole_range = a_row},
 };
 
-void page(const Served& served, const Args&, const httplib::Request&, httplib::Response& res) {
+// A page with the token for its own requests written in.
+void tokened_page(const Served& served, const char* file, httplib::Response& res) {
     std::string body;
-    if (!read_whole(served.assets.at("index.html"), body)) return refuse(res, 404, "no page");
+    const auto it = served.assets.find(file);
+    if (it == served.assets.end() || !read_whole(it->second, body)) return refuse(res, 404, "no page");
     // The page's token, for its own requests only.
     const std::string slot = "<meta name=\"panel-token\" content=\"\">";
     const std::size_t at = body.find(slot);
@@ -103,6 +110,25 @@ void page(const Served& served, const Args&, const httplib::Request&, httplib::R
     }
     res.set_header("Content-Security-Policy", "frame-ancestors 'none'");
     res.set_content(body, content_types().at(".html"));
+}
+
+// The pilot's page: the whole panel, or with "window" one window alone.
+void page(const Served& served, const Args&, const httplib::Request&, httplib::Response& res) {
+    tokened_page(served, "index.html", res);
+}
+
+void instructor_page(const Served& served, const Args&, const httplib::Request&, httplib::Response& res) {
+    tokened_page(served, "instructor.html", res);
+}
+
+// A window title as the page was asked for it: printable and short.
+bool a_window_title(const Args& a) {
+    const std::string& title = a.text("window");
+    if (title.empty() || title.size() > 128) return false;
+    for (unsigned char c : title) {
+        if (c < 0x20 || c == 0x7F) return false;
+    }
+    return true;
 }
 
 // The page's own files. The path arrives decoded: "%2e%2e" is "..".
@@ -177,11 +203,15 @@ void map(const Served& s, const Args&, const httplib::Request&, httplib::Respons
 
 // The page's one stream: server-sent events, one per published update,
 // each with the pictures that changed and the panel's state.
-void stream(const Served& served, const Args&, const httplib::Request&, httplib::Response& res) {
+// A page asks for its pictures at its own device pixels ("scale") and, a
+// window page, for its one window's alone.
+void stream(const Served& served, const Args& a, const httplib::Request&, httplib::Response& res) {
     PanelSession& session = served.session;
     auto cursor = std::make_shared<StreamCursor>();
-    session.watch(true);
-    std::shared_ptr<void> watching(nullptr, [&session](void*) { session.watch(false); });
+    if (a.has("scale")) cursor->scale = a.number("scale");
+    if (a.has("window")) cursor->window = static_cast<int>(a.whole("window"));
+    session.watch(*cursor, true);
+    std::shared_ptr<void> watching(nullptr, [&session, cursor](void*) { session.watch(*cursor, false); });
     res.set_chunked_content_provider(
         "text/event-stream",
         [&session, cursor, watching](std::size_t, httplib::DataSink& sink) {
@@ -232,6 +262,38 @@ void record(const Served& s, const Args& a, const httplib::Request&, httplib::Re
                          .dump());
 }
 
+// The flights saved in the recordings folder, latest first.
+void recordings(const Served& s, const Args&, const httplib::Request&, httplib::Response& res) {
+    struct Saved {
+        std::string name;
+        std::uintmax_t bytes;
+        fs::file_time_type time;
+    };
+    std::vector<Saved> saved;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(s.session.recordings_folder(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(error) && extension(name) == ".lua" && plain_file_name(name)) {
+            saved.push_back({name, entry.file_size(error), entry.last_write_time(error)});
+        }
+    }
+    std::sort(saved.begin(), saved.end(), [](const Saved& a, const Saved& b) { return a.time > b.time; });
+    Json list = Json::array();
+    for (const Saved& f : saved) list.push_back({{"name", f.name}, {"bytes", f.bytes}});
+    answer_json(res, Json{{"recordings", list}}.dump());
+}
+
+// A saved flight's script or trace, to download.
+void recording_file(const Served& s, const Args&, const httplib::Request& req, httplib::Response& res) {
+    const std::string name = req.matches[1];
+    const std::string ext = extension(name);
+    if (!plain_file_name(name) || (ext != ".lua" && ext != ".jsonl")) return refuse(res, 400, "not a recording's name");
+    std::string body;
+    if (!read_whole(s.session.recordings_folder() / name, body)) return refuse(res, 404, "no such recording");
+    res.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
+    res.set_content(body, "text/plain; charset=utf-8");
+}
+
 void elements(const Served& s, const Args& a, const httplib::Request&, httplib::Response& res) {
     answer_json(res, s.session.elements_json(static_cast<int>(a.whole("gauge"))));
 }
@@ -240,7 +302,11 @@ void elements(const Served& s, const Args& a, const httplib::Request&, httplib::
 
 const std::vector<Route>& page_routes() {
     static const std::vector<Route> routes = {
-        {"GET", "/", {}, page},
+        {"GET", "/",
+         {{.name = "window", .kind = Kind::text, .required = false, .accepts = a_window_title,
+           .refusal = "parameter \"window\" takes a window's title"}},
+         page},
+        {"GET", "/instructor", {}, instructor_page},
         {"GET", R"(/([^/]*))", {}, page_file, false},
         {"GET", R"(/sound/(.*))", {}, sound_file, false},
         {"GET", "/api/layout", {}, layout},
@@ -274,7 +340,14 @@ const std::vector<Route>& page_routes() {
          status},
         {"GET", "/api/map", {}, map},
         // The token is the gate's to check (http_server.cpp).
-        {"GET", "/api/stream", {{.name = "token", .kind = Kind::text, .required = false}}, stream},
+        {"GET", "/api/stream",
+         {{.name = "token", .kind = Kind::text, .required = false},
+          {.name = "scale", .kind = Kind::number, .required = false, .number_range = picture_scales,
+           .accepts = a_picture_scale, .refusal = "parameter \"scale\" takes a multiple of 0.25 from 0.25 to 4"},
+          {.name = "window", .required = false, .whole_range = a_window}},
+         stream},
+        {"GET", "/api/recordings", {}, recordings},
+        {"GET", R"(/recordings/([^/]*))", {}, recording_file, false},
         {"POST", "/api/pause", {{.name = "paused", .whole_range = fixed<0, 1>}}, pause},
         {"POST", "/api/step", {}, step},
         {"POST", "/api/speed",

@@ -268,7 +268,7 @@ private:
             set_function(i, 6, i % 2 == 0);
         }
         // The finders, each with its light separator.
-        for (const auto [cx, cy] : {std::pair{3, 3}, std::pair{size_ - 4, 3}, std::pair{3, size_ - 4}}) {
+        for (const auto& [cx, cy] : {std::pair{3, 3}, std::pair{size_ - 4, 3}, std::pair{3, size_ - 4}}) {
             for (int dy = -4; dy <= 4; ++dy) {
                 for (int dx = -4; dx <= 4; ++dx) {
                     const int x = cx + dx, y = cy + dy;

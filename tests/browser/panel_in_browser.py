@@ -26,12 +26,14 @@ import base64
 import fcntl
 import json
 import os
+import queue
 import re
 import select
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.error
 import urllib.parse
@@ -61,6 +63,9 @@ class DevTools:
             "--disable-component-update", "--disable-sync", "--user-data-dir=" + user_data_dir,
             "--remote-debugging-pipe", "--autoplay-policy=no-user-gesture-required",
             "--window-size=1366,768", "--mute-audio",
+            # Pages side by side, as on a home cockpit's screens: none held back in the background.
+            "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+            "--disable-backgrounding-occluded-windows",
         ]
         if os.geteuid() == 0:
             flags.append("--no-sandbox")   # Chromium's sandbox refuses to run as root
@@ -159,6 +164,7 @@ class Tab:
         return result["result"].get("value")
 
     def screen(self, width, height, scale=1, mobile=False):
+        self.call("Page.bringToFront")
         self.call("Emulation.setDeviceMetricsOverride",
                   {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": mobile})
         self.call("Emulation.setTouchEmulationEnabled", {"enabled": mobile, "maxTouchPoints": 5})
@@ -289,19 +295,42 @@ class Pilot:
 
 def start_panelhost(panelhost, panel_cfg, folder, options=("--port", "0")):
     """`panelhost serve` and the address it says it is on; with the lines it
-    printed up to there."""
+    printed up to there. What it prints later comes to `process.printed`, a
+    queue of lines."""
     process = subprocess.Popen([panelhost, "serve", "--panel", panel_cfg] + list(options), cwd=folder,
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    process.printed = queue.Queue()
+
+    def read():
+        for line in process.stdout:
+            process.printed.put(line)
+        process.printed.put("")
+
+    threading.Thread(target=read, daemon=True).start()
     lines = []
     while True:
-        line = process.stdout.readline()
+        try:
+            line = process.printed.get(timeout=30)
+        except queue.Empty:
+            line = ""
         lines.append(line)
         found = re.search(r"the panel is on (http://[0-9.]+:\d+)/", line)
         if found:
             return process, found.group(1), lines
         if not line or len(lines) > 40:
             process.kill()
-            raise Failure("panelhost serve did not start: " + "".join(lines) + process.stdout.read())
+            raise Failure("panelhost serve did not start: " + "".join(lines))
+
+
+def printed_lines(server, lines, enough, timeout=10):
+    """Lines `server` prints next, added to `lines` until `enough(lines)`."""
+    deadline = time.monotonic() + timeout
+    while not enough(lines) and time.monotonic() < deadline:
+        try:
+            lines.append(server.printed.get(timeout=max(0.01, deadline - time.monotonic())))
+        except queue.Empty:
+            break
+    return lines
 
 
 def stop_panelhost(server):
@@ -562,9 +591,9 @@ def window_pages(browser, base, panel, pictures, shots):
             if pictures:
                 tab.screenshot(os.path.join(pictures, "browser-window-page.png"))
             tab.screen(width, height, scale=2)
-            doubled = wait_for("pictures at devicePixelRatio 2", lambda: (lambda g: g if g["pixels"][0] >= 1.9 *
-                               got["pixels"][0] else None)(window_page_geometry(tab)), 10)
-            check(doubled["pixels"][0] >= 2 * doubled["width"] - 1 and
+            doubled = wait_for("pictures at devicePixelRatio 2", lambda: (lambda g: g if g["pixels"][0] >= 2 *
+                               g["width"] - 1 else None)(window_page_geometry(tab)), 10)
+            check(doubled["pixels"][0] > 1.8 * got["pixels"][0] and doubled["pixels"][0] <= 2 * doubled["width"] * 1.1 and
                   abs(doubled["pixels"][0] / doubled["pixels"][1] - got["pixels"][0] / got["pixels"][1]) < 0.02,
                   f"at devicePixelRatio 2 the pictures come twice the size ({got['pixels']} -> {doubled['pixels']}, "
                   f"scale {got['scale']} -> {doubled['scale']})")
@@ -628,15 +657,19 @@ def failure_reaches_the_pilot(browser, base, instructor, panel):
     pictures_drawn(tab)
     pilot = Pilot(tab, panel)
     time.sleep(0.5)
-    before = pilot.picture_of("ZOLT_MX4_STBY_AI")
-    instructor.evaluate("document.getElementById('failure-8').click()")
-    wait_for("the failure on the panel", lambda: 8 in panel.status()["failures"], 5)
-    changed = wait_for("the attitude indicator's failure in the pilot's window", lambda: pilot.picture_of(
-        "ZOLT_MX4_STBY_AI") != before, 5, every=0.05)
-    check(changed, "the instructor's failure of the attitude indicator shows in the pilot's window")
+    # The electrical panel's failure darkens the annunciator's lamps lit on the ground.
+    wait_for("the start-up pauses", lambda: panel.status()["update"] > 150, 30)
+    before = pilot.picture_of("Taliq annunciator")
+    instructor.evaluate("document.getElementById('failure-20').click()")
+    wait_for("the failure on the panel", lambda: 20 in panel.status()["failures"], 5)
+    changed = wait_for("the electrical failure in the pilot's window", lambda: pilot.picture_of(
+        "Taliq annunciator") != before, 5, every=0.05)
+    check(changed, "the instructor's failure of the electrical panel shows in the pilot's window")
     pilot_sees_no_failure(tab)
-    instructor.evaluate("document.getElementById('failure-8').click()")
-    wait_for("the failure cleared", lambda: 8 not in panel.status()["failures"], 5)
+    instructor.evaluate("document.getElementById('failure-20').click()")
+    wait_for("the failure cleared", lambda: 20 not in panel.status()["failures"], 5)
+    wait_for("the lamps back", lambda: pilot.picture_of("Taliq annunciator") == before, 5, every=0.05)
+    check(True, "and cleared, the pilot's window is as before")
     tab.close()
 
 
@@ -676,8 +709,8 @@ def recorded_flight(instructor, pilot_tab, panel, panelhost, folder):
     with urllib.request.urlopen(next(h for t, h in listed if t == name), timeout=10) as r:
         check(r.read().decode() == flight["text"], "and downloads it from the server")
     script = open(flight["script"]).read()
-    check(os.path.abspath(folder) not in script and "/aircraft/" not in script,
-          "the script names its panel without the folder it was recorded in")
+    check(os.path.dirname(panel.panel_cfg) not in script and os.path.abspath(folder) not in script,
+          "the script names its panel without the folders it was recorded in")
     # Moved elsewhere, it flies all the same: beside a copy of the aircraft folder.
     travelled = os.path.join(folder, "travelled")
     shutil.copytree(os.path.dirname(panel.panel_cfg), os.path.join(travelled, "aircraft"))
@@ -729,11 +762,17 @@ def server_found_again(pilot_tab, instructor, server, base, panelhost, panel_cfg
     return server
 
 
+class NoRedirects(urllib.request.HTTPRedirectHandler):
+    def redirect_request(self, *args):
+        return None
+
+
 def refused(url, method="GET", headers=None):
-    """The status of a request the server should refuse, and its body."""
+    """The status, body and headers of a request, as the server answers it
+    (a redirection is not followed)."""
     try:
         request = urllib.request.Request(url, method=method, headers=headers or {})
-        with urllib.request.urlopen(request, timeout=10) as r:
+        with urllib.request.build_opener(NoRedirects).open(request, timeout=10) as r:
             return r.status, r.read().decode(), r.headers
     except urllib.error.HTTPError as e:
         return e.code, e.read().decode(), e.headers
@@ -746,6 +785,10 @@ def pairing(browser, panelhost, panel_cfg, folder):
     pairs a browser once, whose page then drives the panel."""
     server, base, lines = start_panelhost(panelhost, panel_cfg, folder, ["--listen", "127.0.0.2", "--port", "0"])
     try:
+        # The pairing address, then its QR code: lines of blocks and spaces.
+        def code_lines(lines):
+            return sum(1 for line in lines if line.strip() and not line.strip(" \u2580\u2584\u2588\n"))
+        printed_lines(server, lines, lambda lines: any("?pair=" in line for line in lines) and code_lines(lines) >= 12)
         printed = "".join(lines)
         found = re.search(r"(http://127\.0\.0\.2:\d+/\?pair=([0-9a-z]+))", printed)
         check(found and len(found.group(2)) * 5 >= 64, f"serve --listen prints a pairing address with a code of at "
@@ -759,7 +802,8 @@ def pairing(browser, panelhost, panel_cfg, folder):
                              ("/api/press?window=0&x=10&y=10", "POST"), ("/instructor", "GET")]:
             status, body, _ = refused(base + path, method)
             check(status == 403 or (path == "/instructor" and 'name="pair"' in body),
-                  f"unpaired: {method} {path} is refused ({status})")
+                  f"unpaired: {method} {path} is refused ({status}" +
+                  (", the page that asks for the code)" if status == 200 else ")"))
         status, _, headers = refused(base + "/?pair=" + ("0" * len(code)))
         check(headers.get("Set-Cookie") is None, f"a wrong code pairs nothing ({status})")
 
@@ -797,16 +841,12 @@ def pairing(browser, panelhost, panel_cfg, folder):
         r = subprocess.run([panelhost, "serve", "--pair", "--port", base.rsplit(":", 1)[1]], cwd=folder,
                            capture_output=True, text=True, timeout=30)
         check(r.returncode == 0, f"serve --pair asks the running server for a new code ({r.stdout.strip()!r})")
-        again = ""
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and "?pair=" not in again:
-            ready, _, _ = select.select([server.stdout], [], [], 0.5)
-            if ready:
-                again += server.stdout.readline()
+        again = "".join(printed_lines(server, [], lambda lines: any("?pair=" in line for line in lines)))
         new = re.search(r"\?pair=([0-9a-z]+)", again)
         check(new and new.group(1) != code, "which prints a new pairing address")
         status, _, headers = refused(base + "/?pair=" + new.group(1))
-        check(headers.get("Set-Cookie", "").startswith("panel_pair="), f"and the new code pairs ({status})")
+        check(status == 303 and headers.get("Set-Cookie", "").startswith("panel_pair="),
+              f"and the new code pairs ({status})")
     finally:
         stop_panelhost(server)
 

@@ -729,20 +729,25 @@ TEST_F(ServedPanel, ARecordedFlightReplaysToTheSameTrace) {
     EXPECT_NE(flight["text"].get<std::string>().find("p:fail(2)"), std::string::npos);
 
     const fs::path replayed = script.parent_path() / "replayed.jsonl";
-    const std::string command = (default_gauge_folder() / "panelhost").string() + " script --trace '" +
+    // Flown where the aircraft folder is found by its name.
+    const std::string command = "cd '" + std::string(PANEL_SOURCE_DIR) + "' && " +
+                                (default_gauge_folder() / "panelhost").string() + " script --trace '" +
                                 replayed.string() + "' '" + script.string() + "' > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const std::vector<std::string> flown = lines_of(trace);
-    std::vector<std::string> again;
+    // The replay's own lines (its panel closing) are marked; the rest is the flight's, line for line.
+    std::vector<std::string> again, run;
     for (const std::string& line : lines_of(replayed)) {
-        if (!line.starts_with("{\"panel\":")) again.push_back(line);
+        (line.find("\"run\":true") != std::string::npos ? run : again).push_back(line);
     }
     ASSERT_GT(flown.size(), 30u);
-    ASSERT_GE(again.size(), flown.size());
+    EXPECT_EQ(flown.front(), "{\"panel\":1}");
+    ASSERT_EQ(again.size(), flown.size());
     for (std::size_t i = 0; i < flown.size(); ++i) ASSERT_EQ(again[i], flown[i]) << "line " << i + 1;
-    // What follows is the modules' ends, at the flight's last update.
+    // The run's lines are the modules' ends, at the flight's last update.
+    EXPECT_FALSE(run.empty());
     const double last = json_number(flown.back(), "update");
-    for (std::size_t i = flown.size(); i < again.size(); ++i) EXPECT_EQ(json_number(again[i], "update"), last) << again[i];
+    for (const std::string& line : run) EXPECT_EQ(json_number(line, "update"), last) << line;
 }
 
 }  // namespace panelhost::serve
