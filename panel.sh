@@ -3,6 +3,8 @@
 #   ./panel.sh run    plays the panel's story on panelhost (installs and builds
 #                     only what running the panel needs)
 #   ./panel.sh test   runs every test (installs and builds everything)
+#   ./panel.sh serve  the panel in a browser at http://127.0.0.1:8018/ (installs
+#                     and builds what run does; later arguments go to serve)
 # Run it as root, or as a user who may use sudo (only apt-get needs it). The
 # package manager's output goes to build/setup.log. CTEST_PARALLEL_LEVEL, when set,
 # limits how many tests run at once (all cores otherwise).
@@ -10,8 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 what=${1:-}
-if [[ $what != run && $what != test ]]; then
-    echo "usage: ./panel.sh run | test" >&2
+if [[ $what != run && $what != test && $what != serve ]]; then
+    echo "usage: ./panel.sh run | test | serve [serve's options]" >&2
     exit 2
 fi
 
@@ -24,7 +26,7 @@ packages=(g++ cmake ninja-build pkg-config liblua5.4-dev googletest libgtest-dev
 # does without.
 tests_only=(googletest libgtest-dev libgmock-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 libbenchmark-dev clang
             libclang-rt-14-dev chromium)
-if [[ $what == run ]]; then
+if [[ $what != test ]]; then
     wanted=()
     for package in "${packages[@]}"; do
         [[ " ${tests_only[*]} " == *" $package "* ]] || wanted+=("$package")
@@ -56,7 +58,7 @@ if ((${#missing[@]})); then
 fi
 
 case $what in
-    run)
+    run | serve)
         # Only panelhost, the modules and the aircraft folder; the build's
         # output goes to a log, the story to the screen.
         echo "Building panelhost and the gauge modules (the build's output: build/build.log)"
@@ -65,6 +67,9 @@ case $what in
             echo "panel.sh: the build failed; the last lines of build/build.log:" >&2
             tail -n 30 build/build.log >&2
             exit 1
+        fi
+        if [[ $what == serve ]]; then
+            exec build/bin/panelhost serve --panel aircraft/panel.cfg "${@:2}"
         fi
         build/bin/panelhost script scenarios/engine_start.lua ;;
     test)
