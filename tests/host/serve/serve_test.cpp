@@ -751,3 +751,141 @@ TEST_F(ServedPanel, ARecordedFlightReplaysToTheSameTrace) {
 }
 
 }  // namespace panelhost::serve
+
+namespace panelhost::serve {
+namespace {
+
+// The width and height of a base64 PNG, from its IHDR.
+std::pair<int, int> png_size(const std::string& base64) {
+    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::vector<unsigned char> bytes;
+    unsigned bits = 0, held = 0;
+    for (std::size_t i = 0; i < 32 && i < base64.size(); ++i) {
+        held = held << 6 | static_cast<unsigned>(digits.find(base64[i]));
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes.push_back(static_cast<unsigned char>(held >> bits));
+        }
+    }
+    const auto be32 = [&](std::size_t at) { return bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]; };
+    return {be32(16), be32(20)};
+}
+
+// A page's first message: the windows it shows, whole, at the size it asked for.
+TEST_F(ServedPanel, AStreamDrawsTheWindowsItShowsAtTheScaleItAsksFor) {
+    struct Case {
+        const char* asked;
+        double scale;
+        int window;   // -1: every window
+    };
+    const Case cases[] = {{"", 1.0, -1}, {"&scale=2", 2.0, -1}, {"&scale=2.5&window=2", 2.5, 2}, {"&scale=0.75&window=1", 0.75, 1}};
+    const nlohmann::json layout = nlohmann::json::parse(get("/api/layout"));
+    for (const Case& c : cases) {
+        httplib::Client stream("127.0.0.1", port_);
+        stream.set_read_timeout(20, 0);
+        std::string pending, first;
+        stream.Get(("/api/stream?token=" + token_ + c.asked).c_str(), [&](const char* data, std::size_t n) {
+            pending.append(data, n);
+            const std::size_t end = pending.find("\n\n");
+            if (end == std::string::npos) return true;
+            first = pending.substr(6, end - 6);
+            return false;
+        });
+        ASSERT_FALSE(first.empty()) << c.asked;
+        const nlohmann::json message = nlohmann::json::parse(first);
+        ASSERT_TRUE(message["whole"].get<bool>()) << c.asked;
+        std::vector<int> windows;
+        for (const nlohmann::json& p : message["pictures"]) {
+            const int w = p["window"].get<int>();
+            windows.push_back(w);
+            // The picture of a window of width W panel units at scale S is ceil(W × S) pixels wide.
+            const double units_w = layout["windows"][w]["width"].get<double>() / layout["scale"].get<double>();
+            const double units_h = layout["windows"][w]["height"].get<double>() / layout["scale"].get<double>();
+            const auto [pw, ph] = png_size(p["png"].get<std::string>());
+            EXPECT_NEAR(pw, units_w * c.scale, 1.0) << c.asked << " window " << w;
+            EXPECT_NEAR(ph, units_h * c.scale, 1.0) << c.asked << " window " << w;
+        }
+        if (c.window < 0) {
+            EXPECT_EQ(windows.size(), layout["windows"].size()) << c.asked;
+        } else {
+            EXPECT_EQ(windows, std::vector<int>{c.window}) << c.asked;
+        }
+    }
+    // Only the scales the server draws, only its windows.
+    for (const char* refused : {"&scale=0.3", "&scale=0", "&scale=4.25", "&scale=nan", "&window=5", "&window=-1"}) {
+        EXPECT_EQ(get_status(port_, "/api/stream?token=" + token_ + refused), 400) << refused;
+    }
+}
+
+// The pages: the pilot's (whole, or one window by its title) and the
+// instructor's, each with its token; a title with control characters is refused.
+TEST_F(ServedPanel, ThePilotsWindowPagesAndTheInstructorsPageCarryTheToken) {
+    for (const char* page : {"/", "/?window=Pedestal", "/?window=Radio%20Stack", "/?window=No%20such", "/instructor"}) {
+        std::string body;
+        EXPECT_EQ(get_status(port_, page, &body), 200) << page;
+        EXPECT_NE(body.find("name=\"panel-token\" content=\"" + token_ + "\""), std::string::npos) << page;
+    }
+    for (const char* refused : {"/?window=", "/?window=a%0Ab", "/?window=Pedestal&window=Overhead", "/?windows=1"}) {
+        EXPECT_EQ(get_status(port_, refused), 400) << refused;
+    }
+}
+
+// A server for the home network, over loopback: 127.0.0.2 is not the
+// loopback address a local page comes in on, so its devices pair first.
+TEST_F(ServedPanel, ADeviceOffLoopbackDrivesNothingUntilPaired) {
+    PanelServer lan(*session_, fs::path(PANEL_SOURCE_DIR) / "web");
+    const int port = lan.bind("127.0.0.2", 0);
+    ASSERT_GT(port, 0);
+    std::thread listening([&] { lan.listen(); });
+    httplib::Client device("127.0.0.2", port);
+    device.set_read_timeout(10, 0);
+    const auto status = [&](const char* method, const std::string& path, const httplib::Headers& headers) {
+        auto r = std::string(method) == "POST" ? device.Post(path.c_str(), headers, "", "text/plain")
+                                               : device.Get(path.c_str(), headers);
+        return r ? r->status : -1;
+    };
+    const httplib::Headers with_token = {{"X-Panel-Token", lan.token()}};
+    const std::string press = "/api/press?window=2&x=100&y=100";
+
+    auto page = device.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("name=\"pair\""), std::string::npos) << "the page asks for the code";
+    EXPECT_EQ(page->body.find(lan.token()), std::string::npos) << "and gives no token";
+    for (const char* path : {"/api/layout", "/api/status", "/api/stream", "/api/recordings", "/sound/Click4.wav"}) {
+        EXPECT_EQ(status("GET", path, {}), 403) << path;
+    }
+    EXPECT_EQ(status("POST", press, with_token), 403) << "the token alone drives nothing";
+
+    const std::string code = lan.new_pairing_code();
+    auto wrong = device.Get("/?pair=0000000000000000");
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(wrong->status, 403);
+    EXPECT_FALSE(wrong->has_header("Set-Cookie"));
+    auto paired = device.Get(("/?pair=" + code).c_str());
+    ASSERT_TRUE(paired);
+    EXPECT_EQ(paired->status, 303);
+    EXPECT_EQ(paired->get_header_value("Location"), "/");
+    const std::string set_cookie = paired->get_header_value("Set-Cookie");
+    ASSERT_TRUE(set_cookie.starts_with("panel_pair=")) << set_cookie;
+    const std::string cookie = set_cookie.substr(0, set_cookie.find(';'));
+    auto again = device.Get(("/?pair=" + code).c_str());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 403) << "a code works once";
+
+    httplib::Headers with_cookie = {{"Cookie", "other=1; " + cookie}};
+    EXPECT_EQ(status("GET", "/api/layout", with_cookie), 200);
+    with_cookie.emplace("X-Panel-Token", lan.token());
+    EXPECT_EQ(status("POST", press, with_cookie), 200) << "a paired device drives the panel";
+    EXPECT_EQ(status("POST", "/api/release", with_cookie), 200);
+    EXPECT_EQ(status("POST", press, {{"Cookie", "panel_pair=" + std::string(64, '0')}, {"X-Panel-Token", lan.token()}}),
+              403)
+        << "a made-up cookie drives nothing";
+
+    lan.stop();
+    listening.join();
+}
+
+}  // namespace
+}  // namespace panelhost::serve
