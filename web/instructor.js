@@ -12,7 +12,7 @@ const engineInputs = ['left_engine', 'right_engine'];    // switches shown as en
 const page = {
   layout: null,
   status: null,
-  sound: new PanelSound(false),
+  sound: new PanelSound('instructor', false),
   after: { events: 0, sounds: 0, messages: 0 },   // the last records read
   polls: 0,
   lastFlight: null,            // the last recorded flight: {text, script, trace, actions}

@@ -372,7 +372,7 @@ async function start() {
       await pause(1000);
     }
   }
-  page.sound = new PanelSound(true);
+  page.sound = new PanelSound('pilot', true);
   wireSoundButton(document.getElementById('sound'), page.sound);
   // For a test to read, as before the sound had its own file.
   page.loops = page.sound.loops;

@@ -5,9 +5,11 @@
 'use strict';
 
 class PanelSound {
-  // `wanted`: whether this kind of page plays sound until told otherwise.
-  constructor(wanted, onChange) {
-    const kept = localStorage.getItem('panel-sound');
+  // `wanted`: whether this kind of page (`kind`, "pilot" or "instructor")
+  // plays sound until told otherwise on this device.
+  constructor(kind, wanted, onChange) {
+    this.key = 'panel-sound-' + kind;
+    const kept = localStorage.getItem(this.key);
     this.wanted = kept === null ? wanted : kept === 'on';
     this.blocked = false;
     this.onChange = onChange || (() => {});
@@ -24,7 +26,7 @@ class PanelSound {
   // Turned on or off by the page's button (a user gesture: sound may start).
   set(wanted) {
     this.wanted = wanted;
-    localStorage.setItem('panel-sound', wanted ? 'on' : 'off');
+    localStorage.setItem(this.key, wanted ? 'on' : 'off');
     this.apply();
   }
 

@@ -55,18 +55,21 @@ def check(condition, what):
 # ---- the DevTools protocol over --remote-debugging-pipe (fd 3 in, fd 4 out) ----------
 
 class DevTools:
-    def __init__(self, chromium, user_data_dir):
+    def __init__(self, chromium, user_data_dir, autoplay=True):
         self.to_browser_r, self.to_browser_w = os.pipe()
         self.from_browser_r, self.from_browser_w = os.pipe()
         flags = [
             "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
             "--disable-component-update", "--disable-sync", "--user-data-dir=" + user_data_dir,
-            "--remote-debugging-pipe", "--autoplay-policy=no-user-gesture-required",
-            "--window-size=1366,768", "--mute-audio",
+            "--remote-debugging-pipe", "--window-size=1366,768", "--mute-audio",
             # Pages side by side, as on a home cockpit's screens: none held back in the background.
             "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
             "--disable-backgrounding-occluded-windows",
         ]
+        if autoplay:
+            flags.append("--autoplay-policy=no-user-gesture-required")
+        else:
+            flags.append("--autoplay-policy=document-user-activation-required")
         if os.geteuid() == 0:
             flags.append("--no-sandbox")   # Chromium's sandbox refuses to run as root
 
@@ -767,6 +770,27 @@ class NoRedirects(urllib.request.HTTPRedirectHandler):
         return None
 
 
+def sound_waits_for_a_gesture(chromium, base, folder):
+    """In a browser that lets no page play before a gesture, the pilot's
+    page offers "sound on", and one press of it turns the sound on."""
+    browser = DevTools(chromium, os.path.join(folder, "chromium-profile-2"), autoplay=False)
+    try:
+        tab = browser.open_page(base + "/")
+        pictures_drawn(tab)
+        shown = lambda: tab.evaluate("[document.getElementById('sound').textContent, window.panelPage.sound.blocked]")
+        offered = wait_for("the sound on button", lambda: shown() == ["sound on", True], 5)
+        check(offered, "a page opened without a gesture offers its \"sound on\" button")
+        x, y = tab.evaluate("(() => { const r = document.getElementById('sound').getBoundingClientRect();"
+                            " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+        tab.mouse("mouseMoved", x, y)
+        tab.mouse("mousePressed", x, y, buttons=1)
+        tab.mouse("mouseReleased", x, y)
+        on = wait_for("the sound on", lambda: shown() == ["sound off", False], 5)
+        check(on, "and pressed, the page plays its sounds (its button now turns them off)")
+    finally:
+        browser.close()
+
+
 def refused(url, method="GET", headers=None):
     """The status, body and headers of a request, as the server answers it
     (a redirection is not followed)."""
@@ -886,6 +910,7 @@ def main():
             time.sleep(1.0)
             instructor.screenshot(os.path.join(args.pictures, "browser-instructor-page.png"))
         server = server_found_again(pilot_tab, instructor, server, base, panelhost, panel_cfg, folder)
+        sound_waits_for_a_gesture(chromium, base, folder)
         pairing(browser, panelhost, panel_cfg, folder)
         print("1 passed, 0 failed", flush=True)
         return 0
