@@ -52,10 +52,9 @@ void ScaledFeeds::rebind(const PanelCore& core) {
 
 void ScaledFeeds::draw_changes(const PanelCore& core, std::unique_lock<std::mutex>& lock, const std::uint64_t& epoch) {
     const std::uint64_t drawing_in = epoch;
-    // A feed made while the lock is given up is drawn on the next update.
-    std::vector<Scaled*> feeds;
-    for (auto& [k, s] : feeds_) feeds.push_back(s.get());
-    for (Scaled* s : feeds) {
+    // Feeds are only ever added, and a map's iterators outlive that: a feed
+    // added while the lock is given up is drawn now or on the next update.
+    for (auto& [k, s] : feeds_) {
         bool any = false;
         for (int n : s->watchers) any = any || n > 0;
         if (!any) continue;
