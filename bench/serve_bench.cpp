@@ -421,7 +421,9 @@ void BM_ServePagesAtScale(benchmark::State& state) {
     const double scale = static_cast<double>(state.range(1)) / 4.0;
     for (auto _ : state) {
         std::vector<std::unique_ptr<Page>> open;
-        for (int i = 0; i < pages; ++i) open.push_back(std::make_unique<Page>(server(), "&scale=" + std::to_string(scale)));
+        open.reserve(static_cast<std::size_t>(pages));
+        const std::string asked = "&scale=" + std::to_string(scale);
+        for (int i = 0; i < pages; ++i) open.push_back(std::make_unique<Page>(server(), asked));
         std::this_thread::sleep_for(2s);   // past each page's whole windows
         for (auto& p : open) p->take_tally();
         const double share =
@@ -449,11 +451,12 @@ BENCHMARK(BM_ServePagesAtScale)
 void BM_ServePressReachesEveryPage(benchmark::State& state) {
     if (!ready(state, Flight::engines_running)) return;
     const int fuel_panel = server().gauge_index("Taliq Fuel Panel");
-    const std::string pedestal = "&window=" + std::to_string(server().layout()["gauges"][fuel_panel]["window"].get<int>());
+    const std::string pedestal =
+        "&window=" + std::to_string(server().layout()["gauges"][fuel_panel]["window"].get<int>());
     for (auto _ : state) {
         std::vector<std::unique_ptr<Page>> pages;
-        for (const std::string& asked : {std::string("&scale=1"), std::string("&scale=2"), "&scale=1.5" + pedestal,
-                                         "&scale=3" + pedestal}) {
+        for (const std::string& asked :
+             {std::string("&scale=1"), std::string("&scale=2"), "&scale=1.5" + pedestal, "&scale=3" + pedestal}) {
             pages.push_back(std::make_unique<Page>(server(), asked));
         }
         std::this_thread::sleep_for(2s);

@@ -33,7 +33,7 @@ std::string gauge_ref(const std::string& gauge) { return "g[" + lua_string(gauge
 // climbs at most this many folders.
 constexpr int nearby_levels = 2;
 
-FlightScript::FlightScript(std::filesystem::path panel_cfg, const std::filesystem::path& saved_in)
+FlightScript::FlightScript(const std::filesystem::path& panel_cfg, const std::filesystem::path& saved_in)
     : by_name_((panel_cfg.parent_path().filename() / panel_cfg.filename()).generic_string()) {
     if (saved_in.empty()) return;
     const std::filesystem::path way = panel_cfg.lexically_relative(saved_in);
@@ -81,25 +81,28 @@ void FlightScript::set_failure(std::uint64_t update, int failure, bool active) {
 }
 
 std::string FlightScript::text(std::uint64_t update) const {
-    std::string script = "-- A flight recorded by `panelhost serve`; `panelhost script` flies it again.\n"
-                         "local p = panel.new{model = true}\n"
-                         "-- Its panel: where it lay from this script's folder, else the aircraft\n"
-                         "-- folder of that name in the folder the script is run from.\n"
-                         "local function found(file)\n"
-                         "  local f = io.open(file)\n"
-                         "  if f then f:close() end\n"
-                         "  return f ~= nil\n"
-                         "end\n"
-                         "local here = arg[0]:match(\"^(.*)[/\\\\]\") or \".\"\n"
-                         "local panel_cfg = " + lua_string(by_name_) + "\n";
+    std::string script =
+        "-- A flight recorded by `panelhost serve`; `panelhost script` flies it again.\n"
+        "local p = panel.new{model = true}\n"
+        "-- Its panel: where it lay from this script's folder, else the aircraft\n"
+        "-- folder of that name in the folder the script is run from.\n"
+        "local function found(file)\n"
+        "  local f = io.open(file)\n"
+        "  if f then f:close() end\n"
+        "  return f ~= nil\n"
+        "end\n"
+        "local here = arg[0]:match(\"^(.*)[/\\\\]\") or \".\"\n"
+        "local panel_cfg = " +
+        lua_string(by_name_) + "\n";
     if (!beside_.empty()) {
         script += "if found(here .. \"/\" .. " + lua_string(beside_) + ") then panel_cfg = here .. \"/\" .. " +
                   lua_string(beside_) + " end\n";
     }
-    script += "if not found(panel_cfg) then error(\"no \" .. panel_cfg .. \" here: run the flight in the folder that "
-              "holds the aircraft folder\") end\n"
-              "local g = p:open(panel_cfg)\n"
-              "local held   -- the gauge pressed last: a release lets it go\n";
+    script +=
+        "if not found(panel_cfg) then error(\"no \" .. panel_cfg .. \" here: run the flight in the folder that "
+        "holds the aircraft folder\") end\n"
+        "local g = p:open(panel_cfg)\n"
+        "local held   -- the gauge pressed last: a release lets it go\n";
     script += body_;
     if (update > stepped_) script += "p:step(" + std::to_string(update - stepped_) + ")\n";
     return script;

@@ -15,7 +15,7 @@ public:
     // update. The script names the panel so that it travels: from the folder
     // it is saved in (`saved_in`, when the two are near), else as the
     // aircraft folder's name and the file's in the folder it is run from.
-    explicit FlightScript(std::filesystem::path panel_cfg, const std::filesystem::path& saved_in = {});
+    explicit FlightScript(const std::filesystem::path& panel_cfg, const std::filesystem::path& saved_in = {});
 
     // Each action comes after `update` updates of the flight.
     void press(std::uint64_t update, const std::string& gauge, int x, int y);

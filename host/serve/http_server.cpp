@@ -118,8 +118,8 @@ bool PanelServer::refused_unpaired(const httplib::Request& req, httplib::Respons
     if (page && req.has_param("pair")) {
         // The pairing address: its code for the cookie, then the page
         // without the code in the address bar or the history.
-        const auto cookie = req.get_param_value_count("pair") == 1 ? pairing_.redeem(req.get_param_value("pair"))
-                                                                   : std::nullopt;
+        const auto cookie =
+            req.get_param_value_count("pair") == 1 ? pairing_.redeem(req.get_param_value("pair")) : std::nullopt;
         if (!cookie) {
             pairing_page(res, 403, "That code is wrong, used or expired: ask for a new one (panelhost serve --pair).");
             return true;
@@ -147,7 +147,9 @@ void PanelServer::pairing_page(httplib::Response& res, int status, const std::st
     const auto it = assets_.find("pair.html");
     std::ifstream in(it == assets_.end() ? fs::path() : it->second, std::ios::binary);
     body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (body.empty()) body = "<!doctype html><title>Pair this device</title><p>Open the pairing address that panelhost serve printed.";
+    if (body.empty())
+        body =
+            "<!doctype html><title>Pair this device</title><p>Open the pairing address that panelhost serve printed.";
     const std::string slot = "<p id=\"why\"></p>";
     const std::size_t at = body.find(slot);
     if (at != std::string::npos) body.replace(at, slot.size(), "<p id=\"why\">" + why + "</p>");

@@ -55,7 +55,7 @@ std::string typed_code(std::string_view typed) {
     return code;
 }
 
-}  // namespace
+}   // namespace
 
 std::string random_bytes(std::size_t length) {
     std::string bytes(length, '\0');
@@ -105,8 +105,8 @@ bool Pairing::paired(std::string_view cookie) const {
 }
 
 std::string pairing_cookie_header(const std::string& cookie) {
-    return std::string(Pairing::cookie_name) + "=" + cookie + "; Path=/; Max-Age=" +
-           std::to_string(cookie_days * 24 * 3600) + "; HttpOnly; SameSite=Strict";
+    return std::string(Pairing::cookie_name) + "=" + cookie +
+           "; Path=/; Max-Age=" + std::to_string(cookie_days * 24 * 3600) + "; HttpOnly; SameSite=Strict";
 }
 
 std::optional<std::string_view> cookie_value(std::string_view header, std::string_view name) {
@@ -122,4 +122,4 @@ std::optional<std::string_view> cookie_value(std::string_view header, std::strin
     return std::nullopt;
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -34,7 +34,7 @@ public:
 private:
     std::function<Clock::time_point()> now_;
     mutable std::mutex mutex_;
-    std::string code_;                     // empty: none waiting
+    std::string code_;   // empty: none waiting
     Clock::time_point code_expires_{};
     std::vector<std::string> cookies_;
 };
@@ -54,4 +54,4 @@ std::string random_bytes(std::size_t length);
 // lengths.
 bool same_secret(std::string_view a, std::string_view b);
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -67,9 +67,11 @@ int ask_for_new_pairing_code(int port) {
                   << " is left over): start it again\n";
         return 2;
     }
-    std::printf("panelhost serve: the panelhost serve on port %d (process %ld) prints a new pairing address in its "
-                "terminal\n", port, pid);
+    std::printf(
+        "panelhost serve: the panelhost serve on port %d (process %ld) prints a new pairing address in its "
+        "terminal\n",
+        port, pid);
     return 0;
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -28,4 +28,4 @@ private:
 // on standard output or standard error.
 int ask_for_new_pairing_code(int port);
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -147,10 +147,10 @@ private:
     int speed_ = 1;
     int steps_asked_ = 0;                     // single updates asked for while paused
     std::uint64_t epoch_ = 0;
-    std::uint64_t news_ = 0;                  // grows with every published update and control change
+    std::uint64_t news_ = 0;   // grows with every published update and control change
     std::chrono::steady_clock::time_point last_drawn_{};
-    PictureFeed pictures_;                    // whole windows at the panel's own scale
-    ScaledFeeds feeds_;                       // the streams' pictures at their own scales
+    PictureFeed pictures_;   // whole windows at the panel's own scale
+    ScaledFeeds feeds_;      // the streams' pictures at their own scales
     PanelLog log_;
     FlightRecording recording_;
     std::uint64_t generation_ = 0;            // grows with every mouse action

@@ -43,7 +43,17 @@ constexpr std::array<Blocks, max_version + 1> level_m = {{
 
 // The alignment patterns' centres on each axis (none in version 1).
 constexpr std::array<std::array<int, 3>, max_version + 1> alignment_centres = {{
-    {}, {}, {6, 18}, {6, 22}, {6, 26}, {6, 30}, {6, 34}, {6, 22, 38}, {6, 24, 42}, {6, 26, 46}, {6, 28, 50},
+    {},
+    {},
+    {6, 18},
+    {6, 22},
+    {6, 26},
+    {6, 30},
+    {6, 34},
+    {6, 22, 38},
+    {6, 24, 42},
+    {6, 26, 46},
+    {6, 28, 50},
 }};
 
 int character_count_bits(int version) { return version <= 9 ? 8 : 16; }
@@ -103,7 +113,8 @@ std::vector<std::uint8_t> data_codewords(std::string_view text, int version) {
         for (std::size_t j = 0; j < 8; ++j) b = static_cast<std::uint8_t>(b << 1 | (bits[i + j] ? 1 : 0));
         bytes.push_back(b);
     }
-    for (std::size_t i = 0; bytes.size() * 8 < static_cast<std::size_t>(capacity_bits); ++i) bytes.push_back(pad_bytes[i % 2]);
+    for (std::size_t i = 0; bytes.size() * 8 < static_cast<std::size_t>(capacity_bits); ++i)
+        bytes.push_back(pad_bytes[i % 2]);
     return bytes;
 }
 
@@ -136,23 +147,32 @@ std::vector<std::uint8_t> interleaved_codewords(const std::vector<std::uint8_t>&
 
 bool masked(int mask, int x, int y) {
     switch (mask) {
-        case 0: return (x + y) % 2 == 0;
-        case 1: return y % 2 == 0;
-        case 2: return x % 3 == 0;
-        case 3: return (x + y) % 3 == 0;
-        case 4: return (x / 3 + y / 2) % 2 == 0;
-        case 5: return x * y % 2 + x * y % 3 == 0;
-        case 6: return (x * y % 2 + x * y % 3) % 2 == 0;
-        default: return ((x + y) % 2 + x * y % 3) % 2 == 0;
+    case 0:
+        return (x + y) % 2 == 0;
+    case 1:
+        return y % 2 == 0;
+    case 2:
+        return x % 3 == 0;
+    case 3:
+        return (x + y) % 3 == 0;
+    case 4:
+        return (x / 3 + y / 2) % 2 == 0;
+    case 5:
+        return x * y % 2 + x * y % 3 == 0;
+    case 6:
+        return (x * y % 2 + x * y % 3) % 2 == 0;
+    default:
+        return ((x + y) % 2 + x * y % 3) % 2 == 0;
     }
 }
 
 class Symbol {
 public:
     explicit Symbol(int version)
-        : version_(version), size_(17 + 4 * version),
-          dark_(static_cast<std::size_t>(size_ * size_), false),
-          function_(static_cast<std::size_t>(size_ * size_), false) {
+        : version_(version),
+          size_(17 + 4 * version),
+          dark_(static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_), false),
+          function_(static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_), false) {
         draw_function_patterns();
     }
 
@@ -238,7 +258,7 @@ public:
                         light_before = light_before && !at(b - k);
                         light_after = light_after && !at(b + 6 + k);
                     }
-                    score += 40 * (light_before + light_after);
+                    score += 40L * (int{light_before} + int{light_after});
                 }
             }
         }
@@ -255,7 +275,9 @@ public:
     }
 
 private:
-    std::size_t index(int x, int y) const { return static_cast<std::size_t>(y * size_ + x); }
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(size_) + static_cast<std::size_t>(x);
+    }
 
     void set_function(int x, int y, bool dark) {
         dark_[index(x, y)] = dark;
@@ -286,7 +308,8 @@ private:
                 if (on_finder) continue;
                 for (int dy = -2; dy <= 2; ++dy) {
                     for (int dx = -2; dx <= 2; ++dx) {
-                        set_function(centres[static_cast<std::size_t>(i)] + dx, centres[static_cast<std::size_t>(j)] + dy,
+                        set_function(centres[static_cast<std::size_t>(i)] + dx,
+                                     centres[static_cast<std::size_t>(j)] + dy,
                                      std::max(std::abs(dx), std::abs(dy)) != 1);
                     }
                 }
@@ -310,7 +333,7 @@ private:
     std::vector<bool> dark_, function_;
 };
 
-}  // namespace
+}   // namespace
 
 QrCode::QrCode(int version, int mask, std::vector<bool> modules)
     : version_(version), size_(17 + 4 * version), mask_(mask), modules_(std::move(modules)) {}
@@ -318,9 +341,8 @@ QrCode::QrCode(int version, int mask, std::vector<bool> modules)
 std::optional<QrCode> QrCode::encode(std::string_view text) {
     int version = 1;
     // The mode (4 bits) and the count before the bytes.
-    while (version <= max_version &&
-           4 + character_count_bits(version) + 8 * static_cast<int>(text.size()) >
-               level_m[static_cast<std::size_t>(version)].data_total() * 8) {
+    while (version <= max_version && 4 + character_count_bits(version) + 8 * static_cast<int>(text.size()) >
+                                         level_m[static_cast<std::size_t>(version)].data_total() * 8) {
         ++version;
     }
     if (version > max_version) return std::nullopt;
@@ -370,4 +392,4 @@ std::string QrCode::terminal_text(bool colour) const {
     return out;
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -15,9 +15,11 @@ public:
     static std::optional<QrCode> encode(std::string_view text);
 
     int version() const { return version_; }
-    int size() const { return size_; }           // modules on a side: 17 + 4 × version
+    int size() const { return size_; }   // modules on a side: 17 + 4 × version
     int mask() const { return mask_; }
-    bool dark(int x, int y) const { return modules_[static_cast<std::size_t>(y * size_ + x)]; }
+    bool dark(int x, int y) const {
+        return modules_[static_cast<std::size_t>(y) * static_cast<std::size_t>(size_) + static_cast<std::size_t>(x)];
+    }
 
     // The code with its quiet zone of 4 modules, two rows to a line in
     // Unicode half blocks. With `colour`, ANSI colours put dark modules on a
@@ -32,4 +34,4 @@ private:
     std::vector<bool> modules_;
 };
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

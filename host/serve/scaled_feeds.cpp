@@ -73,4 +73,4 @@ std::string ScaledFeeds::changes(double scale, int window, std::vector<std::uint
     return feeds_.at(key(scale))->feed.changes(had, window);
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

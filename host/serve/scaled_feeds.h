@@ -53,4 +53,4 @@ private:
     std::map<int, std::unique_ptr<Scaled>> feeds_;   // by scale in millionths
 };
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

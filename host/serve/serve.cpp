@@ -32,10 +32,12 @@ fs::path absolute_or_empty(const std::string& path) { return path.empty() ? fs::
 // with the same address as a QR code for a tablet's camera.
 void print_pairing(const std::string& address, const std::string& code, int port) {
     const std::string url = address + "?pair=" + code;
-    std::printf("panelhost serve: to pair a device, open %s (the code works once, for %d minutes; "
-                "panelhost serve --pair --port %d prints a new one)\n",
-                url.c_str(), static_cast<int>(Pairing::code_life.count()), port);
-    if (const auto qr = QrCode::encode(url)) std::fputs(qr->terminal_text(::isatty(STDOUT_FILENO) != 0).c_str(), stdout);
+    std::printf(
+        "panelhost serve: to pair a device, open %s (the code works once, for %d minutes; "
+        "panelhost serve --pair --port %d prints a new one)\n",
+        url.c_str(), static_cast<int>(Pairing::code_life.count()), port);
+    if (const auto qr = QrCode::encode(url))
+        std::fputs(qr->terminal_text(::isatty(STDOUT_FILENO) != 0).c_str(), stdout);
     std::fflush(stdout);
 }
 
@@ -49,9 +51,11 @@ void add_serve_command(CLI::App& app, ServeOptions& o) {
     serve->add_option("--panel", o.panel, "the panel.cfg whose gauges are served")->type_name("FILE");
     serve->add_option("--port", o.port, "on http://127.0.0.1:N/ (default 8018; 0 takes a free port)")
         ->type_name("N")->transform(cl::whole_number(0, 65535));
-    serve->add_option("--listen", o.address,
-                      "another address than 127.0.0.1: devices there need pairing (a code printed with its QR code)")
-        ->type_name("ADDRESS")->each([&o](const std::string&) { o.address_given = true; });
+    serve
+        ->add_option("--listen", o.address,
+                     "another address than 127.0.0.1: devices there need pairing (a code printed with its QR code)")
+        ->type_name("ADDRESS")
+        ->each([&o](const std::string&) { o.address_given = true; });
     serve->add_flag("--pair", o.pair, "have the serve running on --port N print a new pairing address");
     serve->add_option("--scale", o.scale, "picture pixels per panel unit (default 1)")
         ->type_name("S")->check(cl::decimal_number(0.25, 4.0));

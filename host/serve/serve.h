@@ -17,7 +17,7 @@ struct ServeOptions {
     double scale = 1.0;
     std::string web;
     std::string gauges, aircraft, folder;
-    bool pair = false;            // ask the serve on --port for a new pairing code
+    bool pair = false;   // ask the serve on --port for a new pairing code
     const CLI::App* command = nullptr;
 };
 

@@ -596,7 +596,8 @@ def window_pages(browser, base, panel, pictures, shots):
             tab.screen(width, height, scale=2)
             doubled = wait_for("pictures at devicePixelRatio 2", lambda: (lambda g: g if g["pixels"][0] >= 2 *
                                g["width"] - 1 else None)(window_page_geometry(tab)), 10)
-            check(doubled["pixels"][0] > 1.8 * got["pixels"][0] and doubled["pixels"][0] <= 2 * doubled["width"] * 1.1 and
+            check(doubled["pixels"][0] > 1.8 * got["pixels"][0] and
+                  doubled["pixels"][0] <= 2 * doubled["width"] * 1.1 and
                   abs(doubled["pixels"][0] / doubled["pixels"][1] - got["pixels"][0] / got["pixels"][1]) < 0.02,
                   f"at devicePixelRatio 2 the pictures come twice the size ({got['pixels']} -> {doubled['pixels']}, "
                   f"scale {got['scale']} -> {doubled['scale']})")

@@ -93,14 +93,9 @@ TEST(PairingCookie, IsFoundAmongTheOthersOfACookieHeader) {
         std::optional<std::string_view> value;
     };
     const Case cases[] = {
-        {"panel_pair=abc", "abc"},
-        {"a=1; panel_pair=abc; b=2", "abc"},
-        {"a=1;panel_pair=abc", "abc"},
-        {"panel_pair=", ""},
-        {"xpanel_pair=abc", std::nullopt},
-        {"panel_pairx=abc", std::nullopt},
-        {"", std::nullopt},
-        {"a=1; b=2", std::nullopt},
+        {"panel_pair=abc", "abc"}, {"a=1; panel_pair=abc; b=2", "abc"}, {"a=1;panel_pair=abc", "abc"},
+        {"panel_pair=", ""},       {"xpanel_pair=abc", std::nullopt},   {"panel_pairx=abc", std::nullopt},
+        {"", std::nullopt},        {"a=1; b=2", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(cookie_value(c.header, "panel_pair"), c.value) << c.header;
 }
@@ -113,5 +108,5 @@ TEST(SameSecret, IsPlainEqualityOfBytes) {
     EXPECT_FALSE(same_secret(std::string_view("a\0c", 3), std::string_view("a\0d", 3)));
 }
 
-}  // namespace
-}  // namespace panelhost::serve
+}   // namespace
+}   // namespace panelhost::serve

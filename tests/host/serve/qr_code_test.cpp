@@ -58,8 +58,8 @@ TEST(QrCode, EachVersionsLastFittingTextIsReadBackWhole) {
         std::size_t length;
         int version;
     };
-    const Case cases[] = {{1, 1},    {14, 1},   {15, 2},   {26, 2},   {42, 3},   {62, 4},   {63, 5},
-                          {84, 5},   {106, 6},  {122, 7},  {123, 8},  {152, 8},  {180, 9},  {213, 10}};
+    const Case cases[] = {{1, 1},  {14, 1},  {15, 2},  {26, 2},  {42, 3},  {62, 4},  {63, 5},
+                          {84, 5}, {106, 6}, {122, 7}, {123, 8}, {152, 8}, {180, 9}, {213, 10}};
     const fs::path folder = fs::temp_directory_path() / ("qr_code_test_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     for (const Case& c : cases) {
@@ -116,5 +116,5 @@ TEST(QrCode, TheTerminalTextHasTwoModulesALineAndTheQuietZoneAround) {
     }
 }
 
-}  // namespace
-}  // namespace panelhost::serve
+}   // namespace
+}   // namespace panelhost::serve

@@ -768,7 +768,9 @@ std::pair<int, int> png_size(const std::string& base64) {
             bytes.push_back(static_cast<unsigned char>(held >> bits));
         }
     }
-    const auto be32 = [&](std::size_t at) { return bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]; };
+    const auto be32 = [&](std::size_t at) {
+        return bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+    };
     return {be32(16), be32(20)};
 }
 
@@ -779,7 +781,8 @@ TEST_F(ServedPanel, AStreamDrawsTheWindowsItShowsAtTheScaleItAsksFor) {
         double scale;
         int window;   // -1: every window
     };
-    const Case cases[] = {{"", 1.0, -1}, {"&scale=2", 2.0, -1}, {"&scale=2.5&window=2", 2.5, 2}, {"&scale=0.75&window=1", 0.75, 1}};
+    const Case cases[] = {
+        {"", 1.0, -1}, {"&scale=2", 2.0, -1}, {"&scale=2.5&window=2", 2.5, 2}, {"&scale=0.75&window=1", 0.75, 1}};
     const nlohmann::json layout = nlohmann::json::parse(get("/api/layout"));
     for (const Case& c : cases) {
         httplib::Client stream("127.0.0.1", port_);
@@ -887,5 +890,5 @@ TEST_F(ServedPanel, ADeviceOffLoopbackDrivesNothingUntilPaired) {
     listening.join();
 }
 
-}  // namespace
-}  // namespace panelhost::serve
+}   // namespace
+}   // namespace panelhost::serve
