@@ -39,6 +39,8 @@ async function findServerAgain() {
           connection.token = found[1];
           return;
         }
+        // A new server that does not know this device: its page asks for a pairing code.
+        if (text.includes('name="pair"')) location.reload();
       }
     } catch (e) {
       // no server yet
