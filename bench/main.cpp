@@ -71,7 +71,7 @@ void print_ratios(const KeepingReporter& k) {
     auto per_update = [&](const KeepingReporter::Result* r) { return r->seconds / updates_per_second; };
     if (paired) {
         const double ratio = paired->counters.at("host_over_floor");
-        line("host update / direct-call floor (model off, taking turns)", ratio, "x", "at most 1.5", ratio <= 1.5);
+        line("host update / direct-call floor (model off, taking turns)", ratio, "x", "at most 1.3", ratio <= 1.3);
     } else {
         not_taken("host update / direct-call floor (model off, taking turns)");
     }

@@ -11,6 +11,7 @@
 // still answers /api/window.png the way it did.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <lua.hpp>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -32,6 +33,8 @@
 #include <thread>
 #include <vector>
 
+#include "host/script/sim_names.h"
+
 extern char** environ;
 
 namespace {
@@ -40,7 +43,68 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Json = nlohmann::json;
 
-constexpr double window_seconds = 10.0;
+// SERVE_BENCH_WINDOW_SECONDS shortens the window (the test run's smoke run
+// takes half a second).
+const double window_seconds = [] {
+    const char* seconds = std::getenv("SERVE_BENCH_WINDOW_SECONDS");
+    return seconds != nullptr && std::atof(seconds) > 0.0 ? std::atof(seconds) : 10.0;
+}();
+
+// Where the pilot clicks to start an engine and the Ng readings the start
+// waits for, read from scenarios/lib/cockpit.lua, whose start_engine the
+// bench flies through the page: one way of starting an engine for the
+// stories and the bench.
+struct Spot {
+    int x, y;
+};
+struct StartControls {
+    Spot pump1, guard, start, centre, condition;
+    int pump1_on_picture;
+};
+struct CockpitStart {
+    double light_up_ng = 0.0;   // percent: the condition lever goes to the idle gate past it
+    StartControls sides[2]{};   // left, right
+    std::string error;
+};
+
+CockpitStart read_cockpit_start() {
+    CockpitStart start;
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    panelhost::script::open_sim_names(L);
+    if (luaL_dofile(L, COCKPIT_LUA_PATH) != LUA_OK) {
+        start.error = lua_tostring(L, -1);
+        lua_close(L);
+        return start;
+    }
+    auto number = [&](const char* field) {
+        lua_getfield(L, -1, field);
+        const double n = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        return n;
+    };
+    auto spot = [&](const char* field) {
+        lua_getfield(L, -1, field);
+        lua_rawgeti(L, -1, 1);
+        lua_rawgeti(L, -2, 2);
+        const Spot s{static_cast<int>(lua_tointeger(L, -2)), static_cast<int>(lua_tointeger(L, -1))};
+        lua_pop(L, 3);
+        return s;
+    };
+    start.light_up_ng = number("light_up_ng");
+    lua_getfield(L, -1, "sides");
+    const char* names[2] = {"left", "right"};
+    for (int i = 0; i < 2; ++i) {
+        lua_getfield(L, -1, names[i]);
+        start.sides[i] = {.pump1 = spot("pump1"), .guard = spot("guard"), .start = spot("start"),
+                          .centre = spot("centre"), .condition = spot("condition"),
+                          .pump1_on_picture = static_cast<int>(number("pump1_on_picture"))};
+        lua_pop(L, 1);
+    }
+    lua_close(L);
+    if (start.light_up_ng <= 0.0) start.error = std::string(COCKPIT_LUA_PATH) + " gives no light_up_ng";
+    return start;
+}
 
 // The served panel: one panelhost serve for every benchmark of the run.
 class Server {
@@ -61,6 +125,7 @@ public:
         // SERVE_BENCH_SCALE: the pictures' scale (serve's --scale).
         if (const char* scale = std::getenv("SERVE_BENCH_SCALE")) args.insert(args.end(), {"--scale", scale});
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         if (posix_spawn(&pid_, panelhost.c_str(), &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
@@ -153,34 +218,70 @@ public:
         post("/api/release");
         std::this_thread::sleep_for(100ms);
     }
-    double ng(const char* gauge) const {
+    Json element(const char* gauge, int index) const {
         const Json e = get("/api/elements?gauge=" + std::to_string(gauge_index(gauge)));
-        return e.is_null() ? 0.0 : e["elements"][1]["value"].get<double>();
+        return e.is_null() ? Json() : e["elements"][static_cast<std::size_t>(index)];
+    }
+    double ng(const char* gauge) const {   // percent
+        const Json e = element(gauge, 1);
+        return e.is_null() ? 0.0 : e["value"].get<double>() / 10.0;
+    }
+    // Waits, in the panel's time, until `done` holds; false after `seconds`.
+    template <class Done>
+    bool wait(double seconds, Done done) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
     }
 
-    // Both engines started as a pilot starts them, and running.
+    // Both engines started one after the other as scenarios/lib/cockpit.lua's
+    // start_engine starts one: boost pump 1 on, guard up, START, the
+    // condition lever to the idle gate once the Ng reads past light-off,
+    // then, at idle, the start switch back and the guard down. The panel
+    // runs at the page's fastest speed meanwhile.
     bool start_engines() {
         if (engines_started_) return true;
-        // Boost pumps 1, condition levers to run, guards up, start switches up.
-        click("Taliq Fuel Panel", 100, 92);
-        click("Taliq Fuel Panel", 300, 92);
-        click("Taliq Throttle", 356, 130);
-        click("Taliq Throttle", 430, 130);
-        click("Taliq Starter Panel", 10, 60);
-        click("Taliq Starter Panel", 55, 20);
-        click("Taliq Starter Panel", 217, 60);
-        click("Taliq Starter Panel", 157, 20);
-        for (int i = 0; i < 600 && (ng("Taliq L-NG") < 500 || ng("Taliq R-NG") < 500); ++i) {
-            std::this_thread::sleep_for(100ms);
+        const CockpitStart cockpit = read_cockpit_start();
+        if (!cockpit.error.empty()) {
+            start_error_ = cockpit.error;
+            return false;
         }
-        click("Taliq Starter Panel", 55, 70);
-        click("Taliq Starter Panel", 157, 70);
+        constexpr double idle_ng = 51.49;
+        constexpr int speed = 8;
+        constexpr double limit = 20.0 * 3 / speed;   // cockpit.lua's 20 s a wait, with room for a loaded machine
+        post("/api/speed?speed=" + std::to_string(speed));
+        const char* ng_gauges[2] = {"Taliq L-NG", "Taliq R-NG"};
+        for (int side = 0; side < 2 && start_error_.empty(); ++side) {
+            const StartControls& c = cockpit.sides[side];
+            const char* ng_gauge = ng_gauges[side];
+            const Json pump = element("Taliq Fuel Panel", c.pump1_on_picture);
+            if (!pump.is_null() && pump["hidden"].get<bool>()) click("Taliq Fuel Panel", c.pump1.x, c.pump1.y);
+            click("Taliq Starter Panel", c.guard.x, c.guard.y);
+            click("Taliq Starter Panel", c.start.x, c.start.y);
+            if (!wait(limit, [&] { return ng(ng_gauge) > cockpit.light_up_ng; })) {
+                start_error_ = std::string(ng_gauge) + " never read past light-off";
+                break;
+            }
+            click("Taliq Throttle", c.condition.x, c.condition.y);
+            if (!wait(limit, [&] { return ng(ng_gauge) >= idle_ng; })) {
+                start_error_ = std::string(ng_gauge) + " never reached idle";
+                break;
+            }
+            click("Taliq Starter Panel", c.centre.x, c.centre.y);
+            click("Taliq Starter Panel", c.guard.x, c.guard.y);
+        }
+        post("/api/speed?speed=1");
         // And the wiper on, so that one window changes in every update.
         click("Taliq wiper switch", 38, 15);
-        std::this_thread::sleep_for(3s);
-        engines_started_ = ng("Taliq L-NG") >= 500 && ng("Taliq R-NG") >= 500;
+        std::this_thread::sleep_for(1s);
+        engines_started_ = start_error_.empty() && ng("Taliq L-NG") >= idle_ng && ng("Taliq R-NG") >= idle_ng;
+        if (!engines_started_ && start_error_.empty()) start_error_ = "an engine left idle after its start";
         return engines_started_;
     }
+    const std::string& start_error() const { return start_error_; }
 
 private:
     fs::path folder_;
@@ -189,6 +290,7 @@ private:
     std::string token_;
     Json layout_;
     bool engines_started_ = false;
+    std::string start_error_;
 };
 
 Server& server() {
@@ -276,7 +378,7 @@ bool ready(benchmark::State& state, Flight flight, bool stream = true) {
         return false;
     }
     if (flight == Flight::engines_running && !server().start_engines()) {
-        state.SkipWithError("the engines did not start");
+        state.SkipWithError(("the engines did not start: " + server().start_error()).c_str());
         return false;
     }
     return true;
@@ -297,6 +399,7 @@ void pages_watching(benchmark::State& state, Flight flight) {
     const int pages = static_cast<int>(state.range(0));
     for (auto _ : state) {
         std::vector<std::unique_ptr<Page>> open;
+        open.reserve(static_cast<std::size_t>(pages));
         for (int i = 0; i < pages; ++i) open.push_back(std::make_unique<Page>(server()));
         std::this_thread::sleep_for(2s);   // past each page's whole windows
         for (auto& p : open) p->take_tally();
@@ -377,6 +480,7 @@ void BM_ServeOldPollingPage(benchmark::State& state) {
         std::atomic<bool> stop{false};
         std::vector<std::uint64_t> pictures(static_cast<std::size_t>(windows), 0);
         std::vector<std::thread> pollers;
+        pollers.reserve(static_cast<std::size_t>(windows));
         for (int w = 0; w < windows; ++w) {
             pollers.emplace_back([&, w] {
                 httplib::Client c = server().client();

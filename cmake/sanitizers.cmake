@@ -9,6 +9,13 @@
 # than the modules that call through it, and the function check would make
 # every module export the type information of its callbacks.
 option(PANEL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# PANEL_SANITIZE_THREAD=ON builds every target with ThreadSanitizer instead
+# (with gcc, whose runtime is the shared library the modules link against).
+option(PANEL_SANITIZE_THREAD "Build with ThreadSanitizer" OFF)
+if(PANEL_SANITIZE_THREAD)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 
 if(PANEL_SANITIZE)
   set(panel_sanitize_flags -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=all

@@ -410,3 +410,5 @@ struct ModuleLinkage {
     std::uint32_t version;              // module_version_fs2002, or 0
     GaugeDefinition* const* gauges;     // null-terminated, in the module's order
 };
+
+#include "frame/layout_checks.h"

@@ -22,12 +22,12 @@ extern "C" GAUGE_EXPORT ModuleLinkage Linkage;
     };                                                                                          \
     GAUGE_EXPORT ModuleLinkage Linkage = {                                                      \
         .id = module_identifier,                                                                \
-        .init = init_routine,                                                                   \
-        .deinit = deinit_routine,                                                               \
+        .init = (init_routine),                                                                 \
+        .deinit = (deinit_routine),                                                             \
         .flags = 0,                                                                             \
         .priority = 0,                                                                          \
-        .version = version_word,                                                                \
-        .gauges = gauge_list,                                                                   \
+        .version = (version_word),                                                              \
+        .gauges = (gauge_list),                                                                 \
     }
 
 #define GAUGE_MODULE_WITH_LIST(version_word, gauge_list)                                        \

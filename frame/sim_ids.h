@@ -1,15 +1,18 @@
-// The simulator's numbers for the token variables and key events this
-// panel's modules use, one name each. The number stands beside the name so
-// that it can be checked against the simulator's tables; the host's token
-// table (host/token_table.cpp) gives each one's meaning and storage, and a
-// test keeps the two in step. Scripts see the same names as token.<name>
-// and event.<name>.
+// The simulator's numbers for the token variables, key events, failures and
+// tooltip strings this panel's modules use, one name each. The number stands
+// beside the name so that it can be checked against the simulator's tables.
+// The host's tables give each token's, event's and failure's meaning
+// (host/token_table.cpp, host/failure_table.cpp; tests keep them in step with
+// this file), and scripts see the same names as token.<name>, event.<name>
+// and failure.<name>.
 #pragma once
 
 #include <cstdint>
 
 using TokenId = std::uint32_t;      // a token variable's number
 using KeyEventId = std::uint32_t;   // 0x10000 plus the event's index
+using FailureId = std::int32_t;     // a simulator failure, as an element's failure list names it
+using StringId = std::int32_t;      // one of the simulator's own strings, as a mouse area's tooltip
 
 namespace token {
 
@@ -193,3 +196,50 @@ constexpr KeyEventId right_selector_left_external = 0x103DA;
 constexpr KeyEventId right_selector_set = 0x103DB;
 
 }  // namespace event
+
+namespace failure {
+
+// What each failure darkens on this panel.
+constexpr FailureId stall_warning = 1;        // the stall warning light
+constexpr FailureId engine_instruments = 2;   // rpm, ITT, Ng and torque needles, the rpm readouts
+constexpr FailureId adf = 5;                  // the ADF displays and the RMI's ADF pointer
+constexpr FailureId attitude_indicator = 8;   // the standby attitude indicator (shown as it is)
+constexpr FailureId comm_radios = 9;          // the COMM frequency displays
+constexpr FailureId fuel_flow = 10;           // the fuel-flow needles
+constexpr FailureId compass = 11;             // the RMI's compass card (frozen)
+constexpr FailureId nav1 = 14;                // the NAV 1 displays
+constexpr FailureId nav2 = 15;                // the NAV 2 displays and the RMI's NAV pointer
+constexpr FailureId transponder = 17;         // the transponder (its code stays shown)
+constexpr FailureId electrical_panel = 20;    // most lamps, readouts and needles
+
+}  // namespace failure
+
+// The simulator's strings that the modules' mouse areas show as tooltips,
+// named by what the area covers; their texts belong to the simulator.
+namespace tooltip_string {
+
+constexpr StringId flap_position_indicator = 0x3010;
+constexpr StringId propeller_levers = 0x3198;
+constexpr StringId left_propeller_lever = 0x3199;
+constexpr StringId right_propeller_lever = 0x319A;
+constexpr StringId power_levers = 0x31A0;
+constexpr StringId left_power_lever = 0x31A1;
+constexpr StringId right_power_lever = 0x31A2;
+constexpr StringId standby_attitude_indicator = 0xA004;
+constexpr StringId outside_air_temperature = 0xA12F;
+constexpr StringId annunciator_lamp_test = 0xA1E3;
+constexpr StringId crossfeed = 0xA43C;
+constexpr StringId transfer_pump = 0xAA42;
+constexpr StringId annunciator_panel = 0xAB0C;
+constexpr StringId main_tank_boost_pumps = 0xAB14;
+constexpr StringId flap_switch = 0xAB25;
+constexpr StringId lp_cocks = 0xAB27;
+constexpr StringId master_warning = 0xAB3C;
+constexpr StringId master_caution = 0xAB4C;
+constexpr StringId left_start_switch = 0xAB63;
+constexpr StringId right_start_switch = 0xAB64;
+constexpr StringId beta_and_reverse_range = 0xAB6C;
+constexpr StringId throttle_quadrant = 0xAB6D;
+constexpr StringId condition_levers = 0xAD05;
+
+}  // namespace tooltip_string

@@ -72,7 +72,7 @@ CLI::Validator trimmed() {
         "");
 }
 
-CLI::Validator token_number(TokenNames named) {
+CLI::Validator token_number(const TokenNames& named) {
     return CLI::Validator(
         [named](std::string& text) -> std::string {
             if (token_from_text(text)) return {};
@@ -212,7 +212,7 @@ std::string explanation(CLI::App& app, const CLI::App* command, const CLI::Parse
                    (option->get_positional() ? option->get_name() : option->get_name() + " " + option->get_type_name());
         }
     }
-    const std::string what = error.what();
+    std::string what = error.what();
     // CLI11's "--port: 1 required N missing": the value is not there.
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && what.ends_with(" missing")) {
         return what.substr(0, what.find(':')) + " needs a value";

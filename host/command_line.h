@@ -32,7 +32,7 @@ CLI::Validator trimmed();
 // Token numbers as token_from_text reads them and, where `named` knows a
 // name, that name, rewritten to its number ("left_starter" -> "0x191").
 using TokenNames = std::function<std::optional<std::uint32_t>(const std::string& name)>;
-CLI::Validator token_number(TokenNames named = {});
+CLI::Validator token_number(const TokenNames& named = {});
 
 // --gauges and --aircraft, which every command takes (empty: beside panelhost).
 void add_folders(CLI::App& command, std::string& gauges, std::string& aircraft);

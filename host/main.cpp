@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -14,11 +15,14 @@
 #include "host/command_line.h"
 #include "host/host_error.h"
 #include "host/number_text.h"
+#include "host/output_file.h"
 #include "host/panel.h"
 #include "host/panelhost_commit.h"   // made at build time
+#include "host/run_stop.h"
 #include "host/token_table.h"
 #include "host/trace_file.h"
 #include "host/render/plot.h"
+#include "host/render/snapshot_file.h"
 #include "host/script/lua_panel.h"
 #if PANELHOST_SERVES
 #include "host/serve/serve.h"
@@ -49,6 +53,8 @@ struct ScriptOptions {
     std::vector<std::string> args;
     std::string trace;
     int memory_mb = static_cast<int>(panelhost::script::default_script_memory >> 20);
+    double time_limit = 0;
+    bool replay = false;
     std::string gauges, aircraft;
 };
 
@@ -75,16 +81,34 @@ CLI::Validator element_reference() {
         "");
 }
 
+// A picture is a PNG, and its name must not say otherwise.
+CLI::Validator picture_name() {
+    return CLI::Validator([](std::string& text) { return panelhost::picture_name_problem(text); }, "");
+}
+
+// An output's folder is there before the run, not found missing after it.
+CLI::Validator output_folder() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const std::filesystem::path folder = std::filesystem::path(text).parent_path();
+            std::error_code error;
+            if (text == "-" || folder.empty() || std::filesystem::is_directory(folder, error)) return {};
+            return "there is no folder " + folder.string() + " (make it first)";
+        },
+        "");
+}
+
 void add_run(CLI::App& app, RunOptions& o) {
     CLI::App* run = app.add_subcommand("run", "place a panel.cfg's gauges and run N updates");
     run->add_option("--panel", o.panel, "the panel.cfg whose gauges are placed")->required()->type_name("FILE");
     run->add_option("--updates", o.updates, "how many panel updates to run")
         ->required()->type_name("N")->transform(cl::whole_number(0, most_updates));
     run->add_option("--trace", o.trace, "write every key event, sound, message box and file written as JSON lines")
-        ->type_name("FILE");
+        ->type_name("FILE")->check(output_folder());
     run->add_flag("--model", o.model, "run the aircraft model (off by default: every token starts at 0)");
     CLI::Option* plot =
-        run->add_option("--plot", o.plot, "draw the followed values over the updates")->type_name("FILE.png");
+        run->add_option("--plot", o.plot, "draw the followed values over the updates")->type_name("FILE.png")
+            ->check(picture_name())->check(output_folder());
     const cl::TokenNames token_named = [](const std::string& name) -> std::optional<std::uint32_t> {
         const panelhost::TokenInfo* token = panelhost::find_token_named(name);
         return token != nullptr ? std::optional(token->number) : std::nullopt;
@@ -108,9 +132,13 @@ void add_script(CLI::App& app, ScriptOptions& o) {
         ->type_name("");
     script->add_option("--trace", o.trace,
                        "write each panel's record as JSON lines, a {\"panel\":N} line before each")
-        ->type_name("FILE");
+        ->type_name("FILE")->check(output_folder());
     script->add_option("--script-memory", o.memory_mb, "the most memory the script may take (default 256)")
         ->type_name("MB")->transform(cl::whole_number(1, most_script_memory_mb));
+    script->add_option("--script-time", o.time_limit, "end the script after this long (default: no limit)")
+        ->type_name("SECONDS")->check(cl::decimal_number(0.001, 1e9));
+    script->add_flag("--replay", o.replay,
+                     "run it as a recorded flight, without os, io and require (a recording's first line says so too)");
     cl::add_folders(*script, o.gauges, o.aircraft);
     script->footer("Options of panelhost may stand before or after the script; the script's own arguments that\n"
                    "start with - go after --:  panelhost script story.lua --trace t.jsonl -- --fast");
@@ -118,7 +146,8 @@ void add_script(CLI::App& app, ScriptOptions& o) {
 
 void add_snapshot(CLI::App& app, SnapshotOptions& o) {
     CLI::App* snapshot = app.add_subcommand("snapshot", "a picture of the panel as drawn");
-    snapshot->add_option("--out", o.out, "the picture to write")->required()->type_name("FILE.png");
+    snapshot->add_option("--out", o.out, "the picture to write (- for standard output)")->required()
+        ->type_name("FILE.png")->check(picture_name())->check(output_folder());
     CLI::Option* panel = snapshot->add_option("--panel", o.panel, "a panel.cfg's gauges after --updates N updates")
         ->type_name("FILE");
     snapshot->add_option("--updates", o.updates, "how many panel updates to run first (with --panel)")
@@ -130,7 +159,7 @@ void add_snapshot(CLI::App& app, SnapshotOptions& o) {
         ->type_name("S")->check(cl::decimal_number(0.1, 10));
     CLI::Option* model =
         snapshot->add_flag("--model", o.model, "run the aircraft model (the default, with --panel)")->needs(panel);
-    snapshot->add_flag_callback("--no-model", [&o] { o.model = false; }, "every token starts at 0, as in the gauge tests")
+    snapshot->add_flag_callback("--no-model", [&o] { o.model = false; }, "without the aircraft model: every token starts at 0")
         ->needs(panel)
         ->excludes(model);
     snapshot->add_option("--folder", o.folder, "with --panel: this working folder instead of a fresh copy")
@@ -164,13 +193,23 @@ std::vector<Followed> followed_values(const RunOptions& options, panelhost::Pane
             names += (names.empty() ? "\"" : ", \"") + g->name() + "\"";
         }
         if (found == nullptr) {
-            throw panelhost::HostError("--plot-elements: no gauge \"" + name + "\" on the panel (it has " + names +
-                                       ")");
+            std::string message = "--plot-elements: no gauge \"" + name + "\" on the panel (it has ";
+            message += names;
+            message += ')';
+            throw panelhost::HostError(message);
         }
         found->element(index);   // throws for an index the gauge does not have
         followed.push_back({.name = e, .gauge = found, .index = index});
     }
     return followed;
+}
+
+// A run's closing line goes to standard error when an output takes standard output.
+std::FILE* summary_stream(std::initializer_list<std::string> outputs) {
+    for (const std::string& output : outputs) {
+        if (output == "-") return stderr;
+    }
+    return stdout;
 }
 
 int run_panel(const RunOptions& options, const CLI::App* command) {
@@ -187,6 +226,7 @@ int run_panel(const RunOptions& options, const CLI::App* command) {
     } else {
         const std::vector<Followed> followed = followed_values(options, panel);
         std::vector<panelhost::render::Series> series;
+        series.reserve(followed.size());
         for (const Followed& f : followed) series.push_back({.name = f.name, .values = {}});
         const std::uint64_t first = panel.updates() + 1;
         for (int n = 0; n < options.updates; ++n) {
@@ -200,7 +240,8 @@ int run_panel(const RunOptions& options, const CLI::App* command) {
     }
     panel.close();   // the modules' own ends are part of the record
     const auto& recorder = panel.recorder();
-    std::printf("%zu gauges from %s, %d updates: %zu key events, %zu sounds, %zu message boxes\n", gauges.size(),
+    std::fprintf(summary_stream({options.trace, options.plot}),
+                 "%zu gauges from %s, %d updates: %zu key events, %zu sounds, %zu message boxes\n", gauges.size(),
                 options.panel.c_str(), options.updates, recorder.key_events().size(), recorder.sounds().size(),
                 recorder.messages().size());
     if (!options.trace.empty()) {
@@ -230,7 +271,10 @@ int snapshot_of_script(const SnapshotOptions& options, const std::vector<std::st
     const int code = panelhost::script::run_script(options.script, script_args,
                                                    {.gauge_dir = options.gauges, .aircraft_dir = options.aircraft});
     if (code != 0) return code;
-    if (!fs::exists(options.out, error) || fs::last_write_time(options.out, error) == before) {
+    // A device or standard output keeps no time of writing to compare.
+    const bool regular =
+        options.out != "-" && (fs::is_regular_file(options.out, error) || !fs::exists(options.out, error));
+    if (regular && (!fs::exists(options.out, error) || fs::last_write_time(options.out, error) == before)) {
         throw panelhost::HostError(options.script +
                                    " made no snapshot: call p:snapshot() where the panel is to be drawn");
     }
@@ -251,8 +295,9 @@ int snapshot(const SnapshotOptions& options, const cl::Parsed& parsed) {
                             .aircraft_dir = options.aircraft});
     const auto gauges = panel.open(options.panel);
     panel.step(options.updates);
-    panel.snapshot(options.out, options.scale);
-    std::printf("%zu gauges from %s after %d updates drawn in %s\n", gauges.size(), options.panel.c_str(),
+    panelhost::render::write_snapshot(panel, options.out, {.scale = options.scale});
+    std::fprintf(summary_stream({options.out}), "%zu gauges from %s after %d updates drawn in %s\n", gauges.size(),
+                 options.panel.c_str(),
                 options.updates, options.out.c_str());
     return 0;
 }
@@ -264,7 +309,9 @@ int run_script(const ScriptOptions& options, const std::vector<std::string>& aft
                                          {.gauge_dir = options.gauges,
                                           .aircraft_dir = options.aircraft,
                                           .trace = options.trace,
-                                          .memory_limit = static_cast<std::size_t>(options.memory_mb) << 20});
+                                          .memory_limit = static_cast<std::size_t>(options.memory_mb) << 20,
+                                          .time_limit = options.time_limit,
+                                          .replay = options.replay});
 }
 
 #if !PANELHOST_SERVES
@@ -274,7 +321,9 @@ constexpr const char* no_serve =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// An exception from setting up the options is panelhost's own fault: it ends
+// the program loudly rather than as a user's error.
+int main(int argc, char** argv) {   // NOLINT(bugprone-exception-escape)
     CLI::App app("panelhost: the simulator's panel system, stood in for, running the panel's gauge modules",
                  "panelhost");
     cl::set_up(app, "panelhost " PANELHOST_VERSION " (commit " PANELHOST_COMMIT ")");
@@ -302,6 +351,9 @@ int main(int argc, char** argv) {
     if (!parsed.after_separator.empty() && !takes_separated) {
         return cl::usage_error(parsed.command, "nothing goes after -- here (it comes before a script's own arguments)");
     }
+    // Ctrl-C and SIGTERM unwind a run, a script or a snapshot, so that its
+    // temporary working folder goes with it (serve takes them itself).
+    if (command != "serve") panelhost::stop_on_signals();
     try {
         if (command == "run") return run_panel(run, parsed.command);
         if (command == "script") return run_script(script, parsed.after_separator);
@@ -311,6 +363,9 @@ int main(int argc, char** argv) {
 #else
         return 2;   // not reached: answered before parsing
 #endif
+    } catch (const panelhost::Stopped& stopped) {
+        std::cerr << "panelhost: " << stopped.what() << '\n';
+        return panelhost::stop_status(stopped.reason());
     } catch (const std::exception& error) {
         std::cerr << "panelhost: " << error.what() << '\n';
         return 2;

@@ -8,7 +8,6 @@
 
 #include "host/host_error.h"
 #include "host/panel_core.h"
-#include "host/render/snapshot_file.h"
 
 namespace panelhost {
 
@@ -21,6 +20,7 @@ namespace fs = std::filesystem;
 
 const std::string& Gauge::module() const { return placed_->module_name; }
 const std::string& Gauge::name() const { return placed_->gauge_name; }
+const std::string& Gauge::window() const { return placed_->window; }
 bool Gauge::installed() const { return placed_->installed; }
 bool Gauge::loaded() const { return placed_->module != nullptr; }
 
@@ -77,7 +77,7 @@ void Gauge::install() { core_->install(*placed_); }
 
 // ---- Panel -----------------------------------------------------------------------
 
-Panel::Panel(PanelOptions options) : core_(std::make_unique<PanelCore>(options)) {}
+Panel::Panel(const PanelOptions& options) : core_(std::make_unique<PanelCore>(options)) {}
 Panel::~Panel() = default;
 
 void Panel::close() { core_->close(); }
@@ -211,10 +211,6 @@ void Panel::remove(const std::string& name) {
 const fs::path& Panel::folder() const { return core_->folder().path(); }
 
 void Panel::unload(const std::string& module) { core_->unload(module); }
-
-void Panel::snapshot(const fs::path& file, double scale, const fs::path& art_dir) const {
-    render::write_snapshot(*core_, file, {.scale = scale, .art_dir = art_dir});
-}
 
 std::vector<Gauge*> Panel::gauges() {
     std::vector<Gauge*> out;

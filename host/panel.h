@@ -45,6 +45,7 @@ class Gauge {
 public:
     const std::string& module() const;
     const std::string& name() const;
+    const std::string& window() const;        // the panel.cfg section it was opened in; empty when placed alone
     bool installed() const;
     bool loaded() const;                      // false once p:unload took its module
 
@@ -67,7 +68,7 @@ private:
 
 class Panel {
 public:
-    explicit Panel(PanelOptions options = {});
+    explicit Panel(const PanelOptions& options = {});
     ~Panel();
     Panel(const Panel&) = delete;
     Panel& operator=(const Panel&) = delete;
@@ -116,12 +117,9 @@ public:
 
     std::vector<Gauge*> gauges();             // in placement order
 
-    // Writes a PNG of the installed gauges as they show after the last update:
-    // at their panel.cfg positions and widths, the others in a row below.
-    // `scale` is picture pixels per panel unit; `art_dir` holds
-    // <module>/<id>.png (empty: the folder "art" beside each module).
-    void snapshot(const std::filesystem::path& file, double scale = 1.0,
-                  const std::filesystem::path& art_dir = {}) const;
+    // The machinery under this vocabulary, for what draws or serves the panel
+    // (render::write_snapshot).
+    const PanelCore& core() const { return *core_; }
 
 private:
     std::unique_ptr<PanelCore> core_;

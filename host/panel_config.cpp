@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "host/host_error.h"
+#include "host/input_text.h"
 
 namespace panelhost {
 
@@ -95,18 +96,25 @@ public:
         const auto fields = split(text, ',');
         const auto bang = fields[0].find('!');
         if (bang == std::string::npos || bang == 0 || bang + 1 == fields[0].size()) {
-            fail("a gauge entry reads module!Gauge Name, x, y, width (found \"" + value + "\")");
+            fail("a gauge entry reads module!Gauge Name, x, y, width (found " + quoted_input(value) + ")");
         }
         entry.module = trim(fields[0].substr(0, bang));
         entry.gauge = trim(fields[0].substr(bang + 1));
+        // A NUL would end the module's file name early ("libFSSound.so\0!x").
+        for (const std::string* name : {&entry.module, &entry.gauge}) {
+            if (has_control_character(*name)) {
+                fail("the name " + quoted_input(*name) + " holds a control character; names are plain text");
+            }
+        }
         if (fields.size() < 3 || fields.size() > 5) {
-            fail("a gauge entry needs its x and y position and may give width and height (found \"" + value + "\")");
+            fail("a gauge entry needs its x and y position and may give width and height (found " +
+                 quoted_input(value) + ")");
         }
         static const char* const names[] = {"x position", "y position", "width", "height"};
         std::optional<int> numbers[4];
         for (std::size_t i = 1; i < fields.size(); ++i) {
             numbers[i - 1] = to_int(fields[i]);
-            if (!numbers[i - 1]) fail("\"" + fields[i] + "\" is not a whole number of pixels");
+            if (!numbers[i - 1]) fail(quoted_input(fields[i]) + " is not a whole number of pixels");
             within_panel(names[i - 1], *numbers[i - 1], i >= 3 ? 1 : 0);
         }
         entry.position = {*numbers[0], *numbers[1]};
@@ -118,7 +126,7 @@ public:
     Size size(const std::string& value) const {
         const auto fields = split(value, ',');
         if (fields.size() != 2 || !to_int(fields[0]) || !to_int(fields[1])) {
-            fail("size_mm reads width,height in whole numbers (found \"" + value + "\")");
+            fail("size_mm reads width,height in whole numbers (found " + quoted_input(value) + ")");
         }
         const Size size{*to_int(fields[0]), *to_int(fields[1])};
         within_panel("size_mm width", size.width, 1);
@@ -160,7 +168,7 @@ PanelConfig parse_panel_config(std::string_view text, const std::filesystem::pat
     }
     PanelConfig config;
     config.file = file;
-    std::map<int, std::string> titles;   // by window number
+    std::map<int, std::string> window_titles;   // by window number
     enum class In { nothing, titles, window, simulator, unknown } in = In::nothing;
     std::string section;
     PanelWindow* window = nullptr;
@@ -170,7 +178,7 @@ PanelConfig parse_panel_config(std::string_view text, const std::filesystem::pat
         const std::string line = trim(raw);
         if (line.empty() || line[0] == ';' || line.starts_with("//")) continue;
         if (line.front() == '[') {
-            if (line.back() != ']') reader.fail("a section header reads [Name] (found \"" + line + "\")");
+            if (line.back() != ']') reader.fail("a section header reads [Name] (found " + quoted_input(line) + ")");
             section = trim(std::string_view(line).substr(1, line.size() - 2));
             window = nullptr;
             const bool cockpit = numbered(section, "Vcockpit").has_value();
@@ -184,34 +192,33 @@ PanelConfig parse_panel_config(std::string_view text, const std::filesystem::pat
                 in = In::simulator;
             } else {
                 in = In::unknown;
-                config.notes.push_back(reader.where() + ": [" + section +
-                                       "] is not a section panelhost reads ([Window Titles], [WindowNN], "
-                                       "[VcockpitNN]); skipped");
+                config.note(reader.where() + ": [" + shown_input(section) +
+                            "] is not a section panelhost reads ([Window Titles], [WindowNN], [VcockpitNN]); skipped");
             }
             continue;
         }
         const auto equals = line.find('=');
         if (equals == std::string::npos || equals == 0) {
-            reader.fail("cannot read \"" + line + "\": expected [Section], key=value or a comment");
+            reader.fail("cannot read " + quoted_input(line) + ": expected [Section], key=value or a comment");
         }
-        if (in == In::nothing) reader.fail("\"" + line + "\" stands before any [Section]");
+        if (in == In::nothing) reader.fail(quoted_input(line) + " stands before any [Section]");
         const std::string key = trim(std::string_view(line).substr(0, equals));
         const std::string value = trim(std::string_view(line).substr(equals + 1));
         const bool gauge_key = starts_with_ignoring_case(key, "gauge");
         if (in == In::titles) {
-            if (const auto n = numbered(key, "Window")) titles[*n] = value;
+            if (const auto n = numbered(key, "Window")) window_titles[*n] = value;
             continue;
         }
         if (in != In::window) {
             // An unknown section was named once at its header.
             if (gauge_key && in == In::simulator) {
-                config.notes.push_back(reader.where() + ": a gauge line in [" + section +
-                                       "], which is no window; skipped (gauges go in [WindowNN] or [VcockpitNN])");
+                config.note(reader.where() + ": a gauge line in [" + shown_input(section) +
+                            "], which is no window; skipped (gauges go in [WindowNN] or [VcockpitNN])");
             }
             continue;
         }
         if (gauge_key) {
-            if (!to_int(key.substr(5))) reader.fail("a gauge key reads gaugeNN (found \"" + key + "\")");
+            if (!to_int(key.substr(5))) reader.fail("a gauge key reads gaugeNN (found " + quoted_input(key) + ")");
             window->gauges.push_back(reader.gauge(value));
         } else if (equals_ignoring_case(key, "size_mm")) {
             window->size_mm = reader.size(value);
@@ -225,7 +232,7 @@ PanelConfig parse_panel_config(std::string_view text, const std::filesystem::pat
     }
     for (PanelWindow& w : config.windows) {
         const auto n = numbered(w.section, "Window");
-        if (n && titles.contains(*n)) w.title = titles[*n];
+        if (n && window_titles.contains(*n)) w.title = window_titles[*n];
     }
     if (config.gauge_count() == 0) {
         throw HostError(name + ": places no gauge: a panel needs gaugeNN=module!Gauge Name, x, y, width lines in a "
@@ -236,14 +243,34 @@ PanelConfig parse_panel_config(std::string_view text, const std::filesystem::pat
 
 PanelConfig read_panel_config(const std::filesystem::path& file) {
     std::error_code error;
-    if (std::filesystem::is_directory(file, error)) {
+    const auto status = std::filesystem::status(file, error);
+    if (std::filesystem::is_directory(status)) {
         throw HostError(file.string() + ": is a folder: name the panel.cfg file in it");
+    }
+    // A device or a pipe would never end (/dev/zero) or never come (a FIFO).
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        throw HostError(file.string() +
+                        ": is not a regular file (a device, a pipe or a socket): name a panel.cfg file");
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) throw HostError(file.string() + ": cannot open the panel configuration (no such file?)");
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text(panel_config_most_bytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad()) throw HostError(file.string() + ": cannot read the panel configuration");
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > panel_config_most_bytes) {
+        throw HostError(file.string() + ": is larger than a panel configuration can be (" +
+                        counted(panel_config_most_bytes >> 20) + " MB)");
+    }
     return parse_panel_config(text, file);
+}
+
+void PanelConfig::note(std::string line) {
+    if (notes.size() < most_notes) {
+        notes.push_back(std::move(line));
+    } else {
+        ++notes_left_out;
+    }
 }
 
 }  // namespace panelhost

@@ -49,13 +49,23 @@ struct PanelConfig {
     // One line each, "FILE:LINE: ...", for what the file holds that no
     // panel of panelhost shows (a section it does not know, a gauge outside
     // a window); the caller says them.
+    // The first `most_notes` are kept; of the rest only their number.
     std::vector<std::string> notes;
+    std::size_t notes_left_out = 0;
+    static constexpr std::size_t most_notes = 10;
+    void note(std::string line);
     std::size_t gauge_count() const;
 };
 
-// Throws HostError "FILE:LINE: what is wrong" for a line that cannot be read,
-// and "FILE: ..." for a file that is missing, a folder, empty, or places no
-// gauge.
+// Nothing larger is a panel configuration: a file beyond it is refused
+// before it is read whole.
+constexpr std::size_t panel_config_most_bytes = std::size_t{16} << 20;
+
+// Throws HostError "FILE:LINE: what is wrong" for a line that cannot be read
+// (a module or gauge name with a control character among them), and
+// "FILE: ..." for a file that is missing, a folder, no regular file, larger
+// than panel_config_most_bytes, empty, or places no gauge. Every message
+// quotes the file's text as `quoted` does.
 PanelConfig read_panel_config(const std::filesystem::path& file);
 
 // The same from the file's bytes in memory; `file` names it in the messages.

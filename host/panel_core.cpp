@@ -5,7 +5,9 @@
 #include <iostream>
 
 #include "host/host_error.h"
+#include "host/input_text.h"
 #include "host/mouse.h"
+#include "host/run_stop.h"
 #include "frame/sim_ids.h"
 
 namespace panelhost {
@@ -14,13 +16,14 @@ namespace {
 
 PanelCore* active_core = nullptr;
 
-// Platform calls a test may make fail with fail_next.
+// The platform calls fail_next can make fail, one call at a time, so that
+// every error path of a module can be reached.
 constexpr const char* failable_calls[] = {
     "PlaySoundA", "mmioOpenA", "mmioDescend", "mmioAscend", "mmioRead", "mmioSeek", "mmioGetInfo",
     "mmioAdvance", "mmioSetInfo", "acmMetrics", "GlobalAlloc", "GlobalLock", "DirectSoundCreate",
     "SetCooperativeLevel", "CreateSoundBuffer", "Lock", "Unlock", "SetVolume", "SetPan", "GetCaps",
     "GetStatus", "Play", "Stop", "SetCurrentPosition", "FSSound_load", "FSSound_play", "FSSound_release",
-    "FlushFileBuffers", "MoveFileExA",
+    "CreateFileA", "FlushFileBuffers", "MoveFileExA",
 };
 
 // The owner window modules get from GetActiveWindow.
@@ -28,9 +31,15 @@ constexpr std::uintptr_t simulator_window = 0x1000;
 
 std::string quoted_list(const std::vector<std::string>& names) {
     std::string out;
-    for (const auto& n : names) out += (out.empty() ? "\"" : ", \"") + n + "\"";
+    for (const auto& n : names) out += (out.empty() ? "" : ", ") + quoted_input(n);
     return out.empty() ? "none" : out;
 }
+
+// Save temporaries kept to be told from files written.
+constexpr std::size_t most_save_temporaries = 64;
+
+// The longest file name a folder holds, less ".gau".
+constexpr std::size_t most_module_name = 251;
 
 }  // namespace
 
@@ -76,8 +85,10 @@ PanelCore::~PanelCore() {
 LoadedModule& PanelCore::module(const std::string& name) {
     auto it = modules_.find(name);
     if (it != modules_.end()) return *it->second;
-    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos) {
-        throw HostError("\"" + name + "\" is not a module name (a module is named by its file without .gau)");
+    // A NUL would end the file name early; a name is one file's, without a folder.
+    if (name.empty() || name.size() > most_module_name || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos || has_control_character(name)) {
+        throw HostError(quoted_input(name) + " is not a module name (a module is named by its file without .gau)");
     }
     auto loaded = std::make_unique<LoadedModule>(options_.gauge_dir / (name + ".gau"), panel_services_table());
     return *modules_.emplace(name, std::move(loaded)).first->second;
@@ -105,7 +116,7 @@ Gauge& PanelCore::place(const std::string& module_name, const std::string& gauge
     LoadedModule& loaded = module(module_name);
     GaugeDefinition* definition = loaded.find_gauge(gauge_name);
     if (definition == nullptr) {
-        throw HostError(loaded.file().string() + ": no gauge named \"" + gauge_name + "\" (the module has " +
+        throw HostError(loaded.file().string() + ": no gauge named " + quoted_input(gauge_name) + " (the module has " +
                         quoted_list(loaded.gauge_names()) + ")");
     }
     validate(loaded, *definition);
@@ -126,6 +137,10 @@ std::vector<std::pair<std::string, Gauge*>> PanelCore::open(const std::filesyste
     PanelConfig config = read_panel_config(panel_cfg);
     // What the file holds that no window shows is said, never dropped in silence.
     for (const std::string& note : config.notes) std::cerr << "panelhost: " << note << '\n';
+    if (config.notes_left_out > 0) {
+        std::cerr << "panelhost: " << panel_cfg.string() << ": and " << counted(config.notes_left_out)
+                  << " more like these\n";
+    }
     std::vector<std::pair<std::string, Gauge*>> gauges;
     for (const PanelWindow& window : config.windows) {
         for (const PanelGaugeEntry& entry : window.gauges) {
@@ -209,7 +224,14 @@ void PanelCore::unload(const std::string& module_name) {
 }
 
 void PanelCore::record_files_written() {
-    for (const std::string& name : file_watch_.written()) file_written(name);
+    for (const std::string& name : file_watch_.written()) {
+        const auto temporary = std::find(save_temporaries_.begin(), save_temporaries_.end(), name);
+        if (temporary != save_temporaries_.end()) {
+            save_temporaries_.erase(temporary);
+        } else {
+            file_written(name);
+        }
+    }
 }
 
 void PanelCore::step(int count) {
@@ -218,6 +240,7 @@ void PanelCore::step(int count) {
     // wrote are recorded at its end, under its number.
     Scope scope(*this);
     for (int i = 0; i < count; ++i) {
+        throw_if_stopped();   // Ctrl-C in a long run: the panel closes on the way out
         // Asking the watch costs no system call; it is read only when a file may have been written.
         if (i > 0 && file_watch_.may_have_written()) record_files_written();
         ++updates_;
@@ -417,6 +440,11 @@ void PanelCore::message_box(const standin::MessageBoxCall& call) {
 void PanelCore::file_written(const std::string& name) { recorder_.file({.name = name, .update = updates_}); }
 
 void PanelCore::file_call(const standin::FileCall& call) {
+    if (call.op == "create" && !call.failed) {
+        // Windows panelhost sees no write of them; the oldest go.
+        if (save_temporaries_.size() >= most_save_temporaries) save_temporaries_.erase(save_temporaries_.begin());
+        save_temporaries_.emplace_back(call.file);
+    }
     recorder_.file_call({.op = std::string(call.op), .file = std::string(call.file), .from = std::string(call.from),
                         .failed = call.failed, .update = updates_});
 }

@@ -159,6 +159,9 @@ private:
     std::unique_ptr<AircraftModel> model_;     // the simulator's answers; none with the model off
     WorkingFolder folder_;
     FileWatch file_watch_{folder_.path()};    // files the modules write, for the recorder
+    // A save's temporary (platform/saved_file.h) is made under a fresh random
+    // name and moved over its file: the record names the file, not the temporary.
+    std::vector<std::string> save_temporaries_;
     std::map<std::string, std::unique_ptr<LoadedModule>> modules_;
     PlacedGauge* running_ = nullptr;           // the gauge whose routine is running
 

@@ -54,8 +54,9 @@ struct FileRecord {
     std::uint64_t update = 0;
 };
 
-// A step of a module's save (flush, replace, flush_folder), kept in order for
-// the tests of the save sequence; not part of the JSON lines.
+// A step of a module's save (flush, replace, flush_folder), kept in order:
+// whether a save flushes the new file before it replaces the old one and
+// flushes the folder last; not part of the JSON lines.
 struct FileCallRecord {
     std::string op;
     std::string file;

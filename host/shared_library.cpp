@@ -23,7 +23,7 @@ namespace {
 // the module's messages know it by that name).
 // The copy is checked, not the original, which a build may still be writing.
 fs::path private_copy(const fs::path& file, const fs::path& folder) {
-    const fs::path copy = folder / file.filename();
+    fs::path copy = folder / file.filename();
     std::error_code error;
     fs::copy_file(file, copy, error);
     if (error) {

@@ -27,7 +27,9 @@ private:
     std::filesystem::path folder_;   // the private copy's folder while it must stay
     void* handle_ = nullptr;
     const void* base_ = nullptr;
-    std::size_t size_ = 0;           // of the image from base_ (Windows)
+#if defined(_WIN32)
+    std::size_t size_ = 0;           // of the image from base_
+#endif
 };
 
 }  // namespace panelhost

@@ -1,5 +1,5 @@
 // The trace a run or a script leaves for a person or a test to compare: the
-// recorder's JSON lines, written whole or not at all.
+// recorder's JSON lines, written whole or not at all (host/output_file.h).
 #pragma once
 
 #include <cstddef>

@@ -126,13 +126,13 @@ bool has_gauges(const fs::path& folder) {
 }  // namespace
 
 fs::path default_gauge_folder() {
-    const fs::path own = program_folder();
+    fs::path own = program_folder();
     if (has_gauges(own)) return own;
     return fs::path(PANELHOST_BUILD_BIN_DIR).empty() ? own : fs::path(PANELHOST_BUILD_BIN_DIR);
 }
 
 fs::path default_aircraft_folder() {
-    const fs::path own = program_folder() / "aircraft";
+    fs::path own = program_folder() / "aircraft";
     if (fs::is_directory(own)) return own;
     return fs::path(PANELHOST_BUILD_BIN_DIR) / "aircraft";
 }

@@ -30,12 +30,12 @@ for _, row in ipairs(story) do
     end
 end
 
--- Failure 1 shows the lamp as for the value zero: it keeps its face.
+-- The stall warning failure shows the lamp as for the value zero: it keeps its face.
 p:set(token.stall_warning, 1.0)
-p:fail(1)
+p:fail(failure.stall_warning)
 p:step()
 print(string.format("update %3d  failure 1 active         lamp %s", p:updates(), lamp()))
-p:unfail(1)
+p:unfail(failure.stall_warning)
 
 if failed > 0 then
     print(failed .. " step(s) of the story went wrong")

@@ -10,10 +10,11 @@ const connection = {
 };
 
 // Changes to the panel go one after the other, in the order they were made.
-function send(path) {
+// A refusal reads as null, unless `evenRefused` asks for what it says.
+function send(path, evenRefused = false) {
   const next = connection.chain
     .then(() => fetch(path, { method: 'POST', headers: { 'X-Panel-Token': connection.token } }))
-    .then((r) => r.ok ? r.json() : null).catch(() => null);
+    .then((r) => r.ok || evenRefused ? r.json() : null).catch(() => null);
   connection.chain = next;
   return next;
 }

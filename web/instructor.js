@@ -192,8 +192,9 @@ function wireTime() {
       await send('/api/record?on=1');
       return;
     }
-    const flight = await send('/api/record?on=0');
-    if (!flight) return;
+    // A flight the server could not save comes back with why, and its text.
+    const flight = await send('/api/record?on=0', true);
+    if (!flight || flight.text === undefined) return;
     page.lastFlight = flight;
     // Offered at once; the server keeps its copy among the recordings.
     const link = document.getElementById('flight');
@@ -201,8 +202,10 @@ function wireTime() {
     if (link.href) URL.revokeObjectURL(link.href);
     link.href = URL.createObjectURL(new Blob([flight.text], { type: 'text/x-lua' }));
     link.download = name;
-    link.textContent = `Download ${name}`;
-    link.title = `${flight.actions} actions; also saved as ${flight.script}`;
+    link.textContent = flight.error ? `Not saved: download ${name}` : `Download ${name}`;
+    link.title = flight.error ? `${flight.error} (the server tries again at the next stop and when it ends)` :
+      `${flight.actions} actions; also saved as ${flight.script}`;
+    link.classList.toggle('bad', !!flight.error);
     link.hidden = false;
     showRecordings();
   });

@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-#include "host/model/model_part.h"
+#include "host/model/model_subsystem.h"
 
 namespace panelhost::model {
 
-class Electrics final : public Part {
+class Electrics final : public Subsystem {
 public:
     enum Role : std::uint8_t {
         battery, generator, instrument_power, radio_power, gyro_supply, panel_lighting, pitot_heat, switch_position,

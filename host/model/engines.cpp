@@ -8,6 +8,7 @@
 // follow from Ng and propeller speed.
 #include "host/model/engines.h"
 #include "frame/sim_ids.h"
+#include "frame/sim_scales.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,7 @@ using A = Engines::Action;
 
 constexpr TokenUse tokens[] = {
     {token::left_power_lever, left, R::power_lever, st, 0.0},       {token::right_power_lever, right, R::power_lever, st, 0.0},
-    {token::left_propeller_lever, left, R::prop_lever, st, 16384.0},    {token::right_propeller_lever, right, R::prop_lever, st, 16384.0},
+    {token::left_propeller_lever, left, R::prop_lever, st, lever::full_forward},    {token::right_propeller_lever, right, R::prop_lever, st, lever::full_forward},
     {token::left_condition_lever, left, R::condition_lever, st, 0.0},   {token::right_condition_lever, right, R::condition_lever, st, 0.0},
     {token::left_fuel_supply, left, R::combustion, wr, 0.0},        {token::right_fuel_supply, right, R::combustion, wr, 0.0},
     {token::left_start_switch, left, R::ignition_switch, st, 0.0},   {token::right_start_switch, right, R::ignition_switch, st, 0.0},
@@ -64,9 +65,6 @@ constexpr int switch_off = 0;
 constexpr int switch_on = 3;
 constexpr int switch_start = 4;
 
-constexpr double lever_min = -4096.0;
-constexpr double lever_max = 16384.0;
-
 // Power turbine speed the gas generator can give the propeller (Ng % -> rpm),
 // before the governor caps it.
 struct Point {
@@ -96,14 +94,14 @@ double approach(double value, double target, double tau, double snap) {
 // range, feathering below 0, the reverse governor's 1900 rpm in reverse.
 double governed_rpm(double prop_lever, double beta) {
     if (beta > 700.0) return 1900.0;
-    if (prop_lever >= 0.0) return 1600.0 + 400.0 * std::min(prop_lever, lever_max) / lever_max;
-    return std::max(0.0, 1600.0 * (1.0 + prop_lever / 4096.0));
+    if (prop_lever >= 0.0) return 1600.0 + 400.0 * std::min<double>(prop_lever, lever::full_forward) / lever::full_forward;
+    return std::max(0.0, 1600.0 * (1.0 - prop_lever / lever::full_reverse));
 }
 
 // Power lever to gas-generator demand 0 .. 1; reverse asks for power too.
-double power_demand(double lever) {
-    if (lever >= 0.0) return std::min(lever, lever_max) / lever_max;
-    return std::min(1.0, -2.5 * lever / lever_max);
+double power_demand(double position) {
+    if (position >= 0.0) return std::min<double>(position, lever::full_forward) / lever::full_forward;
+    return std::min(1.0, -2.5 * position / lever::full_forward);
 }
 
 // Motoring rates of the starter in % Ng per update: quick at first, slower
@@ -145,15 +143,15 @@ void Engines::apply(const EventUse& use, std::int32_t value) {
     const std::uint8_t s = use.side == any ? left : use.side;
     switch (static_cast<Action>(use.action)) {
     case power_both:
-        for (std::uint8_t e : {left, right}) set_lever(power_lever, e, v, lever_min, lever_max);
+        for (std::uint8_t e : {left, right}) set_lever(power_lever, e, v, lever::full_reverse, lever::full_forward);
         break;
-    case power_one: set_lever(power_lever, s, v, lever_min, lever_max); break;
+    case power_one: set_lever(power_lever, s, v, lever::full_reverse, lever::full_forward); break;
     case prop_both:
-        for (std::uint8_t e : {left, right}) set_lever(prop_lever, e, v, lever_min, lever_max);
+        for (std::uint8_t e : {left, right}) set_lever(prop_lever, e, v, lever::full_reverse, lever::full_forward);
         break;
-    case prop_one: set_lever(prop_lever, s, v, lever_min, lever_max); break;
-    case condition_set: set_lever(condition_lever, s, v, 0.0, lever_max); break;
-    case condition_full: set(condition_lever, s, lever_max); break;
+    case prop_one: set_lever(prop_lever, s, v, lever::full_reverse, lever::full_forward); break;
+    case condition_set: set_lever(condition_lever, s, v, 0.0, lever::full_forward); break;
+    case condition_full: set(condition_lever, s, lever::full_forward); break;
     case condition_cutoff: set(condition_lever, s, 0.0); break;
     case ignition_off:
         set(ignition_switch, s, switch_off);
@@ -206,7 +204,7 @@ void Engines::advance_engine(std::uint8_t side) {
     const double strength = starter_on ? starter_strength(volts) : 0.0;
     const bool igniters = volts >= igniter_volts && (starter_on || en.ignition_held);
     const bool intact = get(serviceable, side) != 0.0;
-    const bool fuel = get(fuel_pressure, side) == 1.0 && get(condition_lever, side) >= idle_gate;
+    const bool fuel = get(fuel_pressure, side) == 1.0 && get(condition_lever, side) >= lever::idle_gate;
     // Fuel reaches the nozzles a second after the lever lets it on. It lights
     // whenever it meets the igniters with some airflow: a lever in the gate
     // before the starter has spun the engine up gives a start at low Ng.

@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "host/model/electrics.h"
-#include "host/model/model_part.h"
+#include "host/model/model_subsystem.h"
 
 namespace panelhost::model {
 
-class Engines final : public Part {
+class Engines final : public Subsystem {
 public:
     enum Role : std::uint8_t {
         power_lever, prop_lever, condition_lever, combustion, ignition_switch, torque, temperature,
@@ -49,12 +49,11 @@ public:
     // The value of the last 0x100AA event (the left Ng gauge's start-up request), 0 before one.
     std::int32_t ng_preset_value() const { return ng_preset_; }
 
-    // Engine constants a test or the README refers to.
+    // The engine's own figures, which a start is measured against.
     static constexpr double light_off_ng = 5.0;       // percent Ng: the least airflow that can burn
     static constexpr int fuel_arrival = 18;           // updates from fuel on to fuel at the nozzles (1 s)
     static constexpr double starter_ng = 17.0;        // what the starter motors the gas generator to
     static constexpr double max_ng = 102.6;           // full forward power lever
-    static constexpr double idle_gate = 6300.0;       // condition lever: fuel on from here up
     static double idle_ng(double altitude_m);         // 51.5 % at sea level, +2 % per 1000 ft, at most 65 %
     // How hard the starter turns on a bus voltage: 1 from 21 V up (a
     // charged battery under the starter's load), 0 at 14 V and below.

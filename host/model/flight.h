@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "host/model/model_part.h"
+#include "host/model/model_subsystem.h"
 
 namespace panelhost::model {
 
-class Flight final : public Part {
+class Flight final : public Subsystem {
 public:
     enum Role : std::uint8_t {
         airspeed, altitude, heading, pitch, bank, flap_handle, flap_position, brake, control_deflection,

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "host/model/model_part.h"
+#include "host/model/model_subsystem.h"
 
 namespace panelhost::model {
 
-class Fuel final : public Part {
+class Fuel final : public Subsystem {
 public:
     enum Role : std::uint8_t {
         selector, lp_cock, boost_pump_2, fuel_pressure, fuel_flow, main_tank, external_tank, crossfeed_gate,

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "host/model/model_part.h"
+#include "host/model/model_subsystem.h"
 
 namespace panelhost::model {
 
@@ -28,7 +28,7 @@ struct Position {
     double east_nm = 0.0, north_nm = 0.0;
 };
 
-class Navigation final : public Part {
+class Navigation final : public Subsystem {
 public:
     enum Role : std::uint8_t {
         heading, airspeed, nav1_word, adf_word, adf_tenths, adf_extension, radio_power, instrument_power,

@@ -6,11 +6,11 @@
 #include <array>
 #include <cstdint>
 
-#include "host/model/model_part.h"
+#include "host/model/model_subsystem.h"
 
 namespace panelhost::model {
 
-class Radios final : public Part {
+class Radios final : public Subsystem {
 public:
     enum Role : std::uint8_t {
         comm1, comm2, nav1, nav2, adf, adf_tenths, adf_extension, transponder,

@@ -43,8 +43,19 @@ cairo_surface_t* ArtShelf::plain(const LoadedModule& module, const std::string& 
     if (!s) {
         const BitmapInfo* info = module.bitmaps().find(id);
         if (info != nullptr) s = placeholder(*info, id);
+    } else {
+        Surface d = read_png(folder / (std::to_string(detail_factor) + "x") / (std::to_string(id) + ".png"));
+        if (d && cairo_image_surface_get_width(d.get()) == cairo_image_surface_get_width(s.get()) * detail_factor &&
+            cairo_image_surface_get_height(d.get()) == cairo_image_surface_get_height(s.get()) * detail_factor) {
+            details_.emplace(s.get(), std::move(d));
+        }
     }
     return pictures_.emplace(key, std::move(s)).first->second.get();
+}
+
+cairo_surface_t* ArtShelf::detail(cairo_surface_t* picture) const {
+    auto it = details_.find(picture);
+    return it == details_.end() ? nullptr : it->second.get();
 }
 
 bool ArtShelf::has(const LoadedModule& module, const std::string& module_name, int id) {
@@ -58,6 +69,9 @@ cairo_surface_t* ArtShelf::picture(const LoadedModule& module, const std::string
     auto it = pictures_.find(key);
     if (it != pictures_.end()) return it->second.get();
     Surface s = use == Use::keyed ? without_transparent_colour(base) : opening_mask(base);
+    if (cairo_surface_t* d = detail(base)) {
+        details_.emplace(s.get(), use == Use::keyed ? without_transparent_colour(d) : opening_mask(d));
+    }
     return pictures_.emplace(key, std::move(s)).first->second.get();
 }
 
@@ -82,7 +96,11 @@ cairo_surface_t* ArtShelf::scaled(cairo_surface_t* picture, double scale_x, doub
         Context cr(cairo_create(s.get()));
         cairo_translate(cr.get(), px, py);
         cairo_scale(cr.get(), scale_x, scale_y);
-        cairo_set_source_surface(cr.get(), picture, 0, 0);
+        // Shown larger than its pixels, a picture drawn at more of them
+        // stays sharp where an enlarged one blurs.
+        cairo_surface_t* detailed = (scale_x > 1.0 || scale_y > 1.0) ? detail(picture) : nullptr;
+        if (detailed != nullptr) cairo_scale(cr.get(), 1.0 / detail_factor, 1.0 / detail_factor);
+        cairo_set_source_surface(cr.get(), detailed != nullptr ? detailed : picture, 0, 0);
         // Made once, so the better filter costs nothing per frame.
         cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
         cairo_paint(cr.get());
@@ -110,6 +128,13 @@ struct Painter {
     }
     cairo_surface_t* picture_for(const ElementHeader& e, int id) {
         return picture(id, (e.image_flags & image_transparent) != 0 ? ArtShelf::Use::keyed : ArtShelf::Use::plain);
+    }
+
+    // Whether a gauge pixel covers more than one device pixel here.
+    bool larger_than_its_pixels() const {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        return std::abs(m.xx * m.yy - m.xy * m.yx) > 1.0;
     }
 
     // The picture whose corner is at user (x, y), resampled for the device,
@@ -146,6 +171,16 @@ struct Painter {
             cairo_restore(cr);
             return;
         }
+        if (cairo_surface_t* d = larger_than_its_pixels() ? art.detail(s) : nullptr) {
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_scale(cr, 1.0 / ArtShelf::detail_factor, 1.0 / ArtShelf::detail_factor);
+            cairo_set_source_surface(cr, d, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            return;
+        }
         cairo_set_source_surface(cr, s, x, y);
         // A gauge drawn at its panel width is scaled; cairo's default filter
         // for that costs most of a frame, bilinear a tenth of it.
@@ -177,23 +212,36 @@ struct Painter {
         cairo_save(cr);
         cairo_translate(cr, e.header.position.x, e.header.position.y);
         cairo_rotate(cr, (shown.angle - (upright ? 0.0 : 90.0)) * pi / 180.0);
-        cairo_set_source_surface(cr, s, -e.header.offset.x, -e.header.offset.y);
+        if (cairo_surface_t* d = larger_than_its_pixels() ? art.detail(s) : nullptr) {
+            cairo_scale(cr, 1.0 / ArtShelf::detail_factor, 1.0 / ArtShelf::detail_factor);
+            s = d;
+            cairo_translate(cr, -e.header.offset.x * ArtShelf::detail_factor, -e.header.offset.y * ArtShelf::detail_factor);
+            cairo_set_source_surface(cr, s, 0, 0);
+        } else {
+            cairo_set_source_surface(cr, s, -e.header.offset.x, -e.header.offset.y);
+        }
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
         cairo_paint(cr);
         cairo_restore(cr);
     }
 
-    void string(const StringElement& e, const ShownState& shown) {
+    void string_background(const StringElement& e) {
+        // A black background is the transparent colour.
+        if ((e.header.image_flags & image_transparent) != 0 && e.background_color == 0) return;
+        cairo_save(cr);
+        cairo_rectangle(cr, e.header.position.x, e.header.position.y, e.box.width, e.box.height);
+        cairo_clip(cr);
+        set_windows_colour(cr, e.background_color);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+
+    void string_text(const StringElement& e, const ShownState& shown) {
         const double x = e.header.position.x, y = e.header.position.y;
         const double w = e.box.width, h = e.box.height;
         cairo_save(cr);
         cairo_rectangle(cr, x, y, w, h);
         cairo_clip(cr);
-        // A black background is the transparent colour.
-        if ((e.header.image_flags & image_transparent) == 0 || e.background_color != 0) {
-            set_windows_colour(cr, e.background_color);
-            cairo_paint(cr);
-        }
         const std::string text = utf8_from_cp1252(shown.text.data());
         if (!text.empty()) {
             cairo_select_font_face(cr, face_for_font(e.font).c_str(), CAIRO_FONT_SLANT_NORMAL,
@@ -271,7 +319,10 @@ struct Painter {
 
     // The texture is centred on the sprite's centre (the header offset, in
     // gauge pixels; the window's centre when it is 0), rotated by the shown
-    // angle (degrees clockwise) and moved along its own axes. A texture scale
+    // angle and moved along its own axes. A positive angle turns it
+    // counterclockwise, against a needle: the RMI's card turns left as the
+    // heading grows, so that the heading stands under the lubber line, and
+    // the attitude ball, at bank times -1, turns with the bank pointer. A texture scale
     // is texture pixels per gauge pixel: a 256-pixel ball at 0.65 fills a
     // 242-pixel window with room to turn.
     void sprite(const Sprite& e, const ShownState& shown) {
@@ -296,13 +347,20 @@ struct Painter {
         cairo_matrix_t gauge_space;
         cairo_get_matrix(cr, &gauge_space);
         cairo_translate(cr, cx, cy);
-        cairo_rotate(cr, shown.angle * pi / 180.0);
+        cairo_rotate(cr, -shown.angle * pi / 180.0);
         cairo_translate(cr, shown.x * e.x_scale, shown.y * e.y_scale);
         cairo_scale(cr, 1.0 / sx, 1.0 / sy);
+        if (cairo_surface_t* d = larger_than_its_pixels() ? art.detail(texture) : nullptr) {
+            cairo_scale(cr, 1.0 / ArtShelf::detail_factor, 1.0 / ArtShelf::detail_factor);
+            texture = d;
+        }
         // The source keeps the space it was set in.
         cairo_set_source_surface(cr, texture, -cairo_image_surface_get_width(texture) / 2.0,
                                  -cairo_image_surface_get_height(texture) / 2.0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        // Where the window reaches past the texture's edge (the ball at its
+        // pitch limit), the edge goes on rather than end in a cut.
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
         cairo_set_matrix(cr, &gauge_space);
         if (window_at) {
             cairo_identity_matrix(cr);
@@ -315,14 +373,33 @@ struct Painter {
         cairo_restore(cr);
     }
 
+    static bool drawn(const ElementSlot& slot) {
+        return slot.updated ? slot.shown.drawn : (slot.element->image_flags & image_hidden) == 0;
+    }
+
+    // The digit cells of a display overlap their neighbours by a few pixels
+    // (a 30-pixel cell every 20): each cell's background would wipe the edge
+    // of the digit drawn before it. A run of strings in a row of the tree is
+    // one display: every background first, then every text.
+    std::size_t string_run(const std::vector<ElementSlot>& slots, std::size_t first) {
+        std::size_t end = first;
+        while (end < slots.size() && slots[end].element->kind == ElementKind::string) ++end;
+        for (std::size_t i = first; i < end; ++i) {
+            if (drawn(slots[i])) string_background(reinterpret_cast<const StringElement&>(*slots[i].element));
+        }
+        for (std::size_t i = first; i < end; ++i) {
+            if (drawn(slots[i])) string_text(reinterpret_cast<const StringElement&>(*slots[i].element), slots[i].shown);
+        }
+        return end;
+    }
+
     void element(const ElementSlot& slot) {
         const ElementHeader& e = *slot.element;
-        const bool drawn = slot.updated ? slot.shown.drawn : (e.image_flags & image_hidden) == 0;
-        if (!drawn) return;
+        if (!drawn(slot)) return;
         switch (e.kind) {
             case ElementKind::static_image: static_image(e); break;
             case ElementKind::needle: needle(reinterpret_cast<const Needle&>(e), slot.shown); break;
-            case ElementKind::string: string(reinterpret_cast<const StringElement&>(e), slot.shown); break;
+            case ElementKind::string: break;   // in runs, by string_run
             case ElementKind::slider: slider(reinterpret_cast<const Slider&>(e), slot.shown); break;
             case ElementKind::icon: icon(reinterpret_cast<const Icon&>(e), slot.shown); break;
             case ElementKind::moving_image: moving_image(reinterpret_cast<const MovingImage&>(e), slot.shown); break;
@@ -339,7 +416,14 @@ void draw_gauge(cairo_t* cr, const PlacedGauge& gauge, ArtShelf& art) {
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, gauge.size.width, gauge.size.height);
     cairo_clip(cr);
-    for (const ElementSlot& slot : gauge.elements.slots()) painter.element(slot);
+    const auto& slots = gauge.elements.slots();
+    for (std::size_t i = 0; i < slots.size();) {
+        if (slots[i].element->kind == ElementKind::string) {
+            i = painter.string_run(slots, i);
+        } else {
+            painter.element(slots[i++]);
+        }
+    }
     cairo_restore(cr);
 }
 

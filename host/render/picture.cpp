@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/host_error.h"
+#include "host/output_file.h"
 
 namespace panelhost::render {
 
@@ -30,16 +31,7 @@ Surface read_png(const std::filesystem::path& file) {
 }
 
 void write_png(cairo_surface_t* surface, const std::filesystem::path& file) {
-    std::error_code ignored;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
-    // Written whole or not at all.
-    const std::filesystem::path part = file.string() + ".part";
-    if (cairo_surface_write_to_png(surface, part.c_str()) != CAIRO_STATUS_SUCCESS) {
-        std::filesystem::remove(part, ignored);
-        throw HostError(file.string() + ": cannot write the picture (is the folder writable?)");
-    }
-    std::filesystem::rename(part, file, ignored);
-    if (ignored) throw HostError(file.string() + ": cannot write the picture (" + ignored.message() + ")");
+    write_output_file(file, png_bytes(surface), "the picture");
 }
 
 std::string png_bytes(cairo_surface_t* surface) {
@@ -68,8 +60,8 @@ Surface mapped(cairo_surface_t* picture, F f) {
     unsigned char* to = cairo_image_surface_get_data(out.get());
     const int to_stride = cairo_image_surface_get_stride(out.get());
     for (int y = 0; y < h; ++y) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(from + y * from_stride);
-        auto* dst = reinterpret_cast<std::uint32_t*>(to + y * to_stride);
+        const auto* src = reinterpret_cast<const std::uint32_t*>(from + std::ptrdiff_t{y} * from_stride);
+        auto* dst = reinterpret_cast<std::uint32_t*>(to + std::ptrdiff_t{y} * to_stride);
         for (int x = 0; x < w; ++x) dst[x] = f(src[x]);
     }
     cairo_surface_mark_dirty(out.get());
@@ -96,7 +88,7 @@ std::uint32_t pixel_at(cairo_surface_t* surface, int x, int y) {
         return 0;
     }
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface));
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t{y} * cairo_image_surface_get_stride(surface));
     const std::uint32_t p = row[x];
     const std::uint32_t a = p >> 24;
     if (a == 0) return 0;

@@ -41,7 +41,8 @@ void write_plot(const std::vector<Series>& series, std::uint64_t first_update, c
     std::size_t count = 0;
     for (const Series& s : series) count = std::max(count, s.values.size());
     const int width = static_cast<int>(left + plot_width + right);
-    const int height = static_cast<int>(top + strip_height * series.size() + bottom);
+    const double strips = static_cast<double>(series.size());
+    const int height = static_cast<int>(top + strip_height * strips + bottom);
     Surface picture = make_surface(width, height);
     Context c(cairo_create(picture.get()));
     cairo_t* cr = c.get();
@@ -54,7 +55,7 @@ void write_plot(const std::vector<Series>& series, std::uint64_t first_update, c
 
     for (std::size_t k = 0; k < series.size(); ++k) {
         const Series& s = series[k];
-        const double y0 = top + k * strip_height + 8.0, h = strip_height - 24.0;
+        const double y0 = top + static_cast<double>(k) * strip_height + 8.0, h = strip_height - 24.0;
         double lo = 0.0, hi = 0.0;
         if (!s.values.empty()) {
             lo = *std::min_element(s.values.begin(), s.values.end());
@@ -97,12 +98,13 @@ void write_plot(const std::vector<Series>& series, std::uint64_t first_update, c
         cairo_stroke(cr);
         cairo_set_font_size(cr, 12);
         cairo_move_to(cr, left + 8, y0 + 15);
-        cairo_show_text(cr, utf8_from_cp1252(s.name).c_str());
+        const std::string label = utf8_from_cp1252(s.name) + (s.units.empty() ? "" : ", " + s.units);
+        cairo_show_text(cr, label.c_str());
         cairo_set_font_size(cr, 11);
     }
     // The update axis.
     cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-    const double axis_y = top + strip_height * series.size() - 16.0 + 14.0;
+    const double axis_y = top + strip_height * strips - 16.0 + 14.0;
     const double step = nice_step(span_x);
     for (double i = 0; i <= span_x + step / 2; i += step) {
         const std::string label = number(static_cast<double>(first_update) + i);

@@ -259,4 +259,8 @@ void write_snapshot(const PanelCore& core, const std::filesystem::path& file, co
     write_png(picture.get(), file);
 }
 
+void write_snapshot(const Panel& panel, const std::filesystem::path& file, const SnapshotOptions& options) {
+    write_snapshot(panel.core(), file, options);
+}
+
 }  // namespace panelhost::render

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 namespace panelhost {
+class Panel;
 class PanelCore;
 }
 
@@ -18,5 +19,8 @@ struct SnapshotOptions {
 
 // Throws HostError naming the file when it cannot be written.
 void write_snapshot(const PanelCore& core, const std::filesystem::path& file, const SnapshotOptions& options);
+// The installed gauges as they show after the last update: at their panel.cfg
+// positions and widths, the others in a row below.
+void write_snapshot(const Panel& panel, const std::filesystem::path& file, const SnapshotOptions& options = {});
 
 }  // namespace panelhost::render

@@ -17,5 +17,6 @@ namespace {
 void write_plot(const std::vector<Series>&, std::uint64_t, const std::filesystem::path& file) { no_drawing(file); }
 
 void write_snapshot(const PanelCore&, const std::filesystem::path& file, const SnapshotOptions&) { no_drawing(file); }
+void write_snapshot(const Panel&, const std::filesystem::path& file, const SnapshotOptions&) { no_drawing(file); }
 
 }  // namespace panelhost::render

@@ -8,6 +8,13 @@ ScriptMemory& script_memory(lua_State* L) {
     return *static_cast<ScriptMemory*>(memory);
 }
 
+bool replaying(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, replay_key);
+    const bool replay = lua_toboolean(L, -1);
+    lua_pop(L, 1);
+    return replay;
+}
+
 PanelBox& check_panel_box(lua_State* L, int index) {
     return *static_cast<PanelBox*>(luaL_checkudata(L, index, panel_type));
 }

@@ -59,6 +59,11 @@ struct ScriptMemory {
 
 ScriptMemory& script_memory(lua_State* L);
 
+// True while the script is a recorded flight (see lua_panel.h): a binding
+// that would write outside the panel's own working folder refuses.
+constexpr const char* replay_key = "panelhost.replay";
+bool replaying(lua_State* L);
+
 // Runs a binding's body; a C++ exception becomes a Lua error at the
 // script's line. Lua errors jump over C++ frames, so each body checks its
 // arguments before it makes objects that own memory.

@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
+#include "host/run_stop.h"
 #include "host/script/binding.h"
 #include "host/script/sim_names.h"
 #include "host/trace_file.h"
@@ -20,8 +24,43 @@ namespace panelhost::script {
 namespace {
 
 constexpr const char* defaults_key = "panelhost.defaults";
-constexpr const char* exit_code_key = "panelhost.exit_code";
-int exit_marker;   // its address marks the error os.exit raises
+constexpr const char* script_end_key = "panelhost.script_end";
+int end_marker;   // its address marks the error that ends the script
+
+// Set once the script is to end (os.exit, or a stop of the run): from then on
+// the script's every instruction raises the end again, so that no pcall,
+// error handler or coroutine can go on with it.
+struct ScriptEnd {
+    bool exiting = false;
+    int status = 0;
+};
+
+ScriptEnd& script_end(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, script_end_key);
+    auto* end = static_cast<ScriptEnd*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return *end;
+}
+
+[[noreturn]] void raise_end(lua_State* L);
+
+// Runs every this many instructions of every coroutine (they take the main
+// thread's hook when made), and at every instruction once the script ends.
+constexpr int instructions_between_checks = 1000;
+
+void watch_instructions(lua_State* L, lua_Debug*) {
+    if (script_end(L).exiting || stop_reason() != StopReason::none) raise_end(L);
+}
+
+void raise_end(lua_State* L) {
+    lua_sethook(L, watch_instructions, LUA_MASKCOUNT, 1);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
+    lua_sethook(lua_tothread(L, -1), watch_instructions, LUA_MASKCOUNT, 1);
+    lua_pop(L, 1);
+    lua_pushlightuserdata(L, &end_marker);
+    lua_error(L);
+    std::abort();   // not reached: lua_error does not return
+}
 
 // Each panel's record as JSON lines, by panel number, kept for --trace.
 struct TraceBook {
@@ -55,6 +94,9 @@ int panel_new(lua_State* L) {
                 model = lua_toboolean(L, -1);
             } else if (std::strcmp(key, "folder") == 0) {
                 folder = luaL_checkstring(L, -1);
+                if (replaying(L)) {
+                    return luaL_error(L, "panel.new: a recorded flight runs in a fresh working folder (no folder =)");
+                }
             } else {
                 return luaL_error(L, "panel.new: unknown option \"%s\" (options: model, folder)", key);
             }
@@ -102,6 +144,15 @@ int panel_gc(lua_State* L) {
     return 0;
 }
 
+// Whether a regular file is at `path`: a recorded flight, which has no io,
+// finds its panel.cfg so. It reads nothing of the file.
+int is_file(lua_State* L) {
+    const char* path = luaL_checkstring(L, 1);
+    std::error_code error;
+    lua_pushboolean(L, std::filesystem::is_regular_file(path, error));
+    return 1;
+}
+
 // Windows-1252 text (the modules' own bytes) as UTF-8, for printing.
 int to_utf8(lua_State* L) {
     std::size_t size = 0;
@@ -121,17 +172,24 @@ int to_utf8(lua_State* L) {
     return 1;
 }
 
+// An exit status is a byte: any other code is a failure, said as such.
 int script_exit(lua_State* L) {
-    lua_Integer code = 0;
+    int status = 0;
     if (lua_isboolean(L, 1)) {
-        code = lua_toboolean(L, 1) ? 0 : 1;
+        status = lua_toboolean(L, 1) ? 0 : 1;
     } else {
-        code = luaL_optinteger(L, 1, 0);
+        const lua_Integer code = luaL_optinteger(L, 1, 0);
+        status = static_cast<int>(code);
+        if (code < 0 || code > 255) {
+            luaL_where(L, 1);
+            std::cerr << lua_tostring(L, -1) << "os.exit(" << code << "): an exit status is 0 to 255; exiting with 1\n";
+            status = 1;
+        }
     }
-    lua_pushinteger(L, code);
-    lua_setfield(L, LUA_REGISTRYINDEX, exit_code_key);
-    lua_pushlightuserdata(L, &exit_marker);
-    return lua_error(L);
+    ScriptEnd& end = script_end(L);
+    end.exiting = true;
+    end.status = status;
+    raise_end(L);
 }
 
 void open_panel_library(lua_State* L, const ScriptDefaults& defaults, TraceBook& book) {
@@ -156,17 +214,38 @@ void open_panel_library(lua_State* L, const ScriptDefaults& defaults, TraceBook&
     lua_setfield(L, -2, "__tostring");
     lua_pop(L, 1);
 
-    lua_createtable(L, 0, 2);
+    lua_createtable(L, 0, 3);
     lua_pushcfunction(L, panel_new);
     lua_setfield(L, -2, "new");
+    lua_pushcfunction(L, is_file);
+    lua_setfield(L, -2, "is_file");
     lua_pushcfunction(L, to_utf8);
     lua_setfield(L, -2, "to_utf8");
     lua_setglobal(L, "panel");
 
-    lua_getglobal(L, "os");
-    lua_pushcfunction(L, script_exit);
-    lua_setfield(L, -2, "exit");
+    if (lua_getglobal(L, "os") == LUA_TTABLE) {
+        lua_pushcfunction(L, script_exit);
+        lua_setfield(L, -2, "exit");
+    }
     lua_pop(L, 1);
+}
+
+// What a recorded flight may use: no library that reaches files, programs
+// or other modules, and no loading of code (a damaged binary chunk can
+// crash Lua itself).
+void open_replay_libraries(lua_State* L) {
+    static const luaL_Reg libraries[] = {
+        {LUA_GNAME, luaopen_base},         {LUA_COLIBNAME, luaopen_coroutine}, {LUA_TABLIBNAME, luaopen_table},
+        {LUA_STRLIBNAME, luaopen_string}, {LUA_MATHLIBNAME, luaopen_math},    {LUA_UTF8LIBNAME, luaopen_utf8},
+    };
+    for (const luaL_Reg& library : libraries) {
+        luaL_requiref(L, library.name, library.func, 1);
+        lua_pop(L, 1);
+    }
+    for (const char* loads_code : {"dofile", "loadfile", "load"}) {
+        lua_pushnil(L);
+        lua_setglobal(L, loads_code);
+    }
 }
 
 // Every allocation of the script's state, counted against its limit.
@@ -218,7 +297,18 @@ int run_in_lua(const std::filesystem::path& file, const std::vector<std::string>
         std::cerr << file.string() << ": cannot start Lua (out of memory)\n";
         return 2;
     }
-    luaL_openlibs(L);
+    ScriptEnd end;
+    lua_pushlightuserdata(L, &end);
+    lua_setfield(L, LUA_REGISTRYINDEX, script_end_key);
+    const bool replay = defaults.replay || is_recorded_flight(file);
+    lua_pushboolean(L, replay);
+    lua_setfield(L, LUA_REGISTRYINDEX, replay_key);
+    if (replay) {
+        open_replay_libraries(L);
+    } else {
+        luaL_openlibs(L);
+    }
+    lua_sethook(L, watch_instructions, LUA_MASKCOUNT, instructions_between_checks);
     open_panel_library(L, defaults, book);
     open_sim_names(L);
 
@@ -228,7 +318,7 @@ int run_in_lua(const std::filesystem::path& file, const std::vector<std::string>
     lua_rawseti(L, -2, 0);
     for (std::size_t i = 0; i < args.size(); ++i) {
         lua_pushstring(L, args[i].c_str());
-        lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+        lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
     }
     lua_setglobal(L, "arg");
 
@@ -241,16 +331,26 @@ int run_in_lua(const std::filesystem::path& file, const std::vector<std::string>
         return 2;
     }
     for (const std::string& a : args) lua_pushstring(L, a.c_str());
+    std::optional<TimeLimit> time_limit;
+    if (defaults.time_limit > 0) time_limit.emplace(defaults.time_limit);
     const int status = lua_pcall(L, static_cast<int>(args.size()), 0, 0);
+    const StopReason stop = stop_reason();
+    time_limit.reset();
+    if (end.exiting) return end.status;
+    if (stop != StopReason::none) {
+        if (stop == StopReason::time_limit) {
+            std::cerr << name << ": stopped: the script ran longer than its --script-time of " << defaults.time_limit
+                      << " s\n";
+        } else {
+            std::cerr << "panelhost: " << Stopped(stop).what() << '\n';
+        }
+        return stop_status(stop);
+    }
     if (status == LUA_OK) return 0;
     if (status == LUA_ERRMEM && memory.refused) {
         std::cerr << name << ": stopped: the script needs more than its " << megabytes(memory.limit)
                   << " of memory (panelhost script --script-memory MB gives it more)\n";
         return 2;
-    }
-    if (lua_touserdata(L, -1) == &exit_marker) {
-        lua_getfield(L, LUA_REGISTRYINDEX, exit_code_key);
-        return static_cast<int>(lua_tointeger(L, -1));
     }
     const char* message = lua_tostring(L, -1);
     std::cerr << (message ? message : (name + ": the script raised a non-text error").c_str()) << '\n';
@@ -258,6 +358,15 @@ int run_in_lua(const std::filesystem::path& file, const std::vector<std::string>
 }
 
 }  // namespace
+
+bool is_recorded_flight(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return false;   // no script at all: said later
+    std::ifstream in(file, std::ios::binary);
+    std::string first;
+    std::getline(in, first);
+    return first.starts_with(recorded_flight_mark);
+}
 
 int run_script(const std::filesystem::path& file, const std::vector<std::string>& args,
                const ScriptDefaults& defaults) {

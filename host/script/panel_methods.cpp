@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "host/render/snapshot_file.h"
+#include "host/output_file.h"
 #include "host/script/binding.h"
 #include "host/token_store.h"
 #include "host/token_table.h"
@@ -32,7 +34,21 @@ int p_open(lua_State* L) {
             push_gauge(L, *gauge, 1);
             lua_setfield(L, -2, name.c_str());
         }
-        return 1;
+        // Also by placement, for a name the panel has more than once:
+        // placed[section][n] is the n-th gauge of that window.
+        lua_newtable(L);
+        for (const auto& [name, gauge] : gauges) {
+            if (lua_getfield(L, -1, gauge->window().c_str()) != LUA_TTABLE) {
+                lua_pop(L, 1);
+                lua_newtable(L);
+                lua_pushvalue(L, -1);
+                lua_setfield(L, -3, gauge->window().c_str());
+            }
+            push_gauge(L, *gauge, 1);
+            lua_rawseti(L, -2, static_cast<lua_Integer>(lua_rawlen(L, -2)) + 1);
+            lua_pop(L, 1);
+        }
+        return 2;
     });
 }
 
@@ -66,17 +82,20 @@ int p_follow(lua_State* L) {
     Panel& p = check_panel(L);
     PanelBox* box = &check_panel_box(L);
     Followed followed;
+    int units_at = 3;   // a last argument: the units the strip is labelled in
     if (lua_isinteger(L, 2)) {
         followed.token = check_token(L, 2);
     } else {
         followed.gauge = &check_gauge(L, 2);
         followed.index = check_int(L, 3);
+        units_at = 4;
         // The panel keeps only its own gauges alive.
         if (panel_of_gauge(L, 2) != box) return luaL_error(L, "p:follow: that gauge is on another panel");
     }
     if (box->plotting != nullptr && !box->plotting->series.empty() && !box->plotting->series[0].values.empty()) {
         return luaL_error(L, "p:follow: follow every value before the first update you plot");
     }
+    const std::string units = luaL_optstring(L, units_at, "");
     return guarded(L, [&] {
         std::string name;
         if (followed.gauge != nullptr) {
@@ -88,7 +107,7 @@ int p_follow(lua_State* L) {
         }
         if (box->plotting == nullptr) box->plotting = new Plotting{.first_update = p.updates()};
         box->plotting->followed.push_back(followed);
-        box->plotting->series.push_back({.name = name, .values = {}});
+        box->plotting->series.push_back({.name = name, .values = {}, .units = units});
         return 0;
     });
 }
@@ -97,6 +116,10 @@ int p_follow(lua_State* L) {
 int p_plot(lua_State* L) {
     check_panel(L);
     const char* file = luaL_checkstring(L, 2);
+    if (replaying(L)) return luaL_error(L, "p:plot: a recorded flight writes no pictures");
+    if (const std::string problem = picture_name_problem(file); !problem.empty()) {
+        return luaL_error(L, "p:plot: %s", problem.c_str());
+    }
     Plotting* plotting = static_cast<PanelBox*>(lua_touserdata(L, 1))->plotting;
     if (plotting == nullptr) return luaL_error(L, "p:plot: nothing is followed (call p:follow first)");
     return guarded(L, [&] {
@@ -220,7 +243,7 @@ int p_events(lua_State* L) {
             set_field(L, "id", static_cast<lua_Integer>(events[i].id));
             set_field(L, "value", static_cast<lua_Integer>(events[i].value));
             set_field(L, "update", static_cast<lua_Integer>(events[i].update));
-            lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+            lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
         }
         return 1;
     });
@@ -242,7 +265,7 @@ int p_sounds(lua_State* L) {
             if (s.value) set_field(L, "value", *s.value);
             set_field(L, "failed", s.failed);
             set_field(L, "update", static_cast<lua_Integer>(s.update));
-            lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+            lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
         }
         return 1;
     });
@@ -259,7 +282,7 @@ int p_messages(lua_State* L) {
             set_field(L, "text", messages[i].text);
             set_field(L, "style", static_cast<lua_Integer>(messages[i].style));
             set_field(L, "owner", static_cast<lua_Integer>(messages[i].owner));
-            lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+            lua_rawseti(L, -2, static_cast<lua_Integer>(i) + 1);
         }
         return 1;
     });
@@ -321,10 +344,14 @@ int p_snapshot(lua_State* L) {
     if (file == nullptr || *file == '\0') {
         return luaL_error(L, "p:snapshot needs a file name (p:snapshot(\"panel.png\"))");
     }
+    if (replaying(L)) return luaL_error(L, "p:snapshot: a recorded flight writes no pictures");
+    if (const std::string problem = picture_name_problem(file); !problem.empty()) {
+        return luaL_error(L, "p:snapshot: %s", problem.c_str());
+    }
     const char* command_scale = std::getenv("PANELHOST_SNAPSHOT_SCALE");
     const double scale = luaL_optnumber(L, 3, command_scale != nullptr ? std::atof(command_scale) : 1.0);
     return guarded(L, [&] {
-        p.snapshot(file, scale);
+        render::write_snapshot(p, file, {.scale = scale});
         return 0;
     });
 }

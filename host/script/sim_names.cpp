@@ -1,5 +1,6 @@
 #include "host/script/sim_names.h"
 
+#include "host/failure_table.h"
 #include "host/token_table.h"
 
 extern "C" {
@@ -48,6 +49,7 @@ void set_names_global(lua_State* L, std::span<const Record> records, const char*
 void open_sim_names(lua_State* L) {
     set_names_global(L, token_table(), "token", "token");
     set_names_global(L, key_event_table(), "event", "key event");
+    set_names_global(L, failure_table(), "failure", "failure");
 }
 
 }  // namespace panelhost::script

@@ -1,36 +1,23 @@
-// One connection's bytes for httplib's request parser, with the bounds a
-// slow or greedy client meets: each request must arrive whole within the
-// time limit and within the size limit, or the connection is dropped. The
-// library's own reading has neither bound.
-//
-// Range headers are renamed on the way in ("Rangx"): the library answers
-// every range asked for, error answers included, a few bytes asked for
-// becoming many times more sent. Whole files are sent instead, as HTTP
-// allows; the page's files are small.
+// One whole request for httplib's parser, read beforehand by the server's
+// door (gated_server.h), and its answer sent within a time bound: a handler
+// thread never waits for a client's bytes. A connection taken over by a
+// handler (a page's stream) sends nothing of httplib's answer.
 #pragma once
 
 #include <httplib.h>
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace panelhost::serve {
 
-// What one request may bring: its head, its body, and the time to send them.
-inline constexpr std::size_t head_limit = 16 * 1024;
-inline constexpr std::size_t body_limit = 4096;
-inline constexpr auto request_time_limit = std::chrono::seconds(4);
-
 class BoundedStream : public httplib::Stream {
 public:
-    explicit BoundedStream(int fd) : fd_(fd) {}
+    BoundedStream(int fd, std::string request) : fd_(fd), request_(std::move(request)) {}
 
-    void begin_request();
-    // Waits for the next request's first byte; false when none comes.
-    bool wait_next(std::chrono::milliseconds wait);
-
-    bool is_readable() const override;
+    bool is_readable() const override { return read_ < request_.size(); }
     bool is_writable() const override;
     ssize_t read(char* ptr, std::size_t size) override;
     ssize_t write(const char* ptr, std::size_t size) override;
@@ -38,18 +25,18 @@ public:
     void get_local_ip_and_port(std::string& ip, int& port) const override;
     socket_t socket() const override { return fd_; }
 
-private:
-    // Walks the head's new bytes from `from`, renaming Range headers.
-    void begin_head(std::size_t from);
-    bool wait_readable(int ms) const;
+    // From now on the answer is not sent: the connection goes to `take`.
+    void hand_over(std::function<void(int fd)> take) { take_ = std::move(take); }
+    std::function<void(int fd)>& taker() { return take_; }
 
+private:
     int fd_;
-    char buffer_[4096];
-    std::size_t begin_ = 0, end_ = 0;
-    std::size_t budget_ = 0;
-    std::chrono::steady_clock::time_point deadline_{};
-    bool in_head_ = false, matching_ = false;
-    std::size_t column_ = 0;
+    std::string request_;
+    std::size_t read_ = 0;
+    std::function<void(int fd)> take_;
 };
+
+// The remote address of a connection ("127.0.0.1").
+std::string remote_address(int fd);
 
 }  // namespace panelhost::serve

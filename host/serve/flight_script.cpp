@@ -25,7 +25,13 @@ std::string lua_string(const std::string& text) {
     return out + "\"";
 }
 
-std::string gauge_ref(const std::string& gauge) { return "g[" + lua_string(gauge) + "]"; }
+std::string gauge_ref(const GaugeRef& gauge) {
+    if (gauge.unique) return "g[" + lua_string(gauge.name) + "]";
+    return "at[" + lua_string(gauge.window) + "][" + std::to_string(gauge.index) + "]";
+}
+
+// What a line pressing a gauge by its placement presses, for a reader.
+std::string named(const GaugeRef& gauge) { return gauge.unique ? "" : "   -- " + gauge.name; }
 
 }  // namespace
 
@@ -52,15 +58,15 @@ void FlightScript::at(std::uint64_t update) {
 
 void FlightScript::line(const std::string& code) { body_ += code + "\n"; }
 
-void FlightScript::press(std::uint64_t update, const std::string& gauge, int x, int y) {
+void FlightScript::press(std::uint64_t update, const GaugeRef& gauge, int x, int y) {
     at(update);
-    line("held = " + gauge_ref(gauge));
+    line("held = " + gauge_ref(gauge) + named(gauge));
     line("held:press(" + std::to_string(x) + ", " + std::to_string(y) + ")");
 }
 
-void FlightScript::drag(std::uint64_t update, const std::string& gauge, int x, int y) {
+void FlightScript::drag(std::uint64_t update, const GaugeRef& gauge, int x, int y) {
     at(update);
-    line(gauge_ref(gauge) + ":drag(" + std::to_string(x) + ", " + std::to_string(y) + ")");
+    line(gauge_ref(gauge) + ":drag(" + std::to_string(x) + ", " + std::to_string(y) + ")" + named(gauge));
 }
 
 void FlightScript::release(std::uint64_t update) {
@@ -86,11 +92,7 @@ std::string FlightScript::text(std::uint64_t update) const {
         "local p = panel.new{model = true}\n"
         "-- Its panel: where it lay from this script's folder, else the aircraft\n"
         "-- folder of that name in the folder the script is run from.\n"
-        "local function found(file)\n"
-        "  local f = io.open(file)\n"
-        "  if f then f:close() end\n"
-        "  return f ~= nil\n"
-        "end\n"
+        "local found = panel.is_file\n"
         "local here = arg[0]:match(\"^(.*)[/\\\\]\") or \".\"\n"
         "local panel_cfg = " +
         lua_string(by_name_) + "\n";
@@ -101,7 +103,7 @@ std::string FlightScript::text(std::uint64_t update) const {
     script +=
         "if not found(panel_cfg) then error(\"no \" .. panel_cfg .. \" here: run the flight in the folder that "
         "holds the aircraft folder\") end\n"
-        "local g = p:open(panel_cfg)\n"
+        "local g, at = p:open(panel_cfg)\n"
         "local held   -- the gauge pressed last: a release lets it go\n";
     script += body_;
     if (update > stepped_) script += "p:step(" + std::to_string(update - stepped_) + ")\n";

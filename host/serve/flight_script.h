@@ -9,6 +9,15 @@
 
 namespace panelhost::serve {
 
+// A placed gauge as the script reaches it: by its name, or, when the panel
+// has more than one gauge of that name, by its window and its place there.
+struct GaugeRef {
+    std::string name;
+    std::string window;     // panel.cfg section
+    int index = 1;          // 1: the window's first gauge
+    bool unique = true;
+};
+
 class FlightScript {
 public:
     // The flight starts on a fresh panel of this panel.cfg, before its first
@@ -18,8 +27,8 @@ public:
     explicit FlightScript(const std::filesystem::path& panel_cfg, const std::filesystem::path& saved_in = {});
 
     // Each action comes after `update` updates of the flight.
-    void press(std::uint64_t update, const std::string& gauge, int x, int y);
-    void drag(std::uint64_t update, const std::string& gauge, int x, int y);
+    void press(std::uint64_t update, const GaugeRef& gauge, int x, int y);
+    void drag(std::uint64_t update, const GaugeRef& gauge, int x, int y);
     void release(std::uint64_t update);
     void set_token(std::uint64_t update, std::uint32_t token, double value, const std::string& what);
     void set_failure(std::uint64_t update, int failure, bool active);

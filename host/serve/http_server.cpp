@@ -10,20 +10,17 @@
 #include <random>
 
 #include "host/host_error.h"
-#include "host/serve/bounded_stream.h"
 #include "host/serve/gated_server.h"
 #include "host/serve/page_routes.h"
 #include "host/serve/panel_session.h"
+#include "host/serve/request_head.h"
+#include "host/serve/stream_hub.h"
 
 namespace panelhost::serve {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Every open page keeps one stream (one thread); the rest answer requests.
-constexpr std::size_t handler_threads = 96;
-constexpr std::size_t header_count_limit = 48;
 
 // A token for the page's own requests: written into the page, which another
 // origin cannot read, and asked of every request that changes the panel.
@@ -56,19 +53,17 @@ PanelServer::PanelServer(PanelSession& session, const fs::path& web_dir)
       assets_(page_files(web_dir)),
       server_(std::make_unique<GatedServer>()),
       token_(fresh_token()),
-      served_{session_, assets_, token_} {
+      streams_(std::make_unique<StreamHub>(session)),
+      served_{session_, *streams_, assets_, token_} {
     if (!assets_.contains("index.html")) {
         throw HostError(web_dir.string() + ": no index.html (give the page's folder with --web DIR)");
     }
-    server_->new_task_queue = [] { return new httplib::ThreadPool(handler_threads); };
     server_->set_payload_max_length(body_limit);
-    server_->set_read_timeout(2, 0);
-    server_->set_write_timeout(5, 0);
     // What the answers' Keep-Alive header says: GatedServer keeps to it.
     server_->set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(keep_alive_wait).count());
     server_->set_keep_alive_max_count(keep_alive_requests);
     server_->set_default_headers({{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}});
-    server_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+    server_->set_exception_handler([](const httplib::Request&, httplib::Response& res, const std::exception_ptr& ep) {
         std::string what = "internal error";
         try {
             if (ep) std::rethrow_exception(ep);
@@ -82,10 +77,6 @@ PanelServer::PanelServer(PanelSession& session, const fs::path& web_dir)
     // anything, and no request beyond its bounds.
     server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         using Answer = httplib::Server::HandlerResponse;
-        if (req.headers.size() > header_count_limit) {
-            refuse(res, 431, "too many request headers");
-            return Answer::Handled;
-        }
         if (req.get_header_value_count("Host") != 1 || !hosts_.contains(lower(req.get_header_value("Host")))) {
             refuse(res, 421, "this server answers only for its own address");
             return Answer::Handled;
@@ -195,7 +186,9 @@ bool PanelServer::listen() { return server_->listen_after_bind(); }
 void PanelServer::stop() {
     // The pages' streams wait on the panel: it stops first, and they end.
     session_.stop();
+    streams_->stop();
     if (server_->is_running()) server_->stop();
+    server_->close_all();
 }
 
 }  // namespace panelhost::serve

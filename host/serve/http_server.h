@@ -21,6 +21,7 @@ namespace panelhost::serve {
 
 class PanelSession;
 class GatedServer;
+class StreamHub;
 
 class PanelServer {
 public:
@@ -52,6 +53,7 @@ private:
     std::map<std::string, std::filesystem::path> assets_;   // name -> file in the web folder
     std::unique_ptr<GatedServer> server_;
     std::string token_;
+    std::unique_ptr<StreamHub> streams_;
     Served served_;
     std::set<std::string> hosts_;            // Host header values answered
     std::vector<std::string> addresses_;     // for people, best first

@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/sim_ids.h"
+#include "host/failure_table.h"
 #include "host/panel_core.h"
 #include "host/render/picture.h"
 #include "host/serve/model_inputs.h"
-#include "host/serve/panel_names.h"
 #include "host/token_table.h"
 
 namespace panelhost::serve {
@@ -84,9 +84,9 @@ std::string layout_json(const PanelViews& views, int updates_per_second) {
                           {"shown_per_unit", input.shown_per_unit}});
     }
     Json failures = Json::array();
-    for (const FailureName& f : failure_names()) {
+    for (const FailureInfo& f : failure_table()) {
         failures.push_back(
-            {{"number", f.number}, {"name", f.name}, {"meaning", f.meaning}, {"gauges", gauges_showing(views, f.number)}});
+            {{"number", f.number}, {"name", f.title}, {"meaning", f.meaning}, {"gauges", gauges_showing(views, f.number)}});
     }
     return Json{{"scale", s},       {"rate", updates_per_second}, {"windows", windows},
                 {"gauges", gauges}, {"inputs", inputs},           {"failures", failures}}
@@ -105,6 +105,7 @@ std::string status_json(const PanelCore& core, const Controls& controls, const P
                  {"paused", controls.paused},
                  {"speed", controls.speed},
                  {"recording", controls.recording},
+                 {"unsaved", controls.unsaved},
                  {"folder", core.folder().path().string()}};
     Json events = Json::array();
     for (const LoggedEvent& e : log.events()) {

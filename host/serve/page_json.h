@@ -25,6 +25,7 @@ struct Controls {
     bool paused = false;
     int speed = 1;
     bool recording = false;
+    std::size_t unsaved = 0;           // flights ended but not saved
     std::optional<std::string> held;   // the gauge pressed
 };
 

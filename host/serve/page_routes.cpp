@@ -12,9 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/serve/panel_names.h"
+#include "host/serve/gated_server.h"
+#include "host/failure_table.h"
 #include "host/serve/panel_session.h"
 #include "host/serve/request_checks.h"
+#include "host/serve/stream_hub.h"
 
 namespace panelhost::serve {
 
@@ -62,11 +64,11 @@ WholeRange a_row(const PanelSession& s, const Args& a) {
     return {0, s.window_height(static_cast<int>(a.whole("window"))) - 1};
 }
 WholeRange a_drag_column(const PanelSession& s, const Args& a) {
-    const int w = s.window_width(static_cast<int>(a.whole("window")));
+    const std::int64_t w = s.window_width(static_cast<int>(a.whole("window")));
     return {-4 * w, 5 * w};
 }
 WholeRange a_drag_row(const PanelSession& s, const Args& a) {
-    const int h = s.window_height(static_cast<int>(a.whole("window")));
+    const std::int64_t h = s.window_height(static_cast<int>(a.whole("window")));
     return {-4 * h, 5 * h};
 }
 WholeRange a_gauge(const PanelSession& s, const Args&) { return {0, s.gauge_count() - 1}; }
@@ -202,26 +204,17 @@ void map(const Served& s, const Args&, const httplib::Request&, httplib::Respons
 }
 
 // The page's one stream: server-sent events, one per published update,
-// each with the pictures that changed and the panel's state.
-// A page asks for its pictures at its own device pixels ("scale") and, a
-// window page, for its one window's alone.
-void stream(const Served& served, const Args& a, const httplib::Request&, httplib::Response& res) {
-    PanelSession& session = served.session;
-    auto cursor = std::make_shared<StreamCursor>();
-    if (a.has("scale")) cursor->scale = a.number("scale");
-    if (a.has("window")) cursor->window = static_cast<int>(a.whole("window"));
-    session.watch(*cursor, true);
-    std::shared_ptr<void> watching(nullptr, [&session, cursor](void*) { session.watch(*cursor, false); });
-    res.set_chunked_content_provider(
-        "text/event-stream",
-        [&session, cursor, watching](std::size_t, httplib::DataSink& sink) {
-            const auto message = session.next_message(*cursor, std::chrono::seconds(10));
-            if (!message) return false;
-            // A comment now and then tells a quiet stream from a lost one.
-            const std::string chunk = message->empty() ? ": quiet\n\n" : "data: " + *message + "\n\n";
-            return sink.write(chunk.data(), chunk.size());
-        },
-        [watching](bool) {});
+// each with the pictures that changed and the panel's state, written by
+// the streams' own thread. A page asks for its pictures at its own device
+// pixels ("scale") and, a window page, for its one window's alone.
+void stream(const Served& served, const Args& a, const httplib::Request& req, httplib::Response& res) {
+    StreamCursor cursor;
+    if (a.has("scale")) cursor.scale = a.number("scale");
+    if (a.has("window")) cursor.window = static_cast<int>(a.whole("window"));
+    const std::string client = req.remote_addr;
+    if (const auto refusal = served.streams.reserve(client)) return refuse(res, refusal->status, refusal->why);
+    StreamHub& streams = served.streams;
+    hand_over_connection([&streams, client, cursor](int fd) { streams.adopt(fd, client, cursor); });
 }
 
 void pause(const Served& s, const Args& a, const httplib::Request&, httplib::Response& res) {
@@ -249,12 +242,27 @@ void record(const Served& s, const Args& a, const httplib::Request&, httplib::Re
         s.session.start_recording();
         return answer_json(res, "{\"recording\":true}");
     }
-    const auto saved = s.session.stop_recording();
-    if (!saved) return refuse(res, 409, "nothing is being recorded");
+    const auto result = s.session.stop_recording();
+    if (!result) return refuse(res, 409, "nothing is being recorded");
+    if (!result->saved) {
+        // The flight is kept: the page offers it for download, and the next
+        // stop (or serve's end) saves it again.
+        std::fprintf(stderr, "panelhost serve: %s\n", result->error.c_str());
+        res.status = 500;
+        return answer_json(res, Json{{"error", result->error},
+                                     {"recording", false},
+                                     {"saved", false},
+                                     {"script", "flight.lua"},
+                                     {"actions", result->unsaved->actions},
+                                     {"text", result->unsaved->script_text}}
+                                    .dump());
+    }
+    const SavedFlight* saved = &*result->saved;
     std::printf("panelhost serve: flight of %d actions saved as %s (replay: panelhost script %s)\n", saved->actions,
                 saved->script.c_str(), saved->script.c_str());
     std::fflush(stdout);
     answer_json(res, Json{{"recording", false},
+                          {"saved", true},
                           {"script", saved->script.string()},
                           {"trace", saved->trace.string()},
                           {"actions", saved->actions},

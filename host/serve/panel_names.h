@@ -1,6 +1,6 @@
-// Names a pilot reads instead of numbers, each with what it stands for in
-// this aircraft: the simulator failures this panel reacts to, the
-// simulator's tooltip strings its mouse areas name.
+// Names a pilot reads instead of numbers: the simulator's tooltip strings
+// the mouse areas name, each with what it stands for in this aircraft (the
+// failures' names are the host's, host/failure_table.h).
 #pragma once
 
 #include <cstdint>
@@ -10,16 +10,8 @@
 
 namespace panelhost::serve {
 
-struct FailureName {
-    int number;
-    const char* name;      // short, for the side panel
-    const char* meaning;   // what it darkens here
-};
-std::span<const FailureName> failure_names();   // sorted by number
-const FailureName* find_failure(int number);
-
 struct TooltipString {
-    std::uint32_t id;
+    std::uint32_t id;   // a tooltip_string:: of frame/sim_ids.h
     const char* meaning;
 };
 std::span<const TooltipString> tooltip_strings();   // sorted by id

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
+#include "host/failure_table.h"
 #include "host/host_error.h"
 #include "host/mouse.h"
 #include "host/panel_core.h"
@@ -67,6 +69,15 @@ void PanelSession::open_panel() {
         feeds_.rebind(*core_);
     }
     pictures_.restart();
+    // A name the panel has more than once is recorded by its placement.
+    std::map<const PlacedGauge*, GaugeRef> refs;
+    std::map<std::string, int> per_window, per_name;
+    for (const auto& p : core_->placed()) ++per_name[p->gauge_name];
+    for (const auto& p : core_->placed()) {
+        refs[p.get()] = {p->gauge_name, p->window, ++per_window[p->window], per_name[p->gauge_name] == 1};
+    }
+    refs_.clear();
+    for (const GaugeView& g : views_.gauges) refs_.push_back(refs.at(g.placed));
 }
 
 PanelSession::~PanelSession() { stop(); }
@@ -125,6 +136,12 @@ void PanelSession::run() {
     }
 }
 
+std::uint64_t PanelSession::wait_news(std::uint64_t seen, std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    published_.wait_for(lock, wait, [&] { return stopping_ || news_ > seen; });
+    return news_;
+}
+
 void PanelSession::watch(StreamCursor& cursor, bool start) {
     if (cursor.window >= window_count()) throw HostError("no window " + std::to_string(cursor.window));
     std::lock_guard lock(mutex_);
@@ -160,6 +177,7 @@ Controls PanelSession::controls() const {
     return {.paused = paused_,
             .speed = speed_,
             .recording = recording_.recording(),
+            .unsaved = recording_.unsaved(),
             .held = held_ ? std::optional(views_.gauges[static_cast<std::size_t>(*held_)].placed->gauge_name)
                           : std::nullopt};
 }
@@ -205,13 +223,26 @@ void PanelSession::start_recording() {
     changed();
 }
 
-std::optional<SavedFlight> PanelSession::stop_recording() {
+std::optional<StopResult> PanelSession::stop_recording() {
     std::lock_guard lock(mutex_);
-    if (!recording_.recording()) return std::nullopt;
-    ++news_;
-    auto saved = recording_.stop(*core_);
-    published_.notify_all();
-    return saved;
+    auto result = recording_.stop(*core_);
+    if (result) changed();
+    return result;
+}
+
+std::optional<StopResult> PanelSession::save_flights_at_end() {
+    std::lock_guard lock(mutex_);
+    auto result = recording_.stop(*core_);
+    if (result && !result->saved) {
+        std::error_code error;
+        const fs::path elsewhere = fs::temp_directory_path(error) / "panelhost-recordings";
+        if (!error) {
+            auto again = recording_.stop(*core_, elsewhere);
+            if (again && again->saved) again->error = result->error;
+            if (again) result = again;
+        }
+    }
+    return result;
 }
 
 std::uint64_t PanelSession::updates() {
@@ -256,7 +287,7 @@ PointerAnswer PanelSession::press(int window, int x, int y) {
     const GaugeView& g = views_.gauges[static_cast<std::size_t>(*hit)];
     const auto [px, py] = gauge_pixel(views_, g, window, x, y);
     core_->press(*g.placed, {px, py});
-    if (FlightScript* script = recording_.script()) script->press(core_->updates(), g.placed->gauge_name, px, py);
+    if (FlightScript* script = recording_.script()) script->press(core_->updates(), refs_.at(*hit), px, py);
     held_ = *hit;
     held_heard_ = std::chrono::steady_clock::now();
     return describe(g, px, py);
@@ -271,7 +302,7 @@ PointerAnswer PanelSession::drag(int window, int x, int y) {
     ++generation_;
     held_heard_ = std::chrono::steady_clock::now();
     core_->drag(*g.placed, {px, py});
-    if (FlightScript* script = recording_.script()) script->drag(core_->updates(), g.placed->gauge_name, px, py);
+    if (FlightScript* script = recording_.script()) script->drag(core_->updates(), refs_.at(*held_), px, py);
     return {.gauge = g.placed->gauge_name, .gauge_x = px, .gauge_y = py, .update = core_->updates()};
 }
 

@@ -86,6 +86,9 @@ public:
     // than the cursor is out; empty when `wait` passes first, nullopt once
     // the session stops.
     std::optional<std::string> next_message(StreamCursor& cursor, std::chrono::milliseconds wait);
+    // Waits until the news count passes `seen` (an update published, a
+    // control changed), the session stops, or `wait` passes; the count.
+    std::uint64_t wait_news(std::uint64_t seen, std::chrono::milliseconds wait);
     // Pages watching, each at its cursor's scale and windows: pictures are
     // drawn only while there is one, at the scales and windows watched.
     void watch(StreamCursor& cursor, bool start);
@@ -96,10 +99,14 @@ public:
     void step_once();
     void set_speed(int speed);
     void reset();
-    // Recording: start begins a fresh flight; stop saves it (see
-    // SessionOptions::recordings) and returns it.
+    // Recording: start begins a fresh flight; stop saves it and every
+    // flight not saved before (see SessionOptions::recordings); nullopt
+    // when there was none.
     void start_recording();
-    std::optional<SavedFlight> stop_recording();
+    std::optional<StopResult> stop_recording();
+    // At serve's end: the flight being recorded and every one not saved;
+    // what the recordings folder cannot take goes to the temporary folder.
+    std::optional<StopResult> save_flights_at_end();
 
     // The mouse, at picture pixel (x, y) of a window. A point outside every
     // gauge presses nothing. A drag goes to the pressed gauge, unclipped.
@@ -155,6 +162,7 @@ private:
     FlightRecording recording_;
     std::uint64_t generation_ = 0;            // grows with every mouse action
 
+    std::vector<GaugeRef> refs_;              // per gauge of views_, as a recorded flight names it
     std::optional<int> held_;                 // index into views_.gauges
     std::chrono::steady_clock::time_point held_heard_;
 };

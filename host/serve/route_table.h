@@ -14,10 +14,12 @@
 namespace panelhost::serve {
 
 class PanelSession;
+class StreamHub;
 
 // What a route's handler may reach.
 struct Served {
     PanelSession& session;
+    StreamHub& streams;                                           // the pages' streams
     const std::map<std::string, std::filesystem::path>& assets;   // the page's files by name
     const std::string& token;                                     // the page's token
 };

@@ -125,13 +125,26 @@ int serve_command(const ServeOptions& o) {
     });
     const bool served = server.listen();
     if (!served) {
-        // listen ended on its own: wake the waiter so that it can be joined.
-        pthread_kill(waiter.native_handle(), SIGTERM);
+        // listen ended on its own: wake the waiter so that it can be joined
+        // (it waits for this signal; the signal ends nothing).
+        pthread_kill(waiter.native_handle(), SIGTERM);   // NOLINT(bugprone-bad-signal-to-kill-thread)
     }
     waiter.join();
     session.stop();
+    // A flight being recorded, or one not saved before, is saved now.
+    bool saved = true;
+    if (const auto result = session.save_flights_at_end()) {
+        if (!result->error.empty()) std::fprintf(stderr, "panelhost serve: %s\n", result->error.c_str());
+        if (result->saved) {
+            std::printf("panelhost serve: the flight recorded was saved as %s (replay: panelhost script %s)\n",
+                        result->saved->script.c_str(), result->saved->script.c_str());
+        } else {
+            std::fprintf(stderr, "panelhost serve: the flight recorded could not be saved anywhere\n");
+            saved = false;
+        }
+    }
     std::printf("panelhost serve: stopped after %llu updates\n", static_cast<unsigned long long>(session.updates()));
-    return served ? 0 : 2;
+    return served && saved ? 0 : 2;
 }
 
 }  // namespace panelhost::serve

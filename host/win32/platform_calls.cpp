@@ -39,6 +39,7 @@ decltype(&acmMetrics) real_acm_metrics = nullptr;
 decltype(&GlobalAlloc) real_global_alloc = nullptr;
 decltype(&GlobalLock) real_global_lock = nullptr;
 decltype(&GetProcAddress) real_get_proc_address = nullptr;
+decltype(&CreateFileA) real_create_file = nullptr;
 decltype(&MoveFileExA) real_move_file = nullptr;
 decltype(&FlushFileBuffers) real_flush_file = nullptr;
 decltype(&std::fopen) real_fopen = nullptr;
@@ -171,6 +172,15 @@ FARPROC WINAPI get_proc_address(HMODULE module, LPCSTR name) {
 
 // A save's steps, reported as the native stand-in reports them; the
 // write-through move flushes the folder as part of it.
+HANDLE WINAPI create_file(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                          DWORD attributes, HANDLE template_file) {
+    if (standin::report_file_call({.op = "create", .file = name ? name : ""}, "CreateFileA")) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    return real_create_file(name, access, share, security, disposition, attributes, template_file);
+}
+
 BOOL WINAPI move_file(LPCSTR from, LPCSTR to, DWORD flags) {
     if (standin::report_file_call({.op = "replace", .file = to ? to : "", .from = from ? from : ""}, "MoveFileExA")) {
         return FALSE;
@@ -315,6 +325,7 @@ const std::vector<Interposition>& interpositions() {
         by_name("kernel32.dll", "GlobalAlloc", &global_alloc, &real_global_alloc),
         by_name("kernel32.dll", "GlobalLock", &global_lock, &real_global_lock),
         by_name("kernel32.dll", "GetProcAddress", &get_proc_address, &real_get_proc_address),
+        by_name("kernel32.dll", "CreateFileA", &create_file, &real_create_file),
         by_name("kernel32.dll", "MoveFileExA", &move_file, &real_move_file),
         by_name("kernel32.dll", "FlushFileBuffers", &flush_file, &real_flush_file),
         by_name("msvcrt.dll", "fopen", &open_file, &real_fopen),

@@ -62,6 +62,10 @@ HRESULT query(Interface* self, Interface* real, const IID& own, REFIID riid, voi
     return real->QueryInterface(riid, object);
 }
 
+// A COM interface has no virtual destructor (it would move the vtable the
+// modules call through): each wrapper deletes itself in Release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class RecordedBuffer final : public IDirectSoundBuffer {
 public:
     RecordedBuffer(IDirectSoundBuffer* real, std::string file) : real_(real), file_(std::move(file)) {}
@@ -222,6 +226,7 @@ private:
     IDirectSound* real_;
     ULONG references_ = 1;
 };
+#pragma GCC diagnostic pop
 
 using DirectSoundCreateCall = HRESULT(WINAPI*)(LPCGUID, LPDIRECTSOUND*, LPUNKNOWN);
 

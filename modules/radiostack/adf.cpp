@@ -2,10 +2,10 @@
 // simulator has one ADF receiver: adf1 alone tunes it directly; once adf2 is
 // on the panel too, each head parks the frequency of its last transfer and
 // the RMI tunes the receiver to one of the two. `unit` 0 is adf1.
-#include <algorithm>
 #include <utility>
 
 #include "frame/module.h"
+#include "modules/radiostack/adf_frequency.h"
 #include "modules/radiostack/presets.h"
 #include "modules/radiostack/radiostack.h"
 #include "modules/radiostack/shared_state.h"
@@ -19,14 +19,6 @@ struct AdfTwin {
 static const AdfTwin adf_twins[2] = {
     {.selector_from = 0, .selector_to = 1, .may_send = true},
     {.selector_from = 1, .selector_to = 2, .may_send = false},
-};
-
-struct AdfFrequency {
-    int thousands;   // 0 or 1
-    int hundreds;
-    int tens;
-    int units;
-    int tenths;
 };
 
 struct AdfRadio {
@@ -102,44 +94,18 @@ static constexpr PresetGauge adf_presets[2] = {
     preset_gauge(adf_kind, 1, preset_file("twinadf2.dat", adf2_defaults), &adf[1].controls, &adf2_gauge),
 };
 
-// ---- frequency words -------------------------------------------------------------
-
-static int adf_frequency_word(const AdfFrequency& f) { return 256 * f.hundreds + 16 * f.tens + f.units; }
-static int adf_extension_word(const AdfFrequency& f) { return 256 * f.thousands + f.tenths; }
-
-// The receiver holds thousands 0 or 1 and tenths 0 to 9; a word beyond that
-// (from the simulator or a damaged file) is taken at the nearest frequency it
-// holds, so that the tenths show as one digit and a save writes a line the
-// preset reader reads back.
-static void adf_take_extension(AdfFrequency& f, int word) {
-    f.thousands = word >= 256 ? 1 : 0;
-    f.tenths = std::clamp(word - 256 * f.thousands, 0, 9);
-}
-
 // ---- preset records ----------------------------------------------------------------
 
 static void adf_scan(int unit, int digits_key, int extension_key) {
     AdfRadio& r = adf[unit];
-    int digits[3] = {r.standby.hundreds, r.standby.tens, r.standby.units};
-    int extension = adf_extension_word(r.standby);
-    preset_scan(adf_presets[unit].file.name,
-                {.key = digits_key, .count = 3, .adf = true, .extension_key = r.tenths_flag == 1 ? extension_key : 0},
-                digits, &extension);
-    r.standby.hundreds = digits[0];
-    r.standby.tens = digits[1];
-    r.standby.units = digits[2];
-    if (r.tenths_flag == 1) adf_take_extension(r.standby, extension);
+    adf_scan_record(adf_presets[unit].file.name, digits_key, extension_key, r.tenths_flag == 1, r.standby);
 }
 
 // The extension record is written only while the tenths are in use;
 // otherwise the file keeps the one it has.
 static void adf_write_standby(int unit, int digits_key, int extension_key) {
-    const AdfFrequency& f = adf[unit].standby;
-    const PresetRecord records[2] = {
-        {.key = digits_key, .count = 3, .values = {f.hundreds, f.tens, f.units}},
-        {.key = extension_key, .count = 1, .values = {adf_extension_word(f)}},
-    };
-    preset_rewrite(adf_presets[unit].file, records, adf[unit].tenths_flag == 1 ? 2 : 1);
+    const AdfRecords saved = adf_records(adf[unit].standby, digits_key, extension_key);
+    preset_rewrite(adf_presets[unit].file, saved.records, adf[unit].tenths_flag == 1 ? 2 : 1);
 }
 
 static void adf_read_last_standby(const PresetGauge& head) {
@@ -197,9 +163,9 @@ static void adf_update(int unit) {
     if (r.active_held == 0) {
         lookup_var(&adf_word_var);
         const std::uint32_t word = static_cast<std::uint32_t>(adf_word_var.value.integer);
-        r.active.hundreds = (word >> 8) & 0xF;
-        r.active.tens = (word >> 4) & 0xF;
-        r.active.units = word & 0xF;
+        r.active.hundreds = static_cast<int>((word >> 8) & 0xF);
+        r.active.tens = static_cast<int>((word >> 4) & 0xF);
+        r.active.units = static_cast<int>(word & 0xF);
         if (r.tenths_flag == 1) {
             lookup_var(&adf_extension_var);
             adf_take_extension(r.active, adf_extension_var.value.integer);
@@ -331,8 +297,8 @@ static double adf_text(StringElement* e) {
 // ---- element trees (one per twin) ------------------------------------------------------
 
 static const FailureRecord adf_digit_failures[] = {
-    {.failure = 20, .action = FailureAction::zero},
-    {.failure = 5, .action = FailureAction::no_draw},
+    {.failure = failure::electrical_panel, .action = FailureAction::zero},
+    {.failure = failure::adf, .action = FailureAction::no_draw},
     {},
 };
 

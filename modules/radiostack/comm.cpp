@@ -78,8 +78,9 @@ static std::uint32_t comm_frequency_word(int mhz, int hundredths) {
 }
 
 // The simulator's word is compared downwards with each band MHz; the rest is
-// the hundredths byte, taken only when it is on the 5-step grid. Words below
-// 118.00 and bytes off the grid (25 kHz steps) leave the display as it was.
+// the hundredths byte, taken only when it is one of the BCD values 0x00,
+// 0x05, ..., 0x95. Words below 118.00 and any other byte (25 kHz steps, a
+// low nibble that is no decimal digit) leave the display as it was.
 static void comm_decode(MhzHead& r, std::uint32_t word) {
     static const std::uint32_t band_mhz[] = {0x3600, 0x3500, 0x3400, 0x3300, 0x3200, 0x3100, 0x3000,
                                              0x2900, 0x2800, 0x2700, 0x2600, 0x2500, 0x2400, 0x2300,
@@ -88,7 +89,8 @@ static void comm_decode(MhzHead& r, std::uint32_t word) {
         if (word < mhz) continue;
         r.active.mhz = 100 + bcd_value(mhz >> 8);
         const std::uint32_t rest = word - mhz;
-        const bool on_grid = rest <= 0x95 && (rest & 0xF) % 5 == 0 && (rest >> 4) <= 9;
+        const std::uint32_t low_digit = rest & 0xF;
+        const bool on_grid = rest <= 0x95 && (low_digit == 0 || low_digit == 5);
         if (on_grid) r.active.hundredths = bcd_value(rest);
         return;
     }
@@ -134,7 +136,7 @@ static int comm_hundredths_knob(ClickContext*, std::uint32_t) {
 // ---- element trees (one per twin) -----------------------------------------------------
 
 static const FailureRecord comm_digit_failures[] = {
-    {.failure = 9, .action = FailureAction::zero},
+    {.failure = failure::comm_radios, .action = FailureAction::zero},
     {},
 };
 

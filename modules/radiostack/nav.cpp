@@ -159,11 +159,11 @@ static int nav_mode_knob_click(ClickContext*, std::uint32_t) {
 
 // ---- element trees (one per twin) ------------------------------------------------------
 
-// nav1's digits go out with failure 14, nav2's with 15.
+// nav1's digits go out with the NAV 1 failure, nav2's with NAV 2's.
 template <int unit>
 static const FailureRecord nav_digit_failures[] = {
-    {.failure = 20, .action = FailureAction::zero},
-    {.failure = unit == 0 ? 14 : 15, .action = FailureAction::no_draw},
+    {.failure = failure::electrical_panel, .action = FailureAction::zero},
+    {.failure = unit == 0 ? failure::nav1 : failure::nav2, .action = FailureAction::no_draw},
     {},
 };
 

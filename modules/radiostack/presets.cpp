@@ -7,12 +7,11 @@
 #include "platform/saved_file.h"
 #include "frame/sim_ids.h"
 
-// Every save goes through this one file in the simulator's folder. A save
-// cut short may leave it behind; it stays until the next save, which starts
-// it afresh ("w", never appended to). No reader ever takes it for a preset
-// file: scans open only the six preset names, and a rewrite reads the preset
-// file and only writes this one.
-static const char temporary_file[] = "test.dat";
+// A save writes the whole new file to a temporary of its own in the same
+// folder (platform/saved_file.h), never through a name of fixed spelling: a
+// file, folder or link that a user or another process keeps under any name
+// is left alone, and a save cut short leaves at most its own temporary,
+// which no reader ever takes for a preset file.
 
 // Lines are read 8 characters at a time, as the files have always been read.
 using PresetLine = char[9];
@@ -35,7 +34,9 @@ int read_radio_power() {
 // The new content is complete in the temporary file, and on the disk, before
 // it replaces the preset file in one step: an interrupted save or a power
 // cut leaves the old file whole.
-static void finish_temporary(std::FILE* out, const char* file) { saved_file_replace(out, temporary_file, file); }
+static void finish_temporary(std::FILE* out, const SavedFileName& temporary, const char* file) {
+    saved_file_replace(out, temporary.text, file);
+}
 
 // Where a reader takes its lines: the open preset file, or its bytes in
 // memory; then, for a rewrite that restores shipped records, their lines.
@@ -242,21 +243,16 @@ static void rewrite_source(const PresetFile& file, PresetSource& in, bool exists
     rewrite_lines(in, records, count, out);
 }
 
-// A leftover from an interrupted save is never appended to.
-static std::FILE* create_temporary() { return std::fopen(temporary_file, "w"); }
-
 void preset_rewrite(const PresetFile& file, const PresetRecord* records, int count) {
+    SavedFileName temporary;
+    std::FILE* out = saved_file_create(file.name, temporary);
+    if (out == nullptr) return;   // the old file stays as it is
     std::FILE* in = std::fopen(file.name, "r");
-    std::FILE* out = create_temporary();
-    if (out == nullptr) {
-        if (in != nullptr) std::fclose(in);
-        return;
-    }
     PresetSource source = file_source(in);
     PresetSink sink = {.file = out};
     rewrite_source(file, source, in != nullptr, records, count, sink);
     if (in != nullptr) std::fclose(in);
-    finish_temporary(out, file.name);
+    finish_temporary(out, temporary, file.name);
 }
 
 void preset_rewrite_bytes(const PresetFile& file, PresetBytes text, const PresetRecord* records, int count,

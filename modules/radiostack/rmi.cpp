@@ -247,9 +247,9 @@ static double rmi_pointer_2(Needle*) { return rmi.pointer_2; }
 
 // ---- element tree ------------------------------------------------------------------
 
-static const FailureRecord rmi_card_failures[] = {{.failure = 11, .action = FailureAction::freeze}, {}};
-static const FailureRecord rmi_pointer_1_failures[] = {{.failure = 15, .action = FailureAction::zero}, {}};
-static const FailureRecord rmi_pointer_2_failures[] = {{.failure = 5, .action = FailureAction::zero}, {}};
+static const FailureRecord rmi_card_failures[] = {{.failure = failure::compass, .action = FailureAction::freeze}, {}};
+static const FailureRecord rmi_pointer_1_failures[] = {{.failure = failure::nav2, .action = FailureAction::zero}, {}};
+static const FailureRecord rmi_pointer_2_failures[] = {{.failure = failure::adf, .action = FailureAction::zero}, {}};
 
 constexpr std::uint32_t lit_flags = image_transparent | image_erase | image_bright;
 constexpr std::uint32_t unlit_flags = image_transparent | image_erase;

@@ -228,8 +228,8 @@ static double xpndr_code_text(StringElement* e) {
 // ---- element tree ----------------------------------------------------------------------
 
 static const FailureRecord xpndr_digit_failures[] = {
-    {.failure = 20, .action = FailureAction::zero},
-    {.failure = 17, .action = FailureAction::none},
+    {.failure = failure::electrical_panel, .action = FailureAction::zero},
+    {.failure = failure::transponder, .action = FailureAction::none},
     {},
 };
 

@@ -36,9 +36,10 @@ struct MessageBoxCall {
     std::uint32_t style;
 };
 
-// One step of saving a file, in the order the module takes them: "flush"
-// (the file's data to the disk), "replace" (`from` moved over `file`),
-// "flush_folder" (the folder's entries to the disk).
+// One step of saving a file, in the order the module takes them: "create"
+// (`file` the save's new temporary), "flush" (the file's data to the disk),
+// "replace" (`from` moved over `file`), "flush_folder" (the folder's entries
+// to the disk).
 struct FileCall {
     std::string_view op;
     std::string_view file;

@@ -4,6 +4,7 @@
 // values as DirectSound defines them. Only what the panel uses.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/standin/win32_base.h"
@@ -64,8 +65,9 @@ constexpr LONG DSBPAN_RIGHT = 10000;
 constexpr DWORD DSBSIZE_MIN = 4;
 constexpr DWORD DSBSIZE_MAX = 0x0FFFFFFF;
 
-// The buffer description of DirectSound 3 (20 bytes on 32-bit Windows); later
-// versions append a 3D algorithm GUID that a size of 20 leaves out.
+// The buffer description of DirectSound 3 (20 bytes on 32-bit Windows, 24 on
+// 64-bit); later versions append a 3D algorithm GUID that this size leaves
+// out. As on Windows, a description of another build's size is refused.
 struct DSBUFFERDESC {
     DWORD dwSize;
     DWORD dwFlags;
@@ -74,7 +76,7 @@ struct DSBUFFERDESC {
     LPWAVEFORMATEX lpwfxFormat;
 };
 using LPCDSBUFFERDESC = const DSBUFFERDESC*;
-constexpr DWORD dsbufferdesc_size_v3 = 20;
+constexpr DWORD dsbufferdesc_size_v3 = offsetof(DSBUFFERDESC, lpwfxFormat) + sizeof(void*);  // the format pointer
 
 struct DSBCAPS {
     DWORD dwSize;

@@ -1,9 +1,13 @@
-// Native stand-ins of the Windows calls that finish a save: FlushFileBuffers
-// as fsync of the file's data, MoveFileExA as rename, with the folder's
-// entries flushed after it when MOVEFILE_WRITE_THROUGH asks for it. Each step
-// is reported to the sink in order and can be made to fail from a test.
+// Native stand-ins of the Windows calls that make a save: CreateFileA of a
+// new file as an exclusive open, FlushFileBuffers as fsync of the file's
+// data, MoveFileExA as rename, with the folder's entries flushed after it
+// when MOVEFILE_WRITE_THROUGH asks for it. Each step is reported to the sink
+// in order and can be made to fail from a test.
 #include <fcntl.h>
+#include <sys/random.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +21,8 @@
 namespace {
 
 int descriptor_of(HANDLE file) { return static_cast<int>(reinterpret_cast<std::intptr_t>(file)); }
+
+thread_local DWORD last_error = 0;
 
 // The name of the file open under a descriptor, without its folder.
 std::string name_of(int descriptor) {
@@ -74,4 +80,30 @@ STANDIN_API BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     if (std::rename(source.c_str(), target.c_str()) != 0) return FALSE;
     if ((flags & MOVEFILE_WRITE_THROUGH) != 0 && !flush_folder(folder_of(target), to)) return FALSE;
     return TRUE;
+}
+
+STANDIN_API HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD, LPVOID, DWORD disposition, DWORD, HANDLE) {
+    if (name == nullptr || access != GENERIC_WRITE || disposition != CREATE_NEW) {
+        last_error = ERROR_ACCESS_DENIED;
+        return INVALID_HANDLE_VALUE;
+    }
+    if (standin::report_file_call({.op = "create", .file = name}, "CreateFileA")) {
+        last_error = ERROR_ACCESS_DENIED;
+        return INVALID_HANDLE_VALUE;
+    }
+    const int descriptor = ::open(path_of(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        last_error = errno == EEXIST ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED;
+        return INVALID_HANDLE_VALUE;
+    }
+    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(descriptor));
+}
+
+STANDIN_API BOOL WINAPI CloseHandle(HANDLE handle) { return ::close(descriptor_of(handle)) == 0 ? TRUE : FALSE; }
+
+STANDIN_API DWORD WINAPI GetLastError() { return last_error; }
+
+STANDIN_API int rand_s(unsigned int* value) {
+    if (value == nullptr) return EINVAL;
+    return ::getrandom(value, sizeof *value, 0) == static_cast<ssize_t>(sizeof *value) ? 0 : EINVAL;
 }

@@ -92,8 +92,10 @@ void fill_info(const MmioFile& file, MMIOINFO& info) {
     info.pchNext = base ? base + file.buffer_next : nullptr;
     info.pchEndRead = base ? base + file.buffer_end : nullptr;
     info.pchEndWrite = info.pchEndRead;
-    info.lBufOffset = file.buffer_offset;
-    info.lDiskOffset = file.buffer_offset + file.buffer_end;
+    // Positions are kept wider than the API's 32-bit LONG, which holds any
+    // file a module opens.
+    info.lBufOffset = static_cast<LONG>(file.buffer_offset);
+    info.lDiskOffset = static_cast<LONG>(file.buffer_offset + file.buffer_end);
     info.hmmio = reinterpret_cast<HMMIO>(const_cast<MmioFile*>(&file));
 }
 
@@ -187,7 +189,7 @@ STANDIN_API LONG WINAPI mmioRead(HMMIO handle, HPSTR buffer, LONG bytes) {
     if (standin::fails("mmioRead")) return -1;
     MmioFile* file = file_of(handle);
     if (file == nullptr || buffer == nullptr || bytes < 0) return -1;
-    return read_bytes(*file, buffer, bytes);
+    return static_cast<LONG>(read_bytes(*file, buffer, bytes));
 }
 
 STANDIN_API LONG WINAPI mmioSeek(HMMIO handle, LONG offset, int origin) {

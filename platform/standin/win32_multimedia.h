@@ -17,12 +17,15 @@ using LPDWORD = DWORD*;
 using MMRESULT = UINT;
 using FOURCC = DWORD;
 
+// The handle types under windows.h's own names.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 struct HMMIO__;
 using HMMIO = HMMIO__*;
 struct HACMOBJ__;
 using HACMOBJ = HACMOBJ__*;
 struct HGLOBAL__;
 using HGLOBAL = HGLOBAL__*;
+// NOLINTEND(bugprone-reserved-identifier)
 
 constexpr FOURCC mmioFOURCC(char a, char b, char c, char d) {
     return static_cast<FOURCC>(static_cast<BYTE>(a)) | (static_cast<FOURCC>(static_cast<BYTE>(b)) << 8) |

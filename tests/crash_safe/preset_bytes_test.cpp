@@ -12,6 +12,7 @@
 #include "host/working_folder.h"
 #include "modules/radiostack/presets.h"
 #include "tests/support/shipped_presets.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -29,17 +30,15 @@ void append(void* text, const char* bytes, std::size_t size) { static_cast<std::
 class PresetReaders : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "panel-presets-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
         previous_ = fs::current_path();
         fs::current_path(folder_);
     }
     void TearDown() override {
         fs::current_path(previous_);
-        fs::remove_all(folder_);
     }
-    fs::path folder_, previous_;
+    panel_testing::TempFolder temp_{"panel-presets"};
+    const fs::path folder_ = temp_.path;
+    fs::path previous_;
 };
 
 TEST_F(PresetReaders, RewriteAndScanFromMemoryMatchTheFileReaders) {

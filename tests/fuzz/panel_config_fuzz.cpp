@@ -9,6 +9,7 @@
 
 #include "host/bitmap_catalog.h"
 #include "host/host_error.h"
+#include "host/input_text.h"
 #include "host/panel_config.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -21,9 +22,16 @@ static int line_count(std::string_view text) {
     return lines;
 }
 
+// A message quotes the input bounded, its control characters escaped.
+static void expect_said_safely(const std::string& line) {
+    FUZZ_CHECK(!panelhost::has_control_character(line));
+    FUZZ_CHECK(line.size() < 4 * panelhost::quoted_input_length + 400);
+}
+
 static void expect_error_names_the_file(const panelhost::HostError& error, const std::string& file) {
     const std::string what = error.what();
     FUZZ_CHECK(what.rfind(file + ":", 0) == 0);
+    expect_said_safely(what);
 }
 
 static void read_panel_cfg(const std::uint8_t* data, std::size_t size) {
@@ -32,10 +40,13 @@ static void read_panel_cfg(const std::uint8_t* data, std::size_t size) {
         const std::string_view text(reinterpret_cast<const char*>(data), size);
         const panelhost::PanelConfig config = panelhost::parse_panel_config(text, file);
         const int lines = line_count(text);
+        FUZZ_CHECK(config.notes.size() <= panelhost::PanelConfig::most_notes);
+        for (const std::string& note : config.notes) expect_said_safely(note);
         for (const panelhost::PanelWindow& window : config.windows) {
             FUZZ_CHECK(window.section.size() > 6);
             for (const panelhost::PanelGaugeEntry& entry : window.gauges) {
                 FUZZ_CHECK(!entry.module.empty() && !entry.gauge.empty());
+                FUZZ_CHECK(!panelhost::has_control_character(entry.module + entry.gauge));
                 FUZZ_CHECK(entry.line >= 1 && entry.line <= lines);
             }
         }

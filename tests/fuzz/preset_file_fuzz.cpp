@@ -2,11 +2,13 @@
 // rewrite of the ADF and of the NAV/COMM heads, read from memory. Whatever
 // the file held, a scan takes no more values than a record has, a scan of
 // the rewritten file gives back the values just written, and rewriting that
-// file again changes nothing. The readers' file paths are the radio and
-// crash tests' own.
+// file again changes nothing. An ADF record goes on through what a transfer
+// makes of it: the words sent are the receiver's, and its save reads back.
+// The readers' file paths are the radio and crash tests' own.
 #include <initializer_list>
 #include <string>
 
+#include "modules/radiostack/adf_frequency.h"
 #include "modules/radiostack/presets.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/shipped_presets.h"
@@ -61,6 +63,41 @@ static void rewrite_and_read_back(const PresetFile& file, const PresetRecord& re
     if (again) FUZZ_CHECK(rewritten(file, bytes_of(once), record, again_text) == once);
 }
 
+static bool is_bcd_word(int word) {
+    return word >= 0 && word <= 0x999 && (word & 0xF) <= 9 && ((word >> 4) & 0xF) <= 9;
+}
+
+// Thousands 0 or 1, tenths 0 to 9.
+static bool is_extension_word(int word) { return (word >= 0 && word <= 9) || (word >= 256 && word <= 265); }
+
+// The last standby (keys 11, 110) and channel 4 (40, 400) of an ADF file,
+// with the tenths in use and without, as a head loads them (from a
+// frequency of 0000.0, as at load) and then transfers them: the words it
+// sends are the receiver's, and what it saves reads back as digits and an
+// extension word the receiver holds.
+static void adf_transfer_path(const PresetFile& file, PresetBytes bytes) {
+    static std::string saved_text;
+    for (const int digits_key : {11, 40}) {
+        const int extension_key = digits_key == 11 ? 110 : 10 * digits_key;
+        for (const bool tenths : {false, true}) {
+            AdfFrequency f = {};
+            adf_scan_record_bytes(bytes, digits_key, extension_key, tenths, f);
+            FUZZ_CHECK(is_bcd_word(adf_frequency_word(f)));
+            FUZZ_CHECK(is_extension_word(adf_extension_word(f)));
+            const AdfRecords records = adf_records(f, digits_key, extension_key);
+            saved_text.clear();
+            preset_rewrite_bytes(file, bytes, records.records, 2, append, &saved_text);
+            AdfFrequency read_back = {};
+            adf_scan_record_bytes(bytes_of(saved_text), digits_key, extension_key, true, read_back);
+            // The digits read back; the extension only in range, since a damaged
+            // file may repeat the digits key, and the scan then runs past the
+            // extension key as the simulator's reader does.
+            FUZZ_CHECK(adf_frequency_word(read_back) == adf_frequency_word(f));
+            FUZZ_CHECK(is_extension_word(adf_extension_word(read_back)));
+        }
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FUZZ_CHECK(comm_shipped.records.size() == 7 && adf_shipped.records.size() == 10);
     const PresetBytes bytes = {.data = reinterpret_cast<const char*>(data), .size = size};
@@ -73,5 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           bytes);
     rewrite_and_read_back(adf_file, {.key = 20, .count = 3, .values = {1, 7, 3}}, {.key = 20, .count = 3, .adf = true},
                           bytes, true);
+    adf_transfer_path(adf_file, bytes);
     return 0;
 }

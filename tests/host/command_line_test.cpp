@@ -1,46 +1,33 @@
 // panelhost as a user runs it: bad input is one line naming the file, exit
 // status 2, nothing written; scripts exit with their own code.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "tests/support/run_panelhost.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status;
-    std::string output;   // standard output and error together
-};
+using Result = panel_testing::Ran;   // standard output and error together
 
-Result run(const std::string& arguments) {
-    const std::string command = std::string(PANELHOST_EXE) + " " + arguments + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string output;
-    std::array<char, 512> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe.get())) output += buffer.data();
-    const int status = ::pclose(pipe.release());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
+Result run(const std::string& arguments) { return panel_testing::run_panelhost(arguments); }
 
 class CommandLineTest : public ::testing::Test {
 protected:
-    CommandLineTest() { fs::create_directories(dir); }
-    ~CommandLineTest() override { fs::remove_all(dir); }
     std::string write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name) << text;
         return (dir / name).string();
     }
-    const fs::path dir = fs::temp_directory_path() / ("panelhost-cli-" + std::to_string(::getpid()));
+    panel_testing::TempFolder folder{"panelhost-cli"};
+    const fs::path dir = folder.path;
     const std::string probes = std::string("--gauges ") + PROBE_GAUGE_DIR;
 };
 
@@ -56,6 +43,8 @@ TEST_F(CommandLineTest, BadInputIsOneLineNamingTheFileAndExitTwoWithNothingWritt
         {"[Window00]\n\ngauge00=absent!Probe, 0, 0\n", "bad.cfg:3: " + std::string(PROBE_GAUGE_DIR) +
                                                            "/absent.gau: no such gauge module"},
         {"[Window00]\ngauge00=no_linkage!Probe, 0, 0\n", "no_linkage.gau: the module does not export Linkage"},
+        {std::string("[Window00]\ngauge00=probe\0!Probe, 0, 0\n", 37),
+         "bad.cfg:2: the name \"probe\\x00\" holds a control character"},
     };
     for (const auto& c : cases) {
         const std::string cfg = write("bad.cfg", c.cfg);
@@ -65,6 +54,37 @@ TEST_F(CommandLineTest, BadInputIsOneLineNamingTheFileAndExitTwoWithNothingWritt
         EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
         EXPECT_FALSE(fs::exists(trace));
     }
+}
+
+// "-" is standard output: the trace (or the picture) alone goes there, the
+// closing line to standard error.
+TEST_F(CommandLineTest, AnOutputOfDashIsStandardOutputAndTheSummaryGoesToStandardError) {
+    const std::string cfg = write("good.cfg", "[Window00]\ngauge00=probe!Probe, 0, 0, 50\n");
+    const std::string command = std::string(PANELHOST_EXE) + " run --panel " + cfg + " --updates 2 --trace - " +
+                                probes + " 2>" + (dir / "stderr.txt").string();
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    std::string output;
+    std::array<char, 512> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe.get())) output += buffer.data();
+    EXPECT_EQ(::pclose(pipe.release()), 0);
+    EXPECT_EQ(output.rfind("{\"type\":\"key_event\",\"update\":0,", 0), 0u) << output;
+    EXPECT_EQ(output.find("gauges from"), std::string::npos);
+    std::ifstream errors(dir / "stderr.txt");
+    std::string summary;
+    std::getline(errors, summary);
+    EXPECT_EQ(summary.rfind("1 gauges from " + cfg + ", 2 updates", 0), 0u) << summary;
+}
+
+// What the file holds that no panel shows is said, the first ten lines of
+// it and then how many more.
+TEST_F(CommandLineTest, NotesOnAPanelCfgAreSummarisedAfterTheFirstTen) {
+    std::string text = "[Window00]\ngauge00=probe!Probe, 0, 0, 50\n";
+    for (int i = 0; i < 100000; ++i) text += "[Other]\n";
+    const std::string cfg = write("many.cfg", text);
+    const Result result = run("run --panel " + cfg + " --updates 1 " + probes);
+    EXPECT_EQ(result.status, 0) << result.output.substr(0, 2000);
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 12);
+    EXPECT_NE(result.output.find("panelhost: " + cfg + ": and 99,990 more like these\n"), std::string::npos);
 }
 
 TEST_F(CommandLineTest, ARunWritesItsTraceAsJsonLines) {
@@ -186,6 +206,12 @@ TEST_F(CommandLineTest, CommandLinesAndWhatTheyAnswer) {
         {"run --panel CFG --updates 1 --plot-tokens 0x1", 2, "--plot-tokens requires --plot"},
         {"run --panel CFG --updates 1 -- x", 2, "panelhost run: nothing goes after --"},
         {"run --panel CFG --updates 1 extra", 2, "panelhost run: run takes no argument \"extra\""},
+        // Outputs: a folder that is not there is named; a picture is a PNG.
+        {"run --panel CFG --updates 1 --trace /nonexistent/t.jsonl", 2,
+         "--trace: there is no folder /nonexistent (make it first)"},
+        {"snapshot --panel CFG --updates 1 --out snap.jpg", 2,
+         "--out: snap.jpg names a .jpg file, but the picture is a PNG: name it snap.png"},
+        {"run --panel CFG --updates 1 --plot plot.gif --plot-tokens 0x1", 2, "--plot: plot.gif names a .gif file"},
         // A script's own arguments: plain words anywhere, the rest after --.
         {"script", 2, "panelhost script: script needs FILE.lua"},
         {"script ARGS one two", 0, "one two"},

@@ -4,12 +4,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
-#include <unistd.h>
+#include <sstream>
 #include <string>
 
 #include "host/host_error.h"
 #include "probe_fixture.h"
+#include "tests/support/run_panelhost.h"
+#include "tests/support/temp_folder.h"
 
 namespace panelhost::testing {
 namespace {
@@ -93,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
 // past the file's end: it is refused before it is opened.
 TEST(ModuleFile, CutShortIsRefusedNamingTheFileAndAWholeCopyLoads) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("panelhost-cut-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const panel_testing::TempFolder cut_copies("panelhost-cut");
+    const fs::path& folder = cut_copies.path;
     const fs::path original = fs::path(PROBE_GAUGE_DIR) / "probe.gau";
     fs::copy_file(fs::path(PROBE_GAUGE_DIR) / "probe.bitmaps", folder / "probe.bitmaps",
                   fs::copy_options::overwrite_existing);
@@ -120,7 +121,6 @@ TEST(ModuleFile, CutShortIsRefusedNamingTheFileAndAWholeCopyLoads) {
         }
         EXPECT_TRUE(panel.gauges().empty());
     }
-    fs::remove_all(folder);
 }
 
 TEST_F(ProbeTest, GaugeNamesMatchIgnoringCaseAsTheSimulatorDoes) {
@@ -133,14 +133,14 @@ TEST(ShippedModules, ExportOnlyImportTableAndLinkage) {
     for (const auto& entry : std::filesystem::directory_iterator(PANELHOST_BUILD_BIN_DIR)) {
         if (entry.path().extension() != ".gau") continue;
         ++modules;
-        const std::string command = "nm -D --defined-only '" + entry.path().string() + "'";
-        std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-        ASSERT_TRUE(pipe);
+        const panel_testing::Ran nm = panel_testing::run_command(
+            "nm -D --defined-only '" + entry.path().string() + "'", panel_testing::Captured::output);
+        ASSERT_EQ(nm.status, 0) << entry.path();
         std::string symbols;
-        char line[512];
-        while (std::fgets(line, sizeof line, pipe.get())) {
+        std::istringstream lines(nm.output);
+        for (std::string line; std::getline(lines, line);) {
             char address[64], type[8], name[256];
-            if (std::sscanf(line, "%63s %7s %255s", address, type, name) == 3) {
+            if (std::sscanf(line.c_str(), "%63s %7s %255s", address, type, name) == 3) {
                 symbols += std::string(type) + " " + name + ";";
             }
         }

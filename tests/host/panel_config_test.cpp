@@ -2,15 +2,18 @@
 // a clear file:line for every line it cannot read or value off any panel.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/host_error.h"
 #include "host/panel_config.h"
+#include "tests/support/temp_folder.h"
 
 namespace panelhost {
 namespace {
@@ -30,10 +33,8 @@ protected:
         }
         return {};
     }
-    ~PanelConfigTest() override { std::filesystem::remove(file_); }
-    // One file per test process: ctest runs the tests side by side.
-    std::filesystem::path file_ =
-        std::filesystem::temp_directory_path() / ("panel_config_test." + std::to_string(::getpid()) + ".cfg");
+    panel_testing::TempFolder folder_{"panel-config"};
+    std::filesystem::path file_ = folder_.path / "panel.cfg";
 };
 
 TEST_F(PanelConfigTest, ReadsWindowsAndGaugesInOrder) {
@@ -215,7 +216,7 @@ TEST_F(PanelConfigTest, AFileThatPlacesNoGaugeIsAnErrorNamingIt) {
         EXPECT_EQ(message.rfind(file_.string() + ": ", 0), 0u) << c.what << " gave \"" << message << "\"";
         EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
     }
-    const std::filesystem::path folder = file_.string() + ".d";
+    const std::filesystem::path folder = folder_.path / "panel.d";
     std::filesystem::create_directory(folder);
     try {
         read_panel_config(folder);
@@ -223,7 +224,72 @@ TEST_F(PanelConfigTest, AFileThatPlacesNoGaugeIsAnErrorNamingIt) {
     } catch (const HostError& error) {
         EXPECT_EQ(std::string(error.what()), folder.string() + ": is a folder: name the panel.cfg file in it");
     }
-    std::filesystem::remove(folder);
+}
+
+// What a hostile panel.cfg could smuggle: a NUL cutting a module's file name
+// short, terminal escapes, a line or a list of notes without end.
+TEST_F(PanelConfigTest, ANameWithAControlCharacterIsRefusedAndMessagesQuoteTheInputBounded) {
+    const struct {
+        std::string text;
+        const char* message;   // the error, escaped
+    } names[] = {
+        {std::string("[Window00]\ngauge00=libFSSound.so\0!x, 0, 0\n", 43), "\"libFSSound.so\\x00\" holds a control"},
+        {"[Window00]\ngauge00=probe!Pro\x1B[2Jbe, 0, 0\n", "\"Pro\\x1B[2Jbe\" holds a control character"},
+        {"[Window00]\ngauge00=pro\tbe!Probe, 0, 0\n", "\"pro\\x09be\" holds a control character"},
+        {"[Window00]\n\x1B]0;owned\x07\n", "cannot read \"\\x1B]0;owned\\x07\""},
+    };
+    for (const auto& c : names) {
+        const std::string message = error_reading(c.text);
+        EXPECT_EQ(message.rfind(file_.string() + ":2: ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        EXPECT_EQ(message.size(), std::strlen(message.c_str())) << "a NUL in the message";
+    }
+    // A line of a million characters is quoted by its first 200.
+    const std::string message = error_reading("[Window00]\n" + std::string(1000000, 'x') + "\n");
+    EXPECT_NE(message.find("\"" + std::string(200, 'x') + "...\" (1,000,000 characters)"), std::string::npos);
+    EXPECT_LT(message.size(), 400u);
+
+    // A million sections it does not read: ten said, the rest counted.
+    std::string sections = "[Window00]\ngauge00=probe!Probe, 0, 0\n";
+    for (int i = 0; i < 1000000; ++i) sections += "[Other]\n";
+    const PanelConfig config = read_panel_config(write(sections));
+    EXPECT_EQ(config.notes.size(), PanelConfig::most_notes);
+    EXPECT_EQ(config.notes_left_out, 1000000 - PanelConfig::most_notes);
+}
+
+// Only a regular file of at most 16 MB is read: a device or a pipe would
+// never end or never come.
+TEST_F(PanelConfigTest, OnlyARegularFileOfBoundedSizeIsRead) {
+    const std::filesystem::path fifo = file_.string() + ".fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path large = file_.string() + ".large";
+    std::filesystem::copy_file(write("[Window00]\ngauge00=probe!Probe, 0, 0\n"), large);
+    std::filesystem::resize_file(large, panel_config_most_bytes + 1);
+    const struct {
+        std::filesystem::path file;
+        const char* message;
+    } cases[] = {
+        {"/dev/zero", ": is not a regular file (a device, a pipe or a socket)"},
+        {fifo, ": is not a regular file (a device, a pipe or a socket)"},
+        {large, ": is larger than a panel configuration can be (16 MB)"},
+    };
+    for (const auto& c : cases) {
+        try {
+            read_panel_config(c.file);
+            ADD_FAILURE() << "read " << c.file;
+        } catch (const HostError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.file.string() + c.message, 0), 0u) << error.what();
+        }
+    }
+    std::filesystem::resize_file(large, panel_config_most_bytes);   // read to its end, where NULs fill a line
+    try {
+        read_panel_config(large);
+        ADD_FAILURE() << "a line of NULs read";
+    } catch (const HostError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind(large.string() + ":3: cannot read \"\\x00", 0), 0u);
+    }
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(large);
 }
 
 }  // namespace

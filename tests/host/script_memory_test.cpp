@@ -1,7 +1,6 @@
 // A script's Lua state has an allocation limit: a runaway script ends with
 // one line naming it and status 2, and the panel goes on working up to it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "host/script/lua_panel.h"
+#include "tests/support/temp_folder.h"
 
 namespace panelhost::script {
 namespace {
@@ -17,9 +17,6 @@ namespace fs = std::filesystem;
 
 class ScriptMemoryTest : public ::testing::Test {
 protected:
-    ScriptMemoryTest() { fs::create_directories(dir_); }
-    ~ScriptMemoryTest() override { fs::remove_all(dir_); }
-
     struct Ending {
         int code;
         std::string output;
@@ -31,7 +28,8 @@ protected:
         const int code = run_script(file, {}, {.gauge_dir = PROBE_GAUGE_DIR, .memory_limit = limit});
         return {code, ::testing::internal::GetCapturedStderr()};
     }
-    const fs::path dir_ = fs::temp_directory_path() / ("panelhost-memory-" + std::to_string(::getpid()));
+    panel_testing::TempFolder folder_{"panelhost-memory"};
+    const fs::path dir_ = folder_.path;
 };
 
 TEST_F(ScriptMemoryTest, ARunawayScriptEndsWithOneLineNamingIt) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/file_watch.h"
+#include "tests/support/temp_folder.h"
 
 namespace panelhost {
 namespace {
@@ -23,14 +24,9 @@ namespace fs = std::filesystem;
 
 class FileWatchTest : public ::testing::Test {
 public:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("file_watch_test_" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
     std::string at(const std::string& name) const { return (folder / name).string(); }
-    fs::path folder;
+    panel_testing::TempFolder temp{"file-watch-test"};
+    const fs::path folder = temp.path;
 };
 
 struct WriteWay {

@@ -32,6 +32,7 @@
 #include "host/panel.h"
 #include "host/token_table.h"
 #include "host/working_folder.h"
+#include "tests/support/temp_folder.h"
 #include "frame/sim_ids.h"
 
 namespace {
@@ -47,6 +48,9 @@ std::uint64_t environment_number(const char* name, std::uint64_t fallback) {
 // often, which also bounds what the recorder keeps.
 constexpr std::uint64_t updates_per_session = 20000;
 constexpr std::uint64_t file_check_interval = 8;
+
+// Names saves once wrote through; a user's files of these names stay theirs.
+constexpr const char* users_own_files[] = {"test.dat", "fueltotalizer.tmp"};
 
 const char* const preset_files[] = {"comm1.dat", "comm2.dat", "nav1.dat", "nav2.dat", "twinadf1.dat", "twinadf2.dat"};
 const char* const totalizer_file = "fueltotalizer.dat";
@@ -293,12 +297,12 @@ private:
             break;
         }
         case 3:
-            // What an interrupted save would leave behind; the next radio save uses it
-            // up. Seldom, since until then nothing may be said about the file.
+            // Files a user keeps under the names saves once went through: no
+            // save may touch them. Seldom, as the check reads them every update.
             if (pick(0, 5) != 0) break;
-            panel_->write_file("test.dat", shipped.substr(0, shipped.size() / 2));
+            for (const char* kept : users_own_files) panel_->write_file(kept, shipped.substr(0, shipped.size() / 2));
+            users_own_text_ = shipped.substr(0, shipped.size() / 2);
             leftover_files_seen_ = panel_->recorder().files().size();
-            leftover_planted_ = true;
             break;
         default:
             panel_->write_file(name, shipped);
@@ -349,26 +353,24 @@ private:
                 }
             }
         }
-        // No save leaves its temporary file behind.
-        if (leftover_planted_) {
-            const auto& files = panel_->recorder().files();
-            for (std::size_t i = leftover_files_seen_; i < files.size(); ++i) {
-                for (const char* name : preset_files) {
-                    if (files[i].name == name && leftover_planted_) {
-                        leftover_planted_ = false;
-                        ++counts_["leftover used up"];
-                    }
-                }
+        // No save touches a file of the user's.
+        if (users_own_text_) {
+            for (const char* kept : users_own_files) {
+                ASSERT_EQ(panel_->read_file(kept), *users_own_text_) << "update " << update << ": " << kept;
             }
+            const auto& files = panel_->recorder().files();
+            if (files.size() > leftover_files_seen_) ++counts_["saves beside the user's own files"];
             leftover_files_seen_ = files.size();
         }
-        if (!leftover_planted_) {
-            ASSERT_FALSE(panel_->exists("test.dat")) << "update " << update;
-        }
-        ASSERT_FALSE(panel_->exists("fueltotalizer.tmp")) << "update " << update;
         // Files change only when a module saves; reading them every few updates
         // still sees every save that went wrong, since nothing mends a file.
         if (update % file_check_interval != 0) return;
+        // A save that failed or went through leaves no temporary behind.
+        for (const auto& entry : fs::directory_iterator(panel_->folder())) {
+            const std::string entry_name = entry.path().filename().string();
+            ASSERT_FALSE(entry_name.ends_with(".tmp") && entry_name.find(".dat.") != std::string::npos)
+                << "update " << update << ": " << entry_name << " left behind";
+        }
         for (const char* name : preset_files) {
             if (damaged_.count(name) != 0) continue;
             const std::optional<std::string> fault = preset_file_fault(name, panel_->read_file(name));
@@ -391,7 +393,7 @@ private:
     std::vector<panelhost::TokenInfo> tokens_;
     std::map<std::string, std::string> shipped_;
     std::set<std::string> damaged_;
-    bool leftover_planted_ = false;
+    std::optional<std::string> users_own_text_;   // what the user's own files hold, once planted
     std::size_t leftover_files_seen_ = 0;
     std::map<std::string, int> counts_;
 };
@@ -400,9 +402,8 @@ TEST(MonkeySoak, ThePanelKeepsItsRulesUnderRandomUse) {
     const std::uint64_t updates = environment_number("PANEL_SOAK_UPDATES", 3000);
     std::uint64_t seed = environment_number("PANEL_SOAK_SEED", 1);
     if (seed == 0) seed = std::random_device{}();
-    std::string pattern = (fs::temp_directory_path() / "panel-soak-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = pattern;
+    panel_testing::TempFolder soak_folder("panel-soak");
+    const fs::path& folder = soak_folder.path;
     fs::copy(panelhost::default_aircraft_folder(), folder, fs::copy_options::recursive);
     std::cout << "soak: " << updates << " updates, seed " << seed << ", in " << folder << "\n";
     {
@@ -412,7 +413,8 @@ TEST(MonkeySoak, ThePanelKeepsItsRulesUnderRandomUse) {
         for (const auto& [what, count] : soak.counts()) std::cout << " " << what << " " << count;
         std::cout << "\n";
     }
-    if (!::testing::Test::HasFailure()) fs::remove_all(folder);
+    // A failed run's folder stays, to be looked at.
+    if (::testing::Test::HasFailure()) soak_folder.keep();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // radio stack), carrying every bitmap its .bitmaps lines name; FSSound.dll
 // exporting ordinals 1, 7 and 14 without names; and the dist folder holding
 // what a user copies, laid out as the simulator's folders, its DLLs without
-// their debug data. Without a win32 build the tests are skipped, loudly.
+// their debug data. Without a win32 build the tests fail, saying what to build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,18 +139,22 @@ bool system_dll(const std::string& dll) {
     return system.count(dll) != 0 || dll.rfind("api-ms-win-", 0) == 0;
 }
 
-std::string skip_reason() {
+// What the machine lacks to check the PE32 files, or nothing. These files
+// are what a pilot installs, so without them the checks fail rather than pass.
+std::string missing() {
     if (!fs::is_directory(win32_bin)) {
-        return "SKIPPED: no win32 build in " + win32_build_folder.string() +
-               " (cmake --preset win32 && cmake --build build-win32, as ./panel.sh test does)";
+        return "no win32 build in " + win32_build_folder.string() +
+               ": cmake --preset win32 && cmake --build --preset win32, as ./panel.sh test does";
     }
-    if (objdump.empty()) return "SKIPPED: i686-w64-mingw32-objdump not found (apt-get install binutils-mingw-w64-i686)";
+    if (objdump.empty()) {
+        return "no i686-w64-mingw32-objdump: apt-get install binutils-mingw-w64-i686, then configure build/ again";
+    }
     return "";
 }
 
-#define SKIP_WITHOUT_WIN32_BUILD()                                   \
-    if (const std::string reason = skip_reason(); !reason.empty()) { \
-        GTEST_SKIP() << reason;                                      \
+#define REQUIRE_WIN32_BUILD()                                   \
+    if (const std::string lack = missing(); !lack.empty()) {    \
+        FAIL() << lack;                                         \
     }
 
 struct ModuleCase {
@@ -177,7 +181,7 @@ void PrintTo(const ModuleCase& module, std::ostream* out) { *out << module.name;
 class GaugeModuleImage : public ::testing::TestWithParam<ModuleCase> {
 protected:
     void SetUp() override {
-        SKIP_WITHOUT_WIN32_BUILD();
+        REQUIRE_WIN32_BUILD();
         file = win32_bin / (std::string(GetParam().name) + ".gau");
         ASSERT_TRUE(fs::exists(file)) << file << " is missing from the win32 build";
         image = read_pe(file);
@@ -239,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Win32, GaugeModuleImage, ::testing::ValuesIn(modules),
                          });
 
 TEST(FSSoundImage, IsAPe32DllExportingOrdinals1_7_14WithoutNames) {
-    SKIP_WITHOUT_WIN32_BUILD();
+    REQUIRE_WIN32_BUILD();
     const fs::path file = win32_bin / "FSSound.dll";
     ASSERT_TRUE(fs::exists(file)) << file << " is missing from the win32 build";
     PeImage image = read_pe(file);
@@ -275,11 +279,8 @@ std::string without_cr(std::string text) {
 class DistFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        SKIP_WITHOUT_WIN32_BUILD();
-        if (!fs::is_directory(dist)) {
-            const std::string reason = "SKIPPED: no " + dist.string() + " (cmake --build build-win32 --target dist)";
-            GTEST_SKIP() << reason;
-        }
+        REQUIRE_WIN32_BUILD();
+        ASSERT_TRUE(fs::is_directory(dist)) << "no " << dist << ": cmake --build build-win32 --target dist";
     }
     // Every DLL of the package, by its place in the simulator's folder.
     std::vector<fs::path> dlls() const {

@@ -1,10 +1,12 @@
-// The win32 build run under Wine. Every scenario run twice, by the native
-// panelhost over the native modules and by the win32 panelhost.exe over the
-// win32 .gau files, must leave the same trace (key events, sounds, message
-// boxes, files written), line for line; and panelhost.exe's recording of the
+// The Windows build run under Wine. Every scenario run twice, by the native
+// panelhost over the native modules and by panelhost.exe over the Windows
+// .gau files, must leave the same trace (key events, sounds, message boxes,
+// files written), line for line; and panelhost.exe's recording of the
 // modules' Windows calls passes its own tests there, the warning tone on
-// Wine's real DirectSound among them. Where the machine has no win32 build
-// or no Wine, the tests are skipped and say why.
+// Wine's real DirectSound among them. Where the kernel runs 32-bit programs
+// that is the PE32 build under wine; where it runs none, the 64-bit twin
+// under wine64 (tests/win32/win32_tests.cmake chooses). A machine without the
+// chosen build or its Wine fails these tests, saying what to install or build.
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tests/win32/win32_build.h"
 
 namespace {
@@ -25,29 +28,49 @@ namespace fs = std::filesystem;
 
 const fs::path source_dir = PANEL_SOURCE_DIR;
 const fs::path native_panelhost = PANEL_NATIVE_PANELHOST;
-const fs::path win32_panelhost = win32_build::bin / "panelhost.exe";
-const fs::path wine_home = win32_build::folder / "wine-home";
+const fs::path win32_panelhost = win32_build::wine_bin / "panelhost.exe";
+const fs::path wine_home = win32_build::wine_folder / "wine-home";
 
-std::string shell_quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string shell_quoted(const fs::path& path) {
+    std::string quoted = "'";
+    quoted += path.string();
+    quoted += '\'';
+    return quoted;
+}
 
-std::string skip_reason() {
+// What this machine lacks for the Wine tests, or nothing.
+std::string missing() {
+    const std::string why = "\n(Windows path: " + win32_build::windows_path + ")";
     if (!fs::exists(win32_panelhost)) {
-        return "SKIPPED: no " + win32_panelhost.string() +
-               " (cmake --preset win32 && cmake --build build-win32, as ./panel.sh test does)";
+        return "no " + win32_panelhost.string() + ": cmake --preset " + win32_build::wine_build +
+               " && cmake --build --preset " + win32_build::wine_build + ", as ./panel.sh test does" + why;
     }
-    if (win32_build::run("command -v wine").empty()) {
-        return "SKIPPED: wine not found (dpkg --add-architecture i386 && apt-get install wine wine32:i386, "
-               "as ./panel.sh test does)";
+    if (win32_build::wine_program.empty() || ::access(win32_build::wine_program.c_str(), X_OK) != 0) {
+        return "no " + std::string(win32_build::wine_build == "win64" ? "wine64" : "wine") + " to run " +
+               win32_panelhost.string() + ": apt-get install " + win32_build::wine_packages +
+               ", as ./panel.sh test does, then configure build/ again" + why;
     }
     return "";
 }
 
+#define REQUIRE_WINE()                                          \
+    if (const std::string lack = missing(); !lack.empty()) {    \
+        FAIL() << lack;                                         \
+    }
+
 // Headless Wine in a prefix of the build's own, its sound going to ALSA's
-// null device (DirectSound then works without a sound card).
+// null device (DirectSound then works without a sound card). wine64 is told
+// it is its own loader, as Debian's wine script tells it where wine32 is
+// missing.
 std::string wine_environment() {
-    return "HOME=" + shell_quoted(wine_home) + " WINEPREFIX=" + shell_quoted(wine_home / "prefix") +
-           " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' DISPLAY=";
+    std::string environment = "HOME=" + shell_quoted(wine_home) + " WINEPREFIX=" + shell_quoted(wine_home / "prefix") +
+                              " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' DISPLAY=";
+    if (win32_build::wine_build == "win64") environment += " WINELOADER=" + shell_quoted(win32_build::wine_program);
+    return environment;
 }
+
+// The environment and the Wine that runs the chosen build's programs.
+std::string wine() { return wine_environment() + " " + shell_quoted(win32_build::wine_program); }
 
 // The tests run side by side, but one Wine program at a time: Wine's sound
 // devices, opened by two programs starting at once in one prefix, once
@@ -79,9 +102,15 @@ void prepare_wine() {
     }
     std::string made;
     if (!fs::exists(wine_home / "prefix" / "system.reg")) {
-        made = win32_build::run(wine_environment() + " wineboot --init && " + wine_environment() + " wineserver --wait");
+        made = win32_build::run(wine() + " wineboot --init && " + wine_environment() + " wineserver --wait");
     }
-    ASSERT_TRUE(fs::exists(wine_home / "prefix" / "system.reg")) << "wineboot made no prefix:\n" << made;
+    ASSERT_TRUE(fs::exists(wine_home / "prefix" / "system.reg"))
+        << "wineboot made no prefix (Windows path: " << win32_build::windows_path << "):\n"
+        << made
+        << (win32_build::wine_build == "win32"
+                ? "\nThe PE32 build needs a kernel that runs 32-bit programs; elsewhere leave PANEL_WINE_BUILD empty "
+                  "or set it to win64, and configure build/ again."
+                : "");
 }
 
 std::vector<std::string> lines_of(const fs::path& file) {
@@ -121,17 +150,11 @@ std::vector<std::string> scenario_names() {
 class SameTraceUnderWine : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        if (const std::string reason = skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+        REQUIRE_WINE();
         prepare_wine();
-        char pattern[] = "/tmp/same-trace-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
     }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!folder.empty()) fs::remove_all(folder, ignored);
-    }
-    fs::path folder;
+    panel_testing::TempFolder temp{"same-trace"};
+    const fs::path folder = temp.path;
 };
 
 TEST_P(SameTraceUnderWine, NativeAndWin32HostsLeaveTheSameTrace) {
@@ -141,7 +164,7 @@ TEST_P(SameTraceUnderWine, NativeAndWin32HostsLeaveTheSameTrace) {
     // Wine names the Linux root Z:, so the trace's Linux path works as given.
     const ScenarioRun win32 = [&] {
         const WineTurn turn;
-        return run_scenario(wine_environment() + " wine " + shell_quoted(win32_panelhost), scenario,
+        return run_scenario(wine() + " " + shell_quoted(win32_panelhost), scenario,
                             folder / "win32.jsonl");
     }();
     ASSERT_EQ(win32.status, 0) << win32.output;
@@ -155,15 +178,14 @@ TEST_P(SameTraceUnderWine, NativeAndWin32HostsLeaveTheSameTrace) {
 
 // tests/host/win32: the recording calls over a probe DLL, under Wine.
 TEST(Win32CallsUnderWine, TheRecordingOfWindowsCallsPassesItsTests) {
-    if (const std::string reason = skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
-    const fs::path tests = win32_build::bin / "win32_calls_tests.exe";
+    REQUIRE_WINE();
+    const fs::path tests = win32_build::wine_bin / "win32_calls_tests.exe";
     ASSERT_TRUE(fs::exists(tests)) << tests << " is missing from the win32 build";
     prepare_wine();
     int status = -1;
     const WineTurn turn;
     const std::string output =
-        win32_build::run("cd " + shell_quoted(win32_build::bin) + " && " + wine_environment() + " wine " +
-                             shell_quoted(tests),
+        win32_build::run("cd " + shell_quoted(win32_build::wine_bin) + " && " + wine() + " " + shell_quoted(tests),
                          &status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("[  PASSED  ]"), std::string::npos) << output;
@@ -175,14 +197,14 @@ TEST(Win32CallsUnderWine, TheRecordingOfWindowsCallsPassesItsTests) {
 // stands. Its stripped DLLs, CR LF panel.cfg and preset files run the
 // panel as the native panelhost runs aircraft/: the same trace.
 TEST_F(SameTraceUnderWine, TheInstalledPackageRunsAsTheBuild) {
-    const fs::path dist = win32_build::folder / "dist";
-    if (!fs::is_directory(dist)) GTEST_SKIP() << "SKIPPED: no " << dist << " (cmake --build build-win32 --target dist)";
+    const fs::path dist = win32_build::wine_folder / "dist";
+    ASSERT_TRUE(fs::is_directory(dist)) << "no " << dist << ": cmake --build " << win32_build::wine_folder << " --target dist";
     const fs::path simulator = folder / "FS2002";
     fs::copy(dist, simulator, fs::copy_options::recursive);
     fs::copy_file(win32_panelhost, simulator / "panelhost.exe");
     // panelhost reads the bitmap sizes from the lines beside each module (the
     // simulator from the DLL's own bitmaps).
-    for (const auto& entry : fs::directory_iterator(win32_build::bin)) {
+    for (const auto& entry : fs::directory_iterator(win32_build::wine_bin)) {
         if (entry.path().extension() == ".bitmaps") fs::copy_file(entry.path(), simulator / "Gauges" / entry.path().filename());
     }
     const std::string updates = " --updates 400 --trace ";
@@ -194,8 +216,8 @@ TEST_F(SameTraceUnderWine, TheInstalledPackageRunsAsTheBuild) {
     ASSERT_EQ(status, 0) << native_output;
     const std::string win32_output = [&] {
         const WineTurn turn;
-        return win32_build::run("cd " + shell_quoted(simulator) + " && " + wine_environment() +
-                                    " wine panelhost.exe run --panel 'panel\\panel.cfg' --gauges Gauges --folder ." +
+        return win32_build::run("cd " + shell_quoted(simulator) + " && " + wine() +
+                                    " panelhost.exe run --panel 'panel\\panel.cfg' --gauges Gauges --folder ." +
                                     updates + "win32.jsonl",
                                 &status);
     }();
@@ -212,12 +234,11 @@ TEST_F(SameTraceUnderWine, TheInstalledPackageRunsAsTheBuild) {
 
 // A PE module cut short is refused before Windows maps it, as natively.
 TEST(Win32HostUnderWine, AModuleFileCutShortIsOneLineNamingItAndStatusTwo) {
-    if (const std::string reason = skip_reason(); !reason.empty()) GTEST_SKIP() << reason;
+    REQUIRE_WINE();
     prepare_wine();
-    char pattern[] = "/tmp/cut-module-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const fs::path folder = pattern;
-    const fs::path original = win32_build::bin / "taliq.gau";
+    const panel_testing::TempFolder cut_copies("cut-module");
+    const fs::path& folder = cut_copies.path;
+    const fs::path original = win32_build::wine_bin / "taliq.gau";
     const std::uintmax_t size = fs::file_size(original);
     std::ofstream(folder / "place.lua") << "panel.new{}:place('taliq', 'Taliq warning')\n";
     for (const std::uintmax_t kept : {size - 1, size / 2}) {
@@ -226,15 +247,14 @@ TEST(Win32HostUnderWine, AModuleFileCutShortIsOneLineNamingItAndStatusTwo) {
         int status = -1;
         const std::string output = [&] {
             const WineTurn turn;
-            return win32_build::run("cd " + shell_quoted(folder) + " && " + wine_environment() + " wine " +
-                                        shell_quoted(win32_panelhost) + " script --gauges . place.lua",
+            return win32_build::run("cd " + shell_quoted(folder) + " && " + wine() + " " + shell_quoted(win32_panelhost) +
+                                        " script --gauges . place.lua",
                                     &status);
         }();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << kept << " bytes: " << output;
+        EXPECT_EQ(status, 2) << kept << " bytes: " << output;
         EXPECT_NE(output.find("taliq.gau: the module file is cut short"), std::string::npos) << output;
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     }
-    fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SameTraceUnderWine, ::testing::ValuesIn(scenario_names()),

@@ -15,23 +15,36 @@ namespace {
 // ---- annunciator ------------------------------------------------------------
 
 // One lamp of the strip: its cover's place on the strip, legend and colour.
+enum class LampKind { warning, caution, advisory };   // red, amber, green
+
 struct Caption {
     int x, y;
     const char* lines[2];
-    bool warning;   // red; the others are amber
+    LampKind kind;
 };
 
+Rgb lamp_colour(LampKind k) {
+    switch (k) {
+        case LampKind::warning: return colour::red;
+        case LampKind::caution: return colour::amber;
+        case LampKind::advisory: return colour::green;
+    }
+    return colour::amber;
+}
+
+// BETA says the power levers are in the beta range: an advisory, not a
+// warning.
 constexpr Caption captions[] = {
-    {170, 3, {"BETA", "LH"}, true},          {170, 32, {"BETA", "RH"}, true},
-    {243, 3, {"FIRE", "LH"}, true},          {243, 32, {"FIRE", "RH"}, true},
-    {314, 3, {"OIL LO", "PRESS LH"}, true},  {314, 32, {"OIL LO", "PRESS RH"}, true},
-    {385, 3, {"TORQUE", "LH"}, false},       {385, 32, {"TORQUE", "RH"}, false},
-    {456, 3, {"LP COCK", "LH"}, false},      {456, 32, {"LP COCK", "RH"}, false},
-    {527, 3, {"FUEL LO", "PRESS LH"}, false}, {527, 32, {"FUEL LO", "PRESS RH"}, false},
-    {598, 3, {"EXT.TANK", "TRANS LH"}, false}, {598, 32, {"EXT.TANK", "TRANS RH"}, false},
-    {669, 3, {"IGN", "START LH"}, false},    {669, 32, {"IGN", "START RH"}, false},
-    {740, 3, {"GEN", "LH"}, false},          {740, 32, {"GEN", "RH"}, false},
-    {811, 3, {"PITOT", "HTR 1"}, false},     {811, 32, {"BATT", nullptr}, false},
+    {170, 3, {"BETA", "LH"}, LampKind::advisory},          {170, 32, {"BETA", "RH"}, LampKind::advisory},
+    {243, 3, {"FIRE", "LH"}, LampKind::warning},          {243, 32, {"FIRE", "RH"}, LampKind::warning},
+    {314, 3, {"OIL LO", "PRESS LH"}, LampKind::warning},  {314, 32, {"OIL LO", "PRESS RH"}, LampKind::warning},
+    {385, 3, {"TORQUE", "LH"}, LampKind::caution},       {385, 32, {"TORQUE", "RH"}, LampKind::caution},
+    {456, 3, {"LP COCK", "LH"}, LampKind::caution},      {456, 32, {"LP COCK", "RH"}, LampKind::caution},
+    {527, 3, {"FUEL LO", "PRESS LH"}, LampKind::caution}, {527, 32, {"FUEL LO", "PRESS RH"}, LampKind::caution},
+    {598, 3, {"EXT.TANK", "TRANS LH"}, LampKind::caution}, {598, 32, {"EXT.TANK", "TRANS RH"}, LampKind::caution},
+    {669, 3, {"IGN", "START LH"}, LampKind::caution},    {669, 32, {"IGN", "START RH"}, LampKind::caution},
+    {740, 3, {"GEN", "LH"}, LampKind::caution},          {740, 32, {"GEN", "RH"}, LampKind::caution},
+    {811, 3, {"PITOT", "HTR 1"}, LampKind::caution},     {811, 32, {"BATT", nullptr}, LampKind::caution},
 };
 constexpr double lamp_w = 59, lamp_h = 29;
 
@@ -44,7 +57,7 @@ std::vector<std::string> legend(const Caption& c) {
 // The twenty lamps, each where its cover lies, less the picture's own place.
 void lamps(const Job& j, double dx, double dy, bool lit, double brightness) {
     for (const Caption& c : captions) {
-        const Rgb colour = shade(c.warning ? colour::red : colour::amber, brightness);
+        const Rgb colour = shade(lamp_colour(c.kind), brightness);
         lamp(j.cr, c.x - dx, c.y - dy, lamp_w, lamp_h, colour, lit, legend(c), 9.5);
     }
 }
@@ -68,11 +81,23 @@ void annunciator_strip(const Job& j) {
 void lamps_lit_dim(const Job& j) { lamps(j, 172, 4, true, 0.55); }
 void lamps_lit_bright(const Job& j) { lamps(j, 172, 4, true, 1.0); }
 
-// A cover is what an unlit lamp shows: the lamp's dark glass. One cover
-// picture serves nine lamps, so only the BETA covers carry their legend.
-void lamp_cover(const Job& j) { lamp(j.cr, 0, 0, j.w, j.h, {0.5, 0.5, 0.48}, false, {}, 9.5); }
-void beta_lh_cover(const Job& j) { lamp(j.cr, 0, 0, j.w, j.h, colour::red, false, {"BETA", "LH"}, 9.5); }
-void beta_rh_cover(const Job& j) { lamp(j.cr, 0, 0, j.w, j.h, colour::red, false, {"BETA", "RH"}, 9.5); }
+// A cover is what an unlit lamp shows: the lamp's dark lens, with a glint
+// along its top. One cover picture serves nine lamps, so only the BETA
+// covers carry their legend.
+void dark_lens(const Job& j, Rgb tint, const std::vector<std::string>& legend) {
+    cairo_t* cr = j.cr;
+    lamp(cr, 0, 0, j.w, j.h, tint, false, legend, 9.5);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 2, 0, j.h * 0.45);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.16);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0.0);
+    cairo_set_source(cr, p);
+    rounded(cr, 3, 2.5, j.w - 6, j.h * 0.42, 2);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+void lamp_cover(const Job& j) { dark_lens(j, {0.3, 0.3, 0.3}, {}); }
+void beta_lh_cover(const Job& j) { dark_lens(j, shade(lamp_colour(LampKind::advisory), 0.5), {"BETA", "LH"}); }
+void beta_rh_cover(const Job& j) { dark_lens(j, shade(lamp_colour(LampKind::advisory), 0.5), {"BETA", "RH"}); }
 
 // The DIM/BRT lever at DIM over the strip's lever at BRT: the strip's
 // plate behind it, so that the lever at BRT is hidden.
@@ -129,12 +154,14 @@ void flap_plate(const Job& j) {
     }
 }
 
-// The lever: an aerofoil-shaped white knob on its shaft.
+// The lever: an aerofoil-shaped white knob on the stub of its shaft, which
+// goes into the gate. The picture is much taller than the plate; drawn the
+// whole way down, the shaft stood out below the gate at DOWN.
 void flap_lever(const Job& j) {
     cairo_t* cr = j.cr;
     const double cx = flap_knob_centre - 2;
     set(cr, {0.35, 0.36, 0.38});
-    cairo_rectangle(cr, cx - 5, 30, 10, j.h - 30);
+    cairo_rectangle(cr, cx - 5, 30, 10, 18);
     cairo_fill(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 4, 0, 44);
     cairo_pattern_add_color_stop_rgb(p, 0, 0.98, 0.98, 0.97);
@@ -191,6 +218,55 @@ void one_clear_pixel(const Job&) {}
 
 void engine_needle(const Job& j) { pointer_from_pivot(j, colour::white, 3.5, true); }
 
+// The engine dials' marks, in their needle tables' units; where each figure
+// comes from is in tools/art/README.md.
+constexpr Rgb normal_green{0.1, 0.72, 0.22};
+constexpr Rgb caution_amber = colour::amber;
+
+void propeller_dial(const Job& j) {
+    marked_dial(j, {.labels = {0, 400, 800, 1000, 1400, 1900, 2200},
+                    .label_factor = 100,
+                    .bands = {{1600, 2000, normal_green}},
+                    .name = "PROP",
+                    .units = "RPM \u00D7100"});
+}
+
+void itt_dial(const Job& j) {
+    marked_dial(j, {.labels = {0, 400, 600, 800, 1000, 1200},
+                    .label_factor = 100,
+                    .bands = {{540, 580, normal_green}, {580, 700, caution_amber}},
+                    .red_lines = {700},
+                    .name = "ITT",
+                    .units = "\u00B0C \u00D7100"});
+}
+
+void ng_dial(const Job& j) {
+    marked_dial(j, {.labels = {0, 100, 300, 500, 700, 900, 1000, 1100},
+                    .label_factor = 10,
+                    .bands = {{515, 1000, normal_green}, {1000, 1026, caution_amber}},
+                    .red_lines = {1026},
+                    .name = "Ng",
+                    .units = "%"});
+}
+
+void fuel_flow_dial(const Job& j) {
+    marked_dial(j, {.labels = {0, 100, 200, 300, 400, 500},
+                    .label_factor = 100,
+                    .bands = {{95, 400, normal_green}},
+                    .name = "FUEL FLOW",
+                    .units = "LB/H \u00D7100"});
+}
+
+void torque_dial(const Job& j) {
+    marked_dial(j, {.labels = {0, 300, 500, 700, 900, 1100, 1300, 1800},
+                    .label_factor = 100,
+                    .bands = {{0, 1247, normal_green}, {1247, 1800, caution_amber}},
+                    .red_lines = {1800},
+                    .rests = {0},
+                    .name = "TORQUE",
+                    .units = "LB-FT \u00D7100"});
+}
+
 }  // namespace
 
 void add_annunciator_drawings(DrawingTable& t) {
@@ -211,7 +287,11 @@ void add_annunciator_drawings(DrawingTable& t) {
     t[3032] = flap_scale;
     t[3033] = flap_window;
     t[3020] = one_clear_pixel;
-    for (int dial_id : {1072, 1078, 1084, 2098, 3004}) t[dial_id] = dial;
+    t[1072] = propeller_dial;
+    t[1078] = itt_dial;
+    t[1084] = ng_dial;
+    t[2098] = fuel_flow_dial;
+    t[3004] = torque_dial;
     t[9000] = engine_needle;
 }
 

@@ -202,7 +202,7 @@ void toggle_lever(cairo_t* cr, double x, double y, int way, double length, doubl
     cairo_stroke(cr);
 }
 
-void guard_cover(cairo_t* cr, double x, double y, double w, double h, Rgb c) {
+void guard_cover(cairo_t* cr, double x, double y, double w, double h, Rgb c, bool hinge_at_bottom) {
     // Side rails, then the lid between them with a lip at the free end.
     set(cr, shade(c, 0.55));
     rounded(cr, x, y, w, h, std::min(w, h) / 6);
@@ -213,12 +213,13 @@ void guard_cover(cairo_t* cr, double x, double y, double w, double h, Rgb c) {
     cairo_pattern_add_color_stop_rgb(p, 0.35, hi.r, hi.g, hi.b);
     cairo_pattern_add_color_stop_rgb(p, 1, lo.r, lo.g, lo.b);
     cairo_set_source(cr, p);
-    rounded(cr, x + w * 0.14, y + h * 0.1, w * 0.72, h * 0.84, std::min(w, h) / 8);
+    rounded(cr, x + w * 0.14, y + h * (hinge_at_bottom ? 0.06 : 0.1), w * 0.72, h * 0.84, std::min(w, h) / 8);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    // The hinge along the top.
+    // The hinge along the closed end.
+    const double hinge_h = std::max(4.0, h * 0.08);
     set(cr, {0.55, 0.56, 0.58});
-    rounded(cr, x + 1, y + 1, w - 2, std::max(4.0, h * 0.08), 2);
+    rounded(cr, x + 1, hinge_at_bottom ? y + h - 1 - hinge_h : y + 1, w - 2, hinge_h, 2);
     cairo_fill(cr);
     // Hatching across the lid: the "do not touch" look of a guard.
     cairo_save(cr);
@@ -234,7 +235,40 @@ void guard_cover(cairo_t* cr, double x, double y, double w, double h, Rgb c) {
     cairo_restore(cr);
     // The lip to lift it by.
     set(cr, shade(c, 1.25));
-    rounded(cr, x + w * 0.25, y + h * 0.88, w * 0.5, h * 0.1, 2);
+    rounded(cr, x + w * 0.25, hinge_at_bottom ? y + h * 0.02 : y + h * 0.88, w * 0.5, h * 0.1, 2);
+    cairo_fill(cr);
+}
+
+void guard_raised(cairo_t* cr, double x, double hinge_y, double w, double h, Rgb c) {
+    // The lid stands out of the panel toward the viewer, tilted a little
+    // back: its inside face shows foreshortened above the hinge, its free
+    // edge (nearer) a little wider than the hinge.
+    const double spread = w * 0.05, top = hinge_y - h;
+    set(cr, shade(c, 0.45));
+    cairo_move_to(cr, x, hinge_y);
+    cairo_line_to(cr, x - spread, top);
+    cairo_line_to(cr, x + w + spread, top);
+    cairo_line_to(cr, x + w, hinge_y);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    // The side rails, seen end on, and the lip along the free edge.
+    set(cr, shade(c, 0.85));
+    for (double side : {0.0, 1.0}) {
+        const double bx = x + side * w, tx = side == 0 ? x - spread : x + w + spread;
+        const double in = (side == 0 ? 1 : -1) * w * 0.14;
+        cairo_move_to(cr, bx, hinge_y);
+        cairo_line_to(cr, tx, top);
+        cairo_line_to(cr, tx + in, top);
+        cairo_line_to(cr, bx + in, hinge_y);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    }
+    set(cr, shade(c, 1.25));
+    rounded(cr, x - spread, top - 2, w + 2 * spread, 4, 2);
+    cairo_fill(cr);
+    // The hinge, where the lid closes.
+    set(cr, {0.55, 0.56, 0.58});
+    rounded(cr, x + 1, hinge_y - 3, w - 2, 4, 2);
     cairo_fill(cr);
 }
 

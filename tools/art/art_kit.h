@@ -84,8 +84,11 @@ void bushing(cairo_t* cr, double x, double y, double r);
 // at the viewer (a ball end on); `length` to the ball's centre.
 void toggle_lever(cairo_t* cr, double x, double y, int way, double length, double ball);
 // A hinged cover closed over a switch: a coloured box with side rails and a
-// hinge along the top, hatched to say "hands off".
-void guard_cover(cairo_t* cr, double x, double y, double w, double h, Rgb c);
+// hinge along the top (or the bottom), hatched to say "hands off".
+void guard_cover(cairo_t* cr, double x, double y, double w, double h, Rgb c, bool hinge_at_bottom = false);
+// The same cover lifted, hinged along hinge_y: standing out toward the
+// viewer, its inside face `h` pixels tall above the hinge.
+void guard_raised(cairo_t* cr, double x, double hinge_y, double w, double h, Rgb c);
 // A caption lamp: lit (its colour with dark lettering) or dark (dim legend).
 void lamp(cairo_t* cr, double x, double y, double w, double h, Rgb c, bool lit, const std::vector<std::string>& legend,
           double size = 0);

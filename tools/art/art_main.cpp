@@ -28,16 +28,18 @@ namespace {
 struct Arguments {
     fs::path gauges, out, sheets;
     bool resources = false, list = false;
+    int detail = 1;   // also draw each picture this many times larger into <module>/<detail>x/
     std::vector<std::string> modules;
 };
 
 [[noreturn]] void usage(const std::string& what) {
     std::cerr << "panelart: " << what
-              << "\nusage: panelart --gauges DIR --out DIR [--resources] [--sheets DIR] MODULE...\n"
+              << "\nusage: panelart --gauges DIR --out DIR [--resources] [--detail 2] [--sheets DIR] MODULE...\n"
                  "       panelart --gauges DIR --list MODULE...\n"
                  "  draws every bitmap of each MODULE (DIR/MODULE.gau with DIR/MODULE.bitmaps)\n"
                  "  as OUT/MODULE/ID.png; --resources adds ID.bmp and MODULE.rc for a\n"
-                 "  resource compiler; --sheets draws each module's contact sheet\n"
+                 "  resource compiler; --detail 2 draws each picture twice as large too,\n"
+                 "  as OUT/MODULE/2x/ID.png; --sheets draws each module's contact sheet\n"
                  "  as DIR/MODULE.png; --list prints the element trees and click areas\n"
                  "  the pictures are fitted to\n";
     std::exit(2);
@@ -86,6 +88,26 @@ void draw_module(const Arguments& args, const std::string& name, const DrawingBo
         }
         cairo_surface_flush(s.get());
         panelhost::render::write_png(s.get(), folder / (std::to_string(id) + ".png"));
+        if (args.detail > 1) {
+            // The same drawing at k times the pixels, for a picture shown
+            // larger than its size: drawn again rather than enlarged.
+            const int k = args.detail;
+            const fs::path detail_folder = folder / (std::to_string(k) + "x");
+            fs::create_directories(detail_folder);
+            Surface d(cairo_image_surface_create(CAIRO_FORMAT_RGB24, info.size.width * k, info.size.height * k));
+            {
+                Context cr(cairo_create(d.get()));
+                set(cr.get(), colour::clear);
+                cairo_paint(cr.get());
+                cairo_scale(cr.get(), k, k);
+                auto uses = art.uses.find(id);
+                const Job job{cr.get(), id, double(info.size.width), double(info.size.height), line.text,
+                              uses != art.uses.end() ? uses->second : none, art};
+                drawings.at(id)(job);
+            }
+            cairo_surface_flush(d.get());
+            panelhost::render::write_png(d.get(), detail_folder / (std::to_string(id) + ".png"));
+        }
         if (args.resources) {
             write_bmp(s.get(), folder / (std::to_string(id) + ".bmp"));
             rc += std::to_string(id) + " BITMAP \"" + std::to_string(id) + ".bmp\"\n";
@@ -119,6 +141,11 @@ int panelart_main(int argc, char** argv, const DrawingBook& book) {
         else if (a == "--sheets") args.sheets = value();
         else if (a == "--resources") args.resources = true;
         else if (a == "--list") args.list = true;
+        else if (a == "--detail") {
+            const std::string k = value();
+            if (k != "1" && k != "2" && k != "3" && k != "4") usage("--detail takes 1, 2, 3 or 4 (found \"" + k + "\")");
+            args.detail = std::stoi(k);
+        }
         else if (a.starts_with("--")) usage("unknown option \"" + a + "\"");
         else args.modules.push_back(a);
     }

@@ -33,7 +33,7 @@ void write_bmp(cairo_surface_t* s, const std::filesystem::path& file) {
     const unsigned char* data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
     for (int y = 0; y < h; ++y) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(data + (h - 1 - y) * stride);
+        const auto* src = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t{h - 1 - y} * stride);
         std::size_t at = 54 + static_cast<std::size_t>(y * row);
         for (int x = 0; x < w; ++x) {
             out[at++] = char(src[x] & 0xFF);

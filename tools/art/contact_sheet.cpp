@@ -57,7 +57,9 @@ std::vector<std::string> wrap(cairo_t* cr, const std::string& text, double width
             continue;
         }
         if (word.empty()) continue;
-        const std::string trial = line.empty() ? word : line + " " + word;
+        std::string trial = line;
+        if (!trial.empty()) trial += ' ';
+        trial += word;
         cairo_text_extents_t ext;
         cairo_text_extents(cr, trial.c_str(), &ext);
         if (ext.x_advance > width && !line.empty()) {

@@ -20,13 +20,13 @@ local function step_until(what, limit, ready)
 end
 
 p:step(150)   -- past the instruments' start-up pauses
-for _, t in ipairs{token.left_starter, token.left_running, token.left_engine_temperature,
-                   token.left_propeller_rpm} do
-    p:follow(t)
-end
-p:follow(ng, 1)
-p:follow(g["Taliq L-ITT"], 1)
-p:follow(g["Taliq L-Torque"], 1)
+p:follow(token.left_starter, "0 off, 1 on")
+p:follow(token.left_running, "0 off, 1 burning fuel")
+p:follow(token.left_engine_temperature, "of a full scale of 16384")
+p:follow(token.left_propeller_rpm, "rpm")
+p:follow(ng, 1, "tenths of a percent")
+p:follow(g["Taliq L-ITT"], 1, "\u{B0}C")
+p:follow(g["Taliq L-Torque"], 1, "lb-ft")
 
 fuel:click(100, 92)          -- boost pump 1
 p:step(18)

@@ -3,7 +3,11 @@
 // panel's lever at the centre beneath it), the LP cock and start guards,
 // the crossfeed knob and flags and the transfer light.
 #include <string>
+#include <vector>
 
+#include "frame/sim_ids.h"
+#include "host/host_error.h"
+#include "host/panel_core.h"
 #include "tools/art/drawings.h"
 #include "tools/art/generated.h"
 
@@ -36,7 +40,23 @@ void position_label(cairo_t* cr, const std::string& name, double x, double y, do
     caption(cr, name, x, y, size);
 }
 
-void closed_guard(const Job& j) { guard_cover(j.cr, 1, 1, j.w - 2, j.h - 2, guard_red); }
+// The switch guards hinge along their bottom edge, below the lever's
+// travel: lifted, the guard stands there, drawn on the panel under where
+// the closed guard lies, so that the closed picture hides it.
+void closed_guard(const Job& j) { guard_cover(j.cr, 1, 1, j.w - 2, j.h - 2, guard_red, true); }
+
+// The lifted guard on a panel, for a closed guard's picture at `at`.
+void raised_guard(const Job& j, int guard_bitmap, Point at) {
+    const Size s = size_of(j, guard_bitmap);
+    guard_raised(j.cr, at.x + 2, at.y + s.height - 2, s.width - 4, 14, guard_red);
+}
+
+// Every closed guard of this panel's gauge, lifted.
+void raised_guards(const Job& j, int guard_bitmap) {
+    for (const ElementHeader* e : root_elements(j)) {
+        if (e->bitmap == guard_bitmap) raised_guard(j, guard_bitmap, e->position);
+    }
+}
 
 // ---- fuel panel -------------------------------------------------------------
 
@@ -48,18 +68,67 @@ void fuel_line(cairo_t* cr, double x1, double y1, double x2, double y2) {
     cairo_stroke(cr);
 }
 
-void pump_pair(cairo_t* cr, const char* side, double x2, double x1, double y) {
-    // Pictures 31 x 80 centred on (x, y) for pump 2 and pump 1.
-    const double mid = (x1 + x2) / 2;
-    caption(cr, std::string(side) + " MAIN TANK", mid, y - 66, 9);
-    caption(cr, "BOOST PUMPS", mid, y - 54, 7.5, {0.8, 0.8, 0.76});
-    for (double x : {x1, x2}) {
-        switch_body(cr, x, y);
-        position_label(cr, "ON", x, y - 46, 7.5);
-        position_label(cr, "OFF", x, y + 46, 7.5);
+// A boost-pump switch as the panel's own tables make it: where its picture
+// lies (the element chain), the click area over it, and which pump that
+// area works, found by clicking it on a panel of its own: an area whose
+// click toggles a boost pump 2 is pump 2, the other of its pair pump 1.
+struct PumpSwitch {
+    double x, y;        // the picture's centre
+    bool pump2;
+};
+
+// The off pictures of the four pump switches in the element chain.
+constexpr int pump_switch_elements[] = {17, 19, 21, 23};
+
+std::vector<PumpSwitch> pump_switches(const Job& j) {
+    const auto& elements = root_elements(j);
+    const std::vector<ClickArea> clicks = root_clicks(j);
+    std::vector<PumpSwitch> out;
+    if (elements.size() <= 23 || j.uses.root_of.empty()) return out;
+    panelhost::PanelCore panel{panelhost::PanelOptions{.gauge_dir = j.art.module->file().parent_path()}};
+    panelhost::Gauge& gauge = panel.place(j.art.name, j.uses.root_of[0]->name);
+    for (const int index : pump_switch_elements) {
+        const ElementHeader& e = *elements[static_cast<std::size_t>(index)];
+        const Size size = size_of(j, e.bitmap);
+        const double x = e.position.x + size.width / 2.0, y = e.position.y + size.height / 2.0;
+        const ClickArea* over = nullptr;
+        for (const ClickArea& c : clicks) {
+            if (x >= c.box.x && x < c.box.x + c.box.width && y >= c.box.y && y < c.box.y + c.box.height) {
+                over = &c;
+                break;
+            }
+        }
+        if (over == nullptr) {
+            throw panelhost::HostError(j.art.module->file().string() + ": the boost pump picture of element " +
+                                       std::to_string(index) + " lies under no click area (move it or its area)");
+        }
+        panel.new_key_events();
+        gauge.click(over->box.x + over->box.width / 2, over->box.y + over->box.height / 2);
+        bool pump2 = false;
+        for (const auto& event : panel.new_key_events()) {
+            pump2 = pump2 || event.id == event::left_boost_pump2_toggle || event.id == event::right_boost_pump2_toggle;
+        }
+        out.push_back({x, y, pump2});
     }
-    position_label(cr, x2 < x1 ? "2" : "1", x2, y + 58, 8);
-    position_label(cr, x2 < x1 ? "1" : "2", x1, y + 58, 8);
+    return out;
+}
+
+// Each side's title over its pair of switches, ON above and OFF below each
+// and the pump's number under it.
+void pump_labels(cairo_t* cr, const std::vector<PumpSwitch>& pumps, double panel_width) {
+    for (std::size_t k = 0; k + 1 < pumps.size(); k += 2) {
+        const PumpSwitch& a = pumps[k];
+        const PumpSwitch& b = pumps[k + 1];
+        const double mid = (a.x + b.x) / 2, top = std::min(a.y, b.y);
+        caption(cr, std::string(mid < panel_width / 2 ? "LH" : "RH") + " MAIN TANK", mid, top - 66, 9);
+        caption(cr, "BOOST PUMPS", mid, top - 54, 7.5, {0.8, 0.8, 0.76});
+        for (const PumpSwitch* p : {&a, &b}) {
+            switch_body(cr, p->x, p->y);
+            position_label(cr, "ON", p->x, p->y - 46, 7.5);
+            position_label(cr, "OFF", p->x, p->y + 46, 7.5);
+            position_label(cr, p->pump2 ? "2" : "1", p->x, p->y + 58, 8);
+        }
+    }
 }
 
 void fuel_panel(const Job& j) {
@@ -68,17 +137,18 @@ void fuel_panel(const Job& j) {
     corner_screws(cr, j.w, j.h, 8, 3.5);
     // The crossfeed line between the two sides, through the valve knob.
     fuel_line(cr, 60, 195, j.w - 60, 195);
-    pump_pair(cr, "LH", 49.5, 109.5, 99);
-    pump_pair(cr, "RH", 314.5, 372.5, 105);
+    pump_labels(cr, pump_switches(j), j.w);
     // LP cocks: switches under their guards, names between them.
     caption(cr, "LP COCK", 215, 10, 9);
+    raised_guards(j, 2038);
     for (double x : {175.5, 255.5}) switch_body(cr, x, 59);
     position_label(cr, "OPEN", 215, 34, 7.5);
     position_label(cr, "CLOSED", 215, 86, 7.5);
     caption(cr, "LH", 174, 118, 8);
     caption(cr, "RH", 256, 118, 8);
-    // Crossfeed valve: flag window and the knob closed (across the line).
-    caption(cr, "CROSSFEED", 212.5, 124, 7.5);
+    // Crossfeed valve: the knob closed (across the line), named under it, and
+    // its flag window above it.
+    caption(cr, "CROSSFEED", 212.5, 223, 7.5);
     recess(cr, 197, 130, 31, 14, 2);
     round_knob(cr, 212.5, 195, 17, true, 0);
     // External tank transfer: light, switch, and the positions between the switches.
@@ -126,6 +196,7 @@ void starter_panel(const Job& j) {
     caption(cr, "LH", 53, 21, 10);
     caption(cr, "RH", 178, 21, 10);
     // The levers' places (pictures 21 x 67 at 45, 43 and 170, 43), under the guards.
+    raised_guards(j, 2092);
     for (double x : {55.5, 180.5}) switch_body(cr, x, 76.5);
     // The positions, between the switches, clear of both guards.
     const double mid = 116;

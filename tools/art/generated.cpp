@@ -13,21 +13,6 @@ namespace panelart {
 
 using panelhost::needle_angle_for;
 
-// The numbers the line says the dial carries ("labels 0 10 30 50"), and
-// the factor that turns the table's values into them: 1, 10, 100 or 1000,
-// whichever matches most points.
-struct DialLabels {
-    std::vector<double> labels;
-    double factor = 1.0;
-    bool shows(double value) const {
-        if (labels.empty()) return true;
-        for (double l : labels) {
-            if (std::abs(value / factor - l) < 1e-6) return true;
-        }
-        return false;
-    }
-};
-
 // 1 for a multiple of 10, 2 of 100 and so on; 0 at 0 is the roundest.
 int roundness(double v) {
     if (std::abs(v) < 1e-9) return 9;
@@ -43,174 +28,322 @@ bool overlaps_any(const Box& b, const std::vector<Box>& boxes) {
     return false;
 }
 
-DialLabels dial_labels(const std::string& text, const Needle& needle, bool hundreds) {
-    DialLabels out;
-    out.factor = hundreds ? 100.0 : 1.0;
-    std::smatch m;
-    if (!std::regex_search(text, m, std::regex(R"(labels((?: -?[0-9]+(?:\.[0-9]+)?)+))"))) return out;
-    std::istringstream numbers(m[1].str());
-    for (double v; numbers >> v;) out.labels.push_back(v);
-    int best = -1;
-    for (double f : {1.0, 10.0, 100.0, 1000.0}) {
-        DialLabels trial{out.labels, f};
-        int n = 0;
-        for (int i = 0; i < needle.table_size; ++i) n += trial.shows(needle.table[i].value) ? 1 : 0;
-        if (n > best) {
-            best = n;
-            out.factor = f;
+// Where a value lies on a needle's scale: its direction from the pivot
+// (radians clockwise from the top, unwrapped along the table) and the
+// scale's radius there, both linear between the table's points.
+struct ScalePoint {
+    double angle, radius;
+};
+
+class Scale {
+public:
+    explicit Scale(const Needle& n) : needle_(n), pivot_(n.header.position) {
+        double previous = 0;
+        for (int i = 0; i < n.table_size; ++i) {
+            const auto& e = n.table[i];
+            double a = std::atan2(double(e.point.x - pivot_.x), double(pivot_.y - e.point.y));
+            if (i > 0) a = previous + std::remainder(a - previous, 2 * pi);
+            previous = a;
+            points_.push_back({e.value, {a, std::hypot(e.point.x - pivot_.x, e.point.y - pivot_.y)}});
         }
     }
-    if (best <= 0) out.labels.clear();
-    return out;
+    bool empty() const { return points_.empty(); }
+    std::size_t size() const { return points_.size(); }
+    double value(std::size_t i) const { return points_[i].first; }
+    ScalePoint point(std::size_t i) const { return points_[i].second; }
+    double first() const { return points_.front().first; }
+    double last() const { return points_.back().first; }
+    // +1 when the values grow clockwise.
+    double way() const { return points_.back().second.angle >= points_.front().second.angle ? 1.0 : -1.0; }
+    double mean_radius() const {
+        double sum = 0;
+        for (const auto& p : points_) sum += p.second.radius;
+        return points_.empty() ? 0 : sum / double(points_.size());
+    }
+    ScalePoint at(double v) const {
+        if (v <= points_.front().first) return points_.front().second;
+        for (std::size_t i = 1; i < points_.size(); ++i) {
+            const auto& [v0, p0] = points_[i - 1];
+            const auto& [v1, p1] = points_[i];
+            if (v <= v1 && v1 > v0) {
+                const double t = (v - v0) / (v1 - v0);
+                return {p0.angle + t * (p1.angle - p0.angle), p0.radius + t * (p1.radius - p0.radius)};
+            }
+        }
+        return points_.back().second;
+    }
+    void xy(double radius, double angle, double& x, double& y) const {
+        x = pivot_.x + radius * std::sin(angle);
+        y = pivot_.y - radius * std::cos(angle);
+    }
+    Point pivot() const { return pivot_; }
+    const Needle& needle() const { return needle_; }
+
+private:
+    const Needle& needle_;
+    Point pivot_;
+    std::vector<std::pair<double, ScalePoint>> points_;
+};
+
+// Boxes along a needle's line from the pivot at `angle`, as far as it
+// reaches: the room a needle at rest takes, that no number nor caption
+// may take.
+void needle_corridor(const Scale& scale, double angle, double reach, double half, std::vector<Box>& out) {
+    for (double r = 0; r <= reach; r += half) {
+        double x, y;
+        scale.xy(r, angle, x, y);
+        out.push_back({int(x - half), int(y - half), int(2 * half), int(2 * half)});
+    }
 }
 
-// A dial: black face, a white scale through the needle's table points with
-// a tick and its number at each, halfway ticks between, a caption.
-void dial(const Job& j) {
-    cairo_t* cr = j.cr;
-    std::vector<Box> placed;   // the numbers and readouts drawn so far
-    set(cr, {0.16, 0.17, 0.18});
-    cairo_paint(cr);
-    std::vector<const Needle*> needles;
+// The numbers the line says the dial carries ("labels 0 10 30 50") in the
+// table's units: the line's figures times 1, 10, 100 or 1000, whichever
+// matches most points.
+std::vector<double> labels_from_line(const std::string& text, const Needle& needle, double& factor) {
+    factor = 1.0;
+    std::smatch m;
+    if (!std::regex_search(text, m, std::regex(R"(labels((?: -?[0-9]+(?:\.[0-9]+)?)+))"))) {
+        std::vector<double> all;
+        all.reserve(static_cast<std::size_t>(needle.table_size));
+        for (int i = 0; i < needle.table_size; ++i) all.push_back(needle.table[i].value);
+        return all;
+    }
+    std::vector<double> figures;
+    std::istringstream numbers(m[1].str());
+    for (double v; numbers >> v;) figures.push_back(v);
+    int best = -1;
+    for (double f : {1.0, 10.0, 100.0, 1000.0}) {
+        int n = 0;
+        for (int i = 0; i < needle.table_size; ++i) {
+            for (double l : figures) n += std::abs(needle.table[i].value / f - l) < 1e-6 ? 1 : 0;
+        }
+        if (n > best) {
+            best = n;
+            factor = f;
+        }
+    }
+    for (double& l : figures) l *= factor;
+    return figures;
+}
+
+DialMarks marks_from_line(const Job& j, const Needle* needle) {
+    DialMarks m;
+    m.rests_at_start = false;
+    if (needle != nullptr) m.labels = labels_from_line(j.text, *needle, m.label_factor);
+    std::smatch found;
+    if (std::regex_search(j.text, found, std::regex(R"(red line at (-?[0-9.]+))"))) {
+        m.red_lines.push_back(std::stod(found[1]));
+    }
+    if (std::regex_search(j.text, found, std::regex("\"([^\"]+)\""))) m.name = found[1];
+    if (m.name.empty() && std::regex_search(j.text, found, std::regex(R"(caption ([A-Za-z0-9 %./-]+))"))) {
+        m.name = found[1];
+    }
+    const auto degrees = m.name.find(" degrees C");
+    if (degrees != std::string::npos) {
+        m.units = "\u00B0C";
+        m.name.erase(degrees);
+    }
+    return m;
+}
+
+void dial(const Job& j) { marked_dial(j, DialMarks{.from_line = true}); }
+
+// The dial's needle: the first needle of the gauges that use the picture.
+static const Needle* dial_needle(const Job& j) {
+    const Needle* needle = nullptr;
     for (const GaugeDefinition* g : j.uses.root_of) {
         auto it = j.art.elements.find(g);
         if (it == j.art.elements.end()) continue;
         for (const ElementHeader* e : it->second) {
-            if (e->kind == ElementKind::needle) needles.push_back(reinterpret_cast<const Needle*>(e));
+            if (e->kind == ElementKind::needle && needle == nullptr) needle = reinterpret_cast<const Needle*>(e);
         }
     }
-    double cx = j.w / 2, cy = j.h / 2, radius = std::min(j.w, j.h) / 2 - 4;
-    if (!needles.empty()) {
-        cx = needles[0]->header.position.x;
-        cy = needles[0]->header.position.y;
+    return needle;
+}
+
+// Coloured bands just inside the scale line, the line, its ticks and the red
+// limit lines.
+static void dial_scale(cairo_t* cr, const Scale& scale, const DialMarks& m, double diameter) {
+    auto arc_path = [&](double from, double to, double inset) {
+        const int steps = 48;
+        for (int k = 0; k <= steps; ++k) {
+            const ScalePoint p = scale.at(from + (to - from) * k / steps);
+            double x, y;
+            scale.xy(p.radius - inset, p.angle, x, y);
+            if (k == 0) cairo_move_to(cr, x, y);
+            else cairo_line_to(cr, x, y);
+        }
+    };
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    for (const DialBand& b : m.bands) {
+        set(cr, b.colour);
+        cairo_set_line_width(cr, diameter * 0.03);
+        arc_path(b.from, b.to, diameter * 0.017 + 1);
+        cairo_stroke(cr);
     }
-    set(cr, {0.04, 0.04, 0.04});
-    cairo_arc(cr, cx, cy, std::min(radius + 2, std::min({cx, cy, j.w - cx, j.h - cy}) - 1), 0, 2 * pi);
-    cairo_fill(cr);
-    const bool hundreds = j.text.find("x100") != std::string::npos || j.text.find("X100") != std::string::npos;
-    for (const Needle* n : needles) {
-        if (n->table == nullptr || n->table_size <= 0) continue;
-        const Point p0 = n->header.position;
-        auto at = [&](double r, double a, double& x, double& y) {
-            x = p0.x + r * std::sin(a);
-            y = p0.y - r * std::cos(a);
-        };
-        auto angle_of = [&](const NonlinearityEntry& e) {
-            return std::atan2(double(e.point.x - p0.x), double(p0.y - e.point.y));
-        };
-        // Halfway ticks first, then the table's own.
-        cairo_set_line_width(cr, 1.5);
-        set(cr, {0.9, 0.9, 0.9});
-        for (int i = 1; i < n->table_size; ++i) {
-            const auto& a = n->table[i - 1];
-            const auto& b = n->table[i];
-            if (b.value <= a.value) continue;
-            double step = std::remainder(angle_of(b) - angle_of(a), 2 * pi);
-            const double r = (std::hypot(a.point.x - p0.x, a.point.y - p0.y) + std::hypot(b.point.x - p0.x, b.point.y - p0.y)) / 2;
-            const double mid = angle_of(a) + step / 2;
-            double x1, y1, x2, y2;
-            at(r - 7, mid, x1, y1);
-            at(r, mid, x2, y2);
-            cairo_move_to(cr, x1, y1);
-            cairo_line_to(cr, x2, y2);
-            cairo_stroke(cr);
-            // The arc of the scale.
-            cairo_set_line_width(cr, 1.2);
-            const double a0 = angle_of(a) - pi / 2, a1 = a0 + step;
-            if (step > 0) cairo_arc(cr, p0.x, p0.y, r, a0, a1);
-            else cairo_arc_negative(cr, p0.x, p0.y, r, a0, a1);
-            cairo_stroke(cr);
-            cairo_set_line_width(cr, 1.5);
+    // The scale line.
+    set(cr, {0.9, 0.9, 0.9});
+    cairo_set_line_width(cr, 1.4);
+    arc_path(scale.first(), scale.last(), 0);
+    cairo_stroke(cr);
+    // Ticks at the table's points, but none where a point lies within
+    // a few degrees of the one before (the stop below a scale's zero:
+    // two ticks so close read as a letter); halfway ticks on the steps
+    // long enough to hold one.
+    const double crowded = 7 * pi / 180;
+    auto tick = [&](const ScalePoint& p, double length, double width) {
+        double x1, y1, x2, y2;
+        scale.xy(p.radius - length, p.angle, x1, y1);
+        scale.xy(p.radius + 1, p.angle, x2, y2);
+        cairo_set_line_width(cr, width);
+        cairo_move_to(cr, x1, y1);
+        cairo_line_to(cr, x2, y2);
+        cairo_stroke(cr);
+    };
+    for (std::size_t i = 0; i < scale.size(); ++i) {
+        const bool stop = i == 0 && std::abs(scale.point(1).angle - scale.point(0).angle) < crowded;
+        if (!stop) tick(scale.point(i), diameter * 0.05, 3);
+        if (i > 0 && std::abs(scale.point(i).angle - scale.point(i - 1).angle) > 2 * crowded) {
+            tick(scale.at((scale.value(i - 1) + scale.value(i)) / 2), diameter * 0.025, 1.5);
         }
-        font(cr, std::clamp(radius / 9, 8.0, 16.0), true);
-        const DialLabels labels = dial_labels(j.text, *n, hundreds);
-        std::vector<int> order;
-        for (int i = 0; i < n->table_size; ++i) {
-            const auto& e = n->table[i];
-            const double a = angle_of(e);
-            const double r = std::hypot(e.point.x - p0.x, e.point.y - p0.y);
-            double x1, y1, x2, y2;
-            at(r - 14, a, x1, y1);
-            at(r + 1, a, x2, y2);
-            cairo_set_line_width(cr, 3);
-            cairo_move_to(cr, x1, y1);
-            cairo_line_to(cr, x2, y2);
-            cairo_stroke(cr);
-            if (labels.shows(e.value)) order.push_back(i);
-        }
-        // Numbers at the points, the roundest first, each only where it
-        // crowds none already placed (a scale's odd ends give way to its tens).
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return roundness(n->table[a].value / labels.factor) > roundness(n->table[b].value / labels.factor);
-        });
-        for (int i : order) {
-            const auto& e = n->table[i];
-            const double r = std::hypot(e.point.x - p0.x, e.point.y - p0.y);
+    }
+    for (double v : m.red_lines) {
+        const ScalePoint p = scale.at(v);
+        set(cr, colour::red);
+        double x1, y1, x2, y2;
+        scale.xy(p.radius - diameter * 0.06, p.angle, x1, y1);
+        scale.xy(p.radius + 3, p.angle, x2, y2);
+        cairo_set_line_width(cr, diameter * 0.018);
+        cairo_move_to(cr, x1, y1);
+        cairo_line_to(cr, x2, y2);
+        cairo_stroke(cr);
+    }
+}
+
+// The numbers of the scale, placed clear of everything in `placed`.
+static void dial_numbers(cairo_t* cr, const Scale& scale, const DialMarks& m, double diameter,
+                         const std::vector<double>& rests, std::vector<Box>& placed) {
+    // Numbers, the roundest first, each inside its tick where it
+    // crowds nothing placed before; one whose place the resting needle
+    // takes moves round the dial away from the scale, beside the stop.
+    set(cr, {0.95, 0.95, 0.95});
+    font(cr, diameter * 0.09, true);
+    std::vector<double> labels = m.labels;
+    std::stable_sort(labels.begin(), labels.end(), [&](double a, double b) {
+        return roundness(a / m.label_factor) > roundness(b / m.label_factor);
+    });
+    for (double v : labels) {
+        if (v < scale.first() - 1e-9 || v > scale.last() + 1e-9) continue;
+        const std::string text = number(v / m.label_factor);
+        cairo_text_extents_t ext;
+        cairo_text_extents(cr, text.c_str(), &ext);
+        const ScalePoint p = scale.at(v);
+        const double inward = diameter * 0.05 + 4 + std::max(ext.x_advance, ext.height) * 0.6;
+        for (double turn = 0; turn < 40; turn += 2) {
             double lx, ly;
-            at(r - 28, angle_of(e), lx, ly);
-            const std::string text = number(e.value / labels.factor);
-            cairo_text_extents_t ext;
-            cairo_text_extents(cr, text.c_str(), &ext);
-            const Box box{int(lx - ext.x_advance / 2 - 2), int(ly - ext.height / 2 - 2), int(ext.x_advance + 4),
-                          int(ext.height + 4)};
-            if (overlaps_any(box, placed)) continue;
+            scale.xy(p.radius - inward, p.angle - scale.way() * turn * pi / 180, lx, ly);
+            const Box box{int(lx - ext.x_advance / 2 - 1), int(ly - ext.height / 2 - 1), int(ext.x_advance + 2),
+                          int(ext.height + 2)};
+            if (overlaps_any(box, placed)) {
+                // Only a number at rest moves; any other gives way.
+                bool at_rest = false;
+                for (double r : rests) at_rest = at_rest || std::abs(scale.at(r).angle - p.angle) < 25 * pi / 180;
+                if (!at_rest) break;
+                continue;
+            }
             placed.push_back(box);
             centred(cr, text, lx, ly);
-        }
-        // A red line where the line asks for one.
-        std::smatch m;
-        if (std::regex_search(j.text, m, std::regex(R"(red line at (-?[0-9.]+))"))) {
-            const double v = std::stod(m[1]);
-            const double deg = needle_angle_for(*n, v) * pi / 180;
-            const double r = std::hypot(n->table[0].point.x - p0.x, n->table[0].point.y - p0.y);
-            double x1, y1, x2, y2;
-            at(r - 16, deg, x1, y1);
-            at(r + 3, deg, x2, y2);
-            cairo_set_line_width(cr, 5);
-            set(cr, colour::red);
-            cairo_move_to(cr, x1, y1);
-            cairo_line_to(cr, x2, y2);
-            cairo_stroke(cr);
-            set(cr, {0.9, 0.9, 0.9});
-        }
-        radius = std::hypot(n->table[0].point.x - p0.x, n->table[0].point.y - p0.y);
-    }
-    // Caption: the line's quoted text, else what follows its word "caption".
-    std::string caption;
-    std::smatch m;
-    if (std::regex_search(j.text, m, std::regex("\"([^\"]+)\""))) caption = m[1];
-    if (caption.empty() && j.text.find("caption ") != std::string::npos) {
-        std::regex_search(j.text, m, std::regex(R"(caption ([A-Za-z0-9 %./-]+))"));
-        if (!m.empty()) caption = m[1];
-    }
-    const auto degrees = caption.find(" degrees C");
-    if (degrees != std::string::npos) caption.replace(degrees, 10, " \u00B0C");
-    // A readout's window: dark behind each string the dial carries.
-    for (const GaugeDefinition* g : j.uses.root_of) {
-        for (const ElementHeader* e : j.art.elements.at(g)) {
-            if (e->kind != ElementKind::string) continue;
-            const auto* s = reinterpret_cast<const StringElement*>(e);
-            const Box b{e->position.x + 25, e->position.y + 8, s->box.width - 50, s->box.height - 16};
-            recess(cr, b.x, b.y, b.width, b.height, 3);
-            placed.push_back({e->position.x, e->position.y, s->box.width, s->box.height});
+            break;
         }
     }
-    // Below the pivot, else above it, else lower down: where it crowds nothing.
-    set(cr, {0.95, 0.95, 0.95});
-    font(cr, std::clamp(radius / 10, 7.0, 14.0));
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, caption.c_str(), &ext);
-    const double width = std::min(ext.x_advance, radius * 1.2);
-    double caption_y = cy + radius * 0.45;
-    for (double k : {0.45, -0.4, 0.3, 0.6, -0.25}) {
+}
+
+// The caption, name over units, where it crowds nothing: above the pivot,
+// else below it, else further out.
+static void dial_caption(cairo_t* cr, const DialMarks& m, double cx, double cy, double radius,
+                         const std::vector<Box>& placed) {
+    const double diameter = 2 * radius;
+    const double name_size = diameter * 0.06, units_size = diameter * 0.05;
+    font(cr, name_size, true);
+    cairo_text_extents_t name_ext, units_ext;
+    cairo_text_extents(cr, m.name.c_str(), &name_ext);
+    font(cr, units_size, true);
+    cairo_text_extents(cr, m.units.c_str(), &units_ext);
+    const double width = std::min(std::max(name_ext.x_advance, units_ext.x_advance), radius * 1.3);
+    const double height = name_size + (m.units.empty() ? 0 : units_size * 1.2);
+    // A needle that never rests (a thermometer) passes over the whole scale:
+    // its caption goes in the scale's gap, below the pivot.
+    const std::vector<double> places = m.rests_at_start ? std::vector<double>{-0.35, 0.35, -0.5, 0.5, -0.2, 0.2, 0.62}
+                                                        : std::vector<double>{0.45, 0.6, 0.3, -0.35, -0.5};
+    double caption_y = cy + radius * places.front();
+    for (double k : places) {
         const double y = cy + radius * k;
-        const Box box{int(cx - width / 2), int(y - ext.height / 2 - 1), int(width), int(ext.height + 2)};
+        const Box box{int(cx - width / 2 - 2), int(y - height / 2 - 2), int(width + 4), int(height + 4)};
         if (!overlaps_any(box, placed)) {
             caption_y = y;
             break;
         }
     }
-    centred(cr, caption, cx, caption_y, radius * 1.2);
+    set(cr, {0.95, 0.95, 0.95});
+    font(cr, name_size, true);
+    centred(cr, m.name, cx, caption_y - height / 2 + name_size / 2, radius * 1.3);
+    if (!m.units.empty()) {
+        set(cr, {0.8, 0.8, 0.78});
+        font(cr, units_size, true);
+        centred(cr, m.units, cx, caption_y + height / 2 - units_size / 2, radius * 1.3);
+    }
+}
+
+// A dial: a bezel with four screws round a black face; coloured bands
+// and red limit lines under a white scale through the needle's table
+// points, a tick and (where the marks say) a number at each, halfway ticks
+// on the longer steps; the caption in two lines, name and units. Numbers
+// and caption keep clear of where the needle rests.
+void marked_dial(const Job& j, const DialMarks& given) {
+    cairo_t* cr = j.cr;
+    std::vector<Box> placed;   // numbers, readouts and needles at rest so far
+    const Needle* needle = dial_needle(j);
+    DialMarks m = given;
+    if (given.from_line) m = marks_from_line(j, needle);
+    // The bezel, as every round instrument of the panel has it.
+    plate(cr, 0, 0, j.w, j.h, {0.1, 0.1, 0.11}, std::min(j.w, j.h) * 0.05);
+    corner_screws(cr, j.w, j.h, std::min(j.w, j.h) * 0.045, std::min(j.w, j.h) * 0.016);
+    double cx = j.w / 2, cy = j.h / 2;
+    if (needle != nullptr) {
+        cx = needle->header.position.x;
+        cy = needle->header.position.y;
+    }
+    const double face = std::min({cx, cy, j.w - cx, j.h - cy}) - 1;
+    set(cr, {0.04, 0.04, 0.04});
+    circle(cr, cx, cy, face);
+    cairo_fill(cr);
+    double radius = face - 12;
+    if (needle != nullptr && needle->table != nullptr && needle->table_size > 1) {
+        const Scale scale(*needle);
+        radius = scale.mean_radius();
+        const double diameter = 2 * radius;
+        const Size needle_size = size_of(j, needle->header.bitmap);
+        const double reach = std::max(needle_size.width, needle_size.height) - needle->header.offset.x;
+        dial_scale(cr, scale, m, diameter);
+        // The needle at rest: at the scale's first point, and at each value
+        // the marks say it rests at too.
+        std::vector<double> rests;
+        if (m.rests_at_start) rests.push_back(scale.first());
+        for (double v : m.rests) rests.push_back(v);
+        for (double v : rests) needle_corridor(scale, scale.at(v).angle, reach, diameter * 0.022, placed);
+        // A readout's window: dark behind each string the dial carries, the
+        // string's whole box, so that its digits stay inside.
+        for (const GaugeDefinition* g : j.uses.root_of) {
+            for (const ElementHeader* e : j.art.elements.at(g)) {
+                if (e->kind != ElementKind::string) continue;
+                const auto* s = reinterpret_cast<const StringElement*>(e);
+                recess(cr, e->position.x, e->position.y, s->box.width, s->box.height, 4);
+                placed.push_back({e->position.x, e->position.y, s->box.width, s->box.height});
+            }
+        }
+        dial_numbers(cr, scale, m, diameter, rests, placed);
+    }
+    dial_caption(cr, m, cx, cy, radius, placed);
 }
 
 // A digit strip: the digits the moving image shows, each where its value
@@ -229,7 +362,7 @@ void digit_strip(const Job& j) {
     auto centre_for = [&](double v) { return (v - from) / (to - from) * travel + (vertical ? wh : ww) / 2; };
     set(cr, {0.95, 0.95, 0.95});
     // Digits: every whole value between the bounds, the value's last digit.
-    font(cr, std::min(vertical ? wh * 0.75 : wh * 0.75, ww * 1.1), true);
+    font(cr, std::min(wh * 0.75, ww * 1.1), true);
     const double lo = std::ceil(std::min(from, to)), hi = std::floor(std::max(from, to));
     for (double v = lo; v <= hi; v += 1) {
         const int digit = ((static_cast<int>(v) % 10) + 10) % 10;
@@ -256,7 +389,9 @@ void attitude_ball(const Job& j) {
     const double per_degree = ball_pixels_per_degree(j);
     cairo_set_line_width(cr, 1.5);
     font(cr, 10, true);
-    for (int deg = -30; deg <= 30; deg += 5) {
+    // Rungs as far as the texture reaches: the ball travels 43 degrees and
+    // the window shows another 30 or so beyond that.
+    for (int deg = -90; deg <= 90; deg += 5) {
         if (deg == 0) continue;
         const double y = j.h / 2 - deg * per_degree;
         if (y < 4 || y > j.h - 4) continue;

@@ -5,11 +5,33 @@
 // share with them: a needle's pointer from its pivot and a window's opening.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "tools/art/art_kit.h"
 
 namespace panelart {
 
+// What a dial marks besides its table's ticks, in the needle table's units.
+struct DialBand {
+    double from, to;
+    Rgb colour;
+};
+struct DialMarks {
+    std::vector<double> labels;       // values that carry a number
+    double label_factor = 1.0;        // a number shows value / factor
+    std::vector<DialBand> bands;      // normal and caution ranges
+    std::vector<double> red_lines;    // limits
+    std::vector<double> rests;        // where the needle rests besides the scale's start
+    bool rests_at_start = true;       // false: the needle always shows a reading (a thermometer)
+    std::string name, units;          // the caption's two lines
+    bool from_line = false;           // take labels, red line and caption from the .bitmaps line
+};
+
+// A dial marked from its .bitmaps line ("labels 0 10 30", "red line at
+// 700", the quoted caption), or with the marks given.
 void dial(const Job& j);
+void marked_dial(const Job& j, const DialMarks& marks);
 void digit_strip(const Job& j);
 void attitude_ball(const Job& j);
 void compass_card(const Job& j);

@@ -30,7 +30,7 @@ void head_plate(const Job& j, const char* name) {
     cairo_move_to(cr, 14, 54.5);
     cairo_line_to(cr, 153, 54.5);
     cairo_stroke(cr);
-    caption(cr, name, 30, 104, 11);
+    caption(cr, name, 32, 106, 14);
 }
 
 // The rocker at the right edge at rest: upper half transfer, lower half channel.
@@ -47,13 +47,13 @@ void rocker(cairo_t* cr, const char* upper, const char* lower) {
     set(cr, {0.08, 0.08, 0.09});
     cairo_rectangle(cr, 165, 48.5, 15, 2);
     cairo_fill(cr);
-    caption(cr, upper, 172.5, 11, 7);
-    caption(cr, lower, 172.5, 87, 7);
+    caption(cr, upper, 172.5, 10, 9);
+    caption(cr, lower, 172.5, 88, 9);
 }
 
 void store_button(cairo_t* cr, const char* name) {
     push_button(cr, 99, 143, 11, {0.85, 0.85, 0.8}, false);
-    caption(cr, name, 97, 163, 7);
+    caption(cr, name, 99, 162, 10);
 }
 
 // A digit knob in the middle of its down and up areas, with - and + marks.
@@ -70,7 +70,7 @@ void digit_knob(cairo_t* cr, double x_down, double y, double w, double h, const 
 
 void mode_knob_at_rest(cairo_t* cr, double x, double y) {
     round_knob(cr, x, y, 20, true, 0);
-    caption(cr, "MODE", x, y + 30, 7);
+    caption(cr, "MODE", x, y + 31, 10);
     set(cr, colour::white);
     circle(cr, x, y - 25, 1.8);
     circle(cr, x + 25, y, 1.8);
@@ -106,15 +106,15 @@ void comm_head(const Job& j) {
 void transponder_head(const Job& j) {
     cairo_t* cr = j.cr;
     head_plate(j, "XPDR");
-    caption(cr, "IDENT", 99, 163, 7);
+    caption(cr, "IDENT", 99, 162, 10);
     push_button(cr, 99, 143, 11, {0.85, 0.85, 0.8}, false);
     digit_knob(cr, 117, 114, 35, 36, "12");
     digit_knob(cr, 117, 149, 35, 36, "34");
     // Preset and recall buttons (140, 188) and (166, 188), 20 x 20.
     push_button(cr, 150, 198, 9, {0.85, 0.85, 0.8}, false);
     push_button(cr, 176, 198, 9, {0.85, 0.85, 0.8}, false);
-    caption(cr, "PRE", 126, 198, 7);
-    caption(cr, "RCL", 176, 183, 6.5);
+    caption(cr, "PRE", 126, 198, 9);
+    caption(cr, "RCL", 176, 182, 8);
 }
 
 // The transponder switch's housing at the right edge (at 155, 15): the
@@ -201,17 +201,22 @@ void small_toggle(const Job& j, int way) {
 void small_toggle_off(const Job& j) { small_toggle(j, 1); }
 void small_toggle_on(const Job& j) { small_toggle(j, -1); }
 
+// Every field a recess exactly round its string's box (the strings paint
+// their black boxes there): the two titles in the title strip, then per
+// row the format letter and the value.
 void status_display(const Job& j) {
     cairo_t* cr = j.cr;
     plate(cr, 0, 0, j.w, j.h, {0.2, 0.2, 0.22}, 4);
     set(cr, {0.05, 0.05, 0.06});
-    cairo_rectangle(cr, 2, 2, j.w - 4, 20);
+    cairo_rectangle(cr, 2, 1, j.w - 4, 21);
     cairo_fill(cr);
-    const double rows[4] = {24, 62, 100, 138};
-    for (double y : rows) {
-        for (auto [format_x, value_x] : {std::pair{13.0, 48.0}, std::pair{177.0, 221.0}}) {
-            recess(cr, format_x, y, 32, 19, 2);
-            recess(cr, value_x, y - 2, 124, 22, 2);
+    recess(cr, 9, 2, 142, 22, 2);     // source title, 140 x 20 at (10, 3)
+    recess(cr, 229, 2, 122, 22, 2);   // mode title, 120 x 20 at (230, 3)
+    const double value_rows[4] = {22, 60, 98, 136};
+    for (double y : value_rows) {
+        for (auto [letter_x, value_x] : {std::pair{26.0, 50.0}, std::pair{190.0, 223.0}}) {
+            recess(cr, letter_x - 1, y + 1, 22, 22, 2);   // the letter, 20 x 20, 2 below its value
+            recess(cr, value_x - 1, y - 1, 122, 22, 2);   // the value, 120 x 20
         }
     }
 }

@@ -1,8 +1,9 @@
 // The standby attitude indicator. The ball (generated) shows through a
 // round opening of radius 93 about the sprite's centre 166, 167; the aircraft
 // symbol is cut out of that opening, so the face's own symbol stays in view
-// over the ball. The bank pointer turns about 165, 167 at 66 to 98 px out;
-// the bank scale lies just beyond it, clear of the ball.
+// over the ball. The bank pointer turns about 165, 167 at 66 to 98 px out,
+// with the ball (a sky pointer); the bank scale lies just beyond it, clear
+// of the ball.
 #include <cmath>
 
 #include "tools/art/drawings.h"
@@ -38,9 +39,11 @@ void standby_face(const Job& j) {
     set(cr, {0.04, 0.04, 0.045});
     circle(cr, ball_x, ball_y, ball_r + 48);
     cairo_fill(cr);
-    // Bank scale: 0, 10, 20, 30, 45 and 60 either side of the top.
+    // Bank scale on the case: 0, 10, 20, 30, 45, 60 and 90 either side of
+    // the top. The pointer turns with the ball, square to its horizon, and
+    // points at the sky: it reads the bank off this scale.
     set(cr, colour::white);
-    for (int deg : {-60, -45, -30, -20, -10, 0, 10, 20, 30, 45, 60}) {
+    for (int deg : {-90, -60, -45, -30, -20, -10, 0, 10, 20, 30, 45, 60, 90}) {
         const double a = deg * pi / 180;
         const bool major = deg % 30 == 0;
         const double r0 = 101, r1 = major ? 122 : 113;

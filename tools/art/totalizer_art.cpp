@@ -49,18 +49,21 @@ void reset_button(const Job& j) {
 
 // The guard: a red cover from its hinge (76, 66) to the left and up,
 // where the button's foot is, and its arm along the face to the right.
+// Both are sized for the guard opened 40 degrees: the arm's tip stays
+// under FUEL USED and the cover's corner clear of the corner screw and
+// the face's bottom edge.
 void reset_guard(const Job& j) {
     cairo_t* cr = j.cr;
-    const double hx = 76, hy = 66;
+    const double hx = 76, hy = 66, arm = 90;
     set(cr, shade(guard_red, 0.7));
-    rounded(cr, hx - 6, hy - 8, j.w - hx, 16, 6);
+    rounded(cr, hx - 6, hy - 7, arm + 6, 14, 6);
     cairo_fill(cr);
-    guard_cover(cr, 1, 1, 78, 62, guard_red);
+    guard_cover(cr, hx - 62, 1, 62, 57, guard_red);
     set(cr, {0.55, 0.56, 0.58});
     circle(cr, hx, hy, 9);
     cairo_fill(cr);
     screw(cr, hx, hy, 4.5);
-    caption(cr, "LIFT", hx + 60, hy, 8);
+    caption(cr, "LIFT", hx + 52, hy, 8);
 }
 
 void drum_window(const Job& j) { opening(j, false); }

@@ -43,15 +43,18 @@ void wiper_arm(const Job& j) {
 
 // The blade rides upright along the arm's arc; the arm's tip meets its
 // holder near (50 to 70, 120) of the picture in every position (at rest
-// the blade parks off the glass's right edge).
+// the blade parks off the glass's right edge). In mid-sweep the holder
+// stands at the screen's top edge, so the blade hangs below it, as long as
+// the glass is tall at rest (holder at 233, glass to 376): a blade reaching
+// above the holder stood half over the frame.
 void wiper_blade(const Job& j) {
     cairo_t* cr = j.cr;
-    const double x = 50, holder = 120;
+    const double x = 50, holder = 120, length = 138;
     set(cr, {0.06, 0.06, 0.065});
-    cairo_rectangle(cr, x - 2.5, 6, 5, j.h - 12);
+    cairo_rectangle(cr, x - 2.5, holder - 6, 5, length + 6);
     cairo_fill(cr);
     set(cr, {0.3, 0.31, 0.33});
-    cairo_rectangle(cr, x - 5.5, 24, 3.5, j.h - 48);
+    cairo_rectangle(cr, x - 5.5, holder + 10, 3.5, length - 14);
     cairo_fill(cr);
     set(cr, {0.22, 0.22, 0.24});
     rounded(cr, x - 8, holder - 12, 28, 24, 4);

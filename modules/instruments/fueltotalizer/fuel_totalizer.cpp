@@ -31,10 +31,10 @@ constexpr unsigned char settling_updates = 96;
 constexpr int guard_step_degrees = 5;
 constexpr int guard_open_degrees = -40;
 
+// A save is written to a temporary of its own beside it first and then moved
+// over it in one step (platform/saved_file.h), so a save cut short never
+// leaves a truncated count behind and no other file is touched.
 static const char totalizer_file[] = "fueltotalizer.dat";
-// The save is written here first and then moved over the state file in one
-// step, so a save cut short never leaves a truncated count behind.
-static const char totalizer_temp_file[] = "fueltotalizer.tmp";
 
 // List indices of the two button pictures.
 constexpr int reset_pressed_index = 5;
@@ -50,7 +50,7 @@ static double drum_tens_update(TokenVar*);
 static double drum_ones_update(TokenVar*);
 
 static const FailureRecord reset_button_failures[] = {
-    {.failure = 20, .action = FailureAction::zero},
+    {.failure = failure::electrical_panel, .action = FailureAction::zero},
     {},
 };
 
@@ -186,16 +186,17 @@ static void totalizer_load() {
 // The old count stays in place until the new one is completely written and
 // on the disk.
 static void totalizer_save() {
-    std::FILE* file = std::fopen(totalizer_temp_file, "w");
-    if (file == nullptr) return;
+    SavedFileName temporary;
+    std::FILE* file = saved_file_create(totalizer_file, temporary);
+    if (file == nullptr) return;   // the old count stays
     char text[400];   // "%f" of the largest double fits
     const int length = totalizer_count_text(fuel_used, text, sizeof text);
     if (length <= 0 || std::fputs(text, file) < 0) {
         std::fclose(file);
-        std::remove(totalizer_temp_file);
+        std::remove(temporary.text);
         return;
     }
-    saved_file_replace(file, totalizer_temp_file, totalizer_file);
+    saved_file_replace(file, temporary.text, totalizer_file);
 }
 
 // ---- per-update logic ----------------------------------------------------------------------
@@ -279,10 +280,11 @@ static double drum_ones_update(TokenVar*) { return counter_digits[digit_ones]; }
 // it is.
 static double guard_update(TokenVar*) {
     if (guard_closed != 0) {
-        guard_angle = guard_angle < -guard_step_degrees ? guard_angle + guard_step_degrees : 0;
+        guard_angle = static_cast<signed char>(guard_angle < -guard_step_degrees ? guard_angle + guard_step_degrees : 0);
     } else {
-        guard_angle = guard_angle <= guard_open_degrees + guard_step_degrees ? guard_open_degrees
-                                                                             : guard_angle - guard_step_degrees;
+        guard_angle = static_cast<signed char>(guard_angle <= guard_open_degrees + guard_step_degrees
+                                                   ? guard_open_degrees
+                                                   : guard_angle - guard_step_degrees);
     }
     return guard_angle;
 }

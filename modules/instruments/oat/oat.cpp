@@ -51,7 +51,7 @@ static StaticImage oat_face = {
 
 // Hovering anywhere shows the simulator's own OAT tooltip.
 static MouseArea oat_mouse_areas[] = {
-    mouse_parent({0, 0, 0, 0}, 0xA12F),
+    mouse_parent({0, 0, 0, 0}, tooltip_string::outside_air_temperature),
     mouse_end_parent(),
     mouse_end(),
 };

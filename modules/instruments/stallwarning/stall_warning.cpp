@@ -5,7 +5,7 @@
 static double stall_lamp_update(TokenVar* stall_warning);
 
 static const FailureRecord lamp_face_failures[] = {
-    {.failure = 1, .action = FailureAction::zero},
+    {.failure = failure::stall_warning, .action = FailureAction::zero},
     {},
 };
 

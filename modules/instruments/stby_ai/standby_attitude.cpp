@@ -18,7 +18,7 @@ static double bank_pointer_update(TokenVar* bank);
 static double warning_flag_update(TokenVar* pitch);
 
 static const FailureRecord attitude_failures[] = {
-    {.failure = 8, .action = FailureAction::none},
+    {.failure = failure::attitude_indicator, .action = FailureAction::none},
     {},
 };
 
@@ -77,7 +77,7 @@ static StaticImage attitude_face = {
 };
 
 static MouseArea attitude_mouse_areas[] = {
-    mouse_parent({0, 0, 0, 0}, 0xA004),
+    mouse_parent({0, 0, 0, 0}, tooltip_string::standby_attitude_indicator),
     mouse_end_parent(),
     mouse_end(),
 };

@@ -46,7 +46,7 @@ static double blade_x_update(Slider*);
 static double blade_y_update(Slider*);
 
 static const FailureRecord wiper_failures[] = {
-    {.failure = 20, .action = FailureAction::freeze},
+    {.failure = failure::electrical_panel, .action = FailureAction::freeze},
     {},
 };
 

@@ -67,7 +67,7 @@ static double lamp_cover_update(Icon* cover);
 // ---- element tree (leaf first) ------------------------------------------------------
 
 static const FailureRecord lit_picture_failures[] = {
-    {.failure = 20, .action = FailureAction::no_draw},
+    {.failure = failure::electrical_panel, .action = FailureAction::no_draw},
     {},
 };
 
@@ -148,14 +148,18 @@ static StaticImage annunciator_strip = {
 
 // ---- lamp conditions ------------------------------------------------------------------
 
+// The token values at which the OIL LO PRESS and TORQUE lamps light.
+constexpr double oil_pressure_low_limit = 6000.0;
+constexpr double torque_high_limit = 974.0;
+
 enum class LampCondition : std::uint8_t {
-    fire_flag,             // the side's fire flag above 0
-    below_6000,            // oil pressure
-    above_974,             // torque
-    below_1,               // LP cock
+    fire_flagged,          // the side's fire flag above 0
+    oil_pressure_low,      // below oil_pressure_low_limit
+    torque_high,           // above torque_high_limit
+    cock_closed,           // the LP cock token below 1
     fuel_pressure_first,   // counts the fuel-pressure delay, then: not 1.0
     fuel_pressure_second,  // once the delay is complete: not 1.0
-    transfer_flag,         // the side's transfer flag equals 1
+    transfer_flagged,      // the side's transfer flag equals 1
     ignition,              // switch at start (integer 4) or the side's ignition flag
     zero,                  // switched off: exactly 0.0
 };
@@ -168,18 +172,18 @@ struct Lamp {
 
 // Indexed by lamp state, in the order of LampStateIndex.
 static const Lamp lamps[lamp_state_count] = {
-    {&cover_fire_lh, LampCondition::fire_flag, 0},
-    {&cover_fire_rh, LampCondition::fire_flag, 1},
-    {&cover_oil_lh, LampCondition::below_6000, 0},
-    {&cover_oil_rh, LampCondition::below_6000, 1},
-    {&cover_torque_lh, LampCondition::above_974, 0},
-    {&cover_torque_rh, LampCondition::above_974, 1},
-    {&cover_cock_lh, LampCondition::below_1, 0},
-    {&cover_cock_rh, LampCondition::below_1, 1},
+    {&cover_fire_lh, LampCondition::fire_flagged, 0},
+    {&cover_fire_rh, LampCondition::fire_flagged, 1},
+    {&cover_oil_lh, LampCondition::oil_pressure_low, 0},
+    {&cover_oil_rh, LampCondition::oil_pressure_low, 1},
+    {&cover_torque_lh, LampCondition::torque_high, 0},
+    {&cover_torque_rh, LampCondition::torque_high, 1},
+    {&cover_cock_lh, LampCondition::cock_closed, 0},
+    {&cover_cock_rh, LampCondition::cock_closed, 1},
     {&cover_fuel_lh, LampCondition::fuel_pressure_first, 0},
     {&cover_fuel_rh, LampCondition::fuel_pressure_second, 1},
-    {&cover_transfer_lh, LampCondition::transfer_flag, 0},
-    {&cover_transfer_rh, LampCondition::transfer_flag, 1},
+    {&cover_transfer_lh, LampCondition::transfer_flagged, 0},
+    {&cover_transfer_rh, LampCondition::transfer_flagged, 1},
     {&cover_ignition_lh, LampCondition::ignition, 0},
     {&cover_ignition_rh, LampCondition::ignition, 1},
     {&cover_pitot, LampCondition::zero, 0},
@@ -197,10 +201,10 @@ static_assert(lamp_cover_index(generator_right) == first_cover_index);
 // the lamp is not to be evaluated in this update (the fuel-pressure delay).
 static std::optional<bool> lamp_condition(const Lamp& lamp, const TokenCell value) {
     switch (lamp.condition) {
-        case LampCondition::fire_flag: return fire_flag[lamp.side] > 0;
-        case LampCondition::below_6000: return value.number < 6000.0;
-        case LampCondition::above_974: return value.number > 974.0;
-        case LampCondition::below_1: return value.number < 1.0;
+        case LampCondition::fire_flagged: return fire_flag[lamp.side] > 0;
+        case LampCondition::oil_pressure_low: return value.number < oil_pressure_low_limit;
+        case LampCondition::torque_high: return value.number > torque_high_limit;
+        case LampCondition::cock_closed: return value.number < 1.0;
         case LampCondition::fuel_pressure_first:
             if (fuel_pressure_delay < fuel_pressure_delay_updates) {
                 ++fuel_pressure_delay;
@@ -210,7 +214,7 @@ static std::optional<bool> lamp_condition(const Lamp& lamp, const TokenCell valu
         case LampCondition::fuel_pressure_second:
             if (fuel_pressure_delay != fuel_pressure_delay_updates) return std::nullopt;
             return value.number != 1.0;
-        case LampCondition::transfer_flag: return transfer_flag[lamp.side] == 1;
+        case LampCondition::transfer_flagged: return transfer_flag[lamp.side] == 1;
         case LampCondition::ignition: return value.integer == 4 || ignition_flag[lamp.side] != 0;
         case LampCondition::zero: return value.number == 0.0;
     }
@@ -409,9 +413,9 @@ static int test_click(ClickContext*, std::uint32_t) {
 }
 
 static MouseArea annunciator_mouse[] = {
-    mouse_parent({0, 0, 0, 0}, 0xAB0C),
+    mouse_parent({0, 0, 0, 0}, tooltip_string::annunciator_panel),
     mouse_child({0, 0, 44, 61}, cursor_hand, mouse_left_press, dimmer_click),
-    mouse_parent({55, 0, 45, 61}, 0xA1E3),
+    mouse_parent({55, 0, 45, 61}, tooltip_string::annunciator_lamp_test),
     mouse_child({10, 17, 26, 26}, cursor_hand, mouse_left_press | mouse_repeat, test_click),
     mouse_end_parent(),
     mouse_end_parent(),

@@ -37,12 +37,12 @@ static double tone_gate_update(Icon* clock) {
 // ---- element tree (leaf first) --------------------------------------------------------
 
 static const FailureRecord lamp_failures[] = {
-    {.failure = 20, .action = FailureAction::no_draw},
+    {.failure = failure::electrical_panel, .action = FailureAction::no_draw},
     {},
 };
 
 static const FailureRecord clock_failures[] = {
-    {.failure = 20, .action = FailureAction::zero},
+    {.failure = failure::electrical_panel, .action = FailureAction::zero},
     {},
 };
 
@@ -168,9 +168,9 @@ static int acknowledge_warning(ClickContext*, std::uint32_t) { return master_ack
 static int acknowledge_caution(ClickContext*, std::uint32_t) { return master_acknowledge(master_caution_counter); }
 
 static MouseArea warning_mouse[] = {
-    mouse_parent({0, 0, 0, 0}, 0xAB3C),
+    mouse_parent({0, 0, 0, 0}, tooltip_string::master_warning),
     mouse_child({30, 0, 139, 55}, cursor_hand, mouse_left_press, acknowledge_warning),
-    mouse_parent({0, 63, 202, 67}, 0xAB4C),
+    mouse_parent({0, 63, 202, 67}, tooltip_string::master_caution),
     mouse_child({31, 8, 137, 58}, cursor_hand, mouse_left_press, acknowledge_caution),
     mouse_end_parent(),
     mouse_end_parent(),

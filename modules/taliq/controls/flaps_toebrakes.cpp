@@ -104,7 +104,7 @@ static int flaps_down_click(ClickContext*, std::uint32_t) {
 }
 
 static MouseArea flap_switch_mouse_areas[] = {
-    mouse_parent({0, 0, 0, 0}, 0xAB25),
+    mouse_parent({0, 0, 0, 0}, tooltip_string::flap_switch),
         mouse_child({0, 0, 178, 113}, cursor_down_arrow, mouse_left_press, flaps_up_click),
         mouse_child({0, 114, 178, 113}, cursor_up_arrow, mouse_left_press, flaps_down_click),
     mouse_end_parent(),
@@ -137,7 +137,7 @@ static double flap_scale_update(MovingImage* scale) {
 }
 
 static const FailureRecord flap_scale_failures[] = {
-    {.failure = 20, .action = FailureAction::no_draw},
+    {.failure = failure::electrical_panel, .action = FailureAction::no_draw},
     {},
 };
 
@@ -169,7 +169,7 @@ static void flap_indicator_callback(GaugeDefinition*, std::int32_t service, std:
 
 static MouseArea flap_indicator_mouse_areas[] = {
     mouse_parent({0, 0, 0, 0}),
-        mouse_tooltip(0x3010),
+        mouse_tooltip(tooltip_string::flap_position_indicator),
     mouse_end_parent(),
     mouse_end(),
 };

@@ -53,8 +53,8 @@ static double panel_gate_update(Icon* guard) {
 constexpr std::uint32_t starter_flags = image_transparent | image_erase | image_luminous;
 
 static const FailureRecord lever_failures[] = {
-    {.failure = 20, .action = FailureAction::zero},
-    {.failure = 2, .action = FailureAction::zero},
+    {.failure = failure::electrical_panel, .action = FailureAction::zero},
+    {.failure = failure::engine_instruments, .action = FailureAction::zero},
     {},
 };
 
@@ -142,13 +142,13 @@ static int start_lever_down_click(ClickContext*, std::uint32_t) {
 
 static MouseArea starter_mouse_areas[] = {
     mouse_parent({0, 0, 0, 0}),
-        mouse_parent({0, 0, 115, 124}, 0xAB63),
+        mouse_parent({0, 0, 115, 124}, tooltip_string::left_start_switch),
             mouse_child({0, 0, 24, 123}, cursor_hand, mouse_left_press, start_guard_click<left_switch>),
             mouse_child({25, 0, 67, 55}, cursor_up_arrow, mouse_left_press, start_lever_up_click<left_switch>),
             mouse_child({25, 56, 67, 34}, cursor_hand, mouse_left_press, start_lever_centre_click<left_switch>),
             mouse_child({25, 91, 67, 55}, cursor_down_arrow, mouse_left_press, start_lever_down_click<left_switch>),
         mouse_end_parent(),
-        mouse_parent({116, 0, 115, 124}, 0xAB64),
+        mouse_parent({116, 0, 115, 124}, tooltip_string::right_start_switch),
             mouse_child({91, 0, 24, 123}, cursor_hand, mouse_left_press, start_guard_click<right_switch>),
             mouse_child({11, 0, 67, 55}, cursor_up_arrow, mouse_left_press, start_lever_up_click<right_switch>),
             mouse_child({11, 56, 67, 34}, cursor_hand, mouse_left_press, start_lever_centre_click<right_switch>),

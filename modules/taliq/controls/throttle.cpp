@@ -7,16 +7,14 @@
 #include <cstdint>
 
 #include "frame/module.h"
+#include "frame/sim_scales.h"
 #include "modules/taliq/gauges.h"
 #include "modules/taliq/shared_state.h"
 
 // ---- lever values --------------------------------------------------------------
 
-constexpr std::int32_t full_reverse = -4096;
-constexpr std::int32_t full_forward = 16384;
 constexpr std::int32_t beta_range_bottom = 700;     // beta value at the bottom of BETA
 constexpr std::int32_t reverse_range_top = 701;     // beta value at the top of REVERSE
-constexpr std::int32_t condition_idle_gate = 6300;
 constexpr double lockout_airspeed = 100.0;
 
 // What differs between the left and the right lever of a pair.
@@ -33,22 +31,38 @@ static const LeverSide lever_sides[2] = {
 
 // ---- module state ------------------------------------------------------------------
 
-static std::int32_t ground_range = 0;        // 1 while the beta or reverse pictures are in use
-static std::int32_t speed_lockout = 0;       // 1 while beta and reverse are withdrawn for speed
-static std::int32_t saved_beta_value = 0;    // the beta value when the lockout began
-static std::int32_t reverse_beta_value = 0;  // computed from the left power lever in reverse
-static std::uint8_t beta_armed = 0;
-static std::uint8_t beta_set = 0;
-static std::uint8_t reverse_shown = 0;
-static std::uint8_t beta_dragged = 0;
-
 enum ReverseStage : std::uint8_t {
     reverse_none = 0,
     reverse_established = 1,
     reverse_beta_out_of_range = 2,
     reverse_area_dragged = 3,
 };
-static std::uint8_t reverse_stage = reverse_none;
+
+// Where the power levers are in the ground range, as the gauge has taken it
+// up; 0 at load (levers forward).
+struct ThrottleState {
+    std::int32_t ground_range;         // 1 while the beta or reverse pictures are in use
+    std::int32_t speed_lockout;        // 1 while beta and reverse are withdrawn for speed
+    std::int32_t saved_beta_value;     // the beta value when the lockout began
+    std::int32_t reverse_beta_value;   // computed from the left power lever in reverse
+    std::uint8_t beta_armed;           // 1 once a beta value has been taken up in the ground range
+    std::uint8_t beta_set;             // 1 while the levers are in the beta range (not reverse)
+    std::uint8_t reverse_shown;        // 1 while the reverse pictures are shown
+    std::uint8_t beta_dragged;         // 1 from a drag of the beta area until the next update has seen it
+    ReverseStage reverse_stage;
+};
+
+static ThrottleState throttle = {
+    .ground_range = 0,
+    .speed_lockout = 0,
+    .saved_beta_value = 0,
+    .reverse_beta_value = 0,
+    .beta_armed = 0,
+    .beta_set = 0,
+    .reverse_shown = 0,
+    .beta_dragged = 0,
+    .reverse_stage = reverse_none,
+};
 
 static TokenVar left_power_lever = {.token = token::left_power_lever};
 static TokenVar right_power_lever = {.token = token::right_power_lever};
@@ -60,31 +74,31 @@ static TokenVar airspeed = {.token = token::airspeed};   // refreshed only while
 // ---- slider callbacks ----------------------------------------------------------------
 
 // The knob steps sideways into the IDLE gate.
-static double condition_gate_update(Slider* lever) {
-    return lever->x_source.value.number >= condition_idle_gate ? 1.0 : 0.0;
+static double condition_gate_update(Slider* knob) {
+    return knob->x_source.value.number >= lever::idle_gate ? 1.0 : 0.0;
 }
 
-static double condition_y_update(Slider* lever) {
-    const double value = lever->y_source.value.number;
-    return value > condition_idle_gate ? condition_idle_gate : value;
+static double condition_y_update(Slider* knob) {
+    const double value = knob->y_source.value.number;
+    return value > lever::idle_gate ? lever::idle_gate : value;
 }
 
 // In the ground range the propellers are driven to reverse pitch by the gauge;
 // their knobs stay at the top.
-static double propeller_y_update(Slider* lever) {
-    if (ground_range == 1) return 20481.0;
-    return lever->y_source.value.number + 4096.0;
+static double propeller_y_update(Slider* knob) {
+    if (throttle.ground_range == 1) return 20481.0;
+    return knob->y_source.value.number - lever::full_reverse;
 }
 
-static double forward_y_update(Slider* lever) {
-    const double value = lever->y_source.value.number;
+static double forward_y_update(Slider* knob) {
+    const double value = knob->y_source.value.number;
     return value < 0.0 ? 0.0 : value;
 }
 
-static double beta_y_update(Slider* lever) {
-    const double value = lever->y_source.value.number;
+static double beta_y_update(Slider* knob) {
+    const double value = knob->y_source.value.number;
     if (value > beta_range_bottom) return beta_range_bottom;
-    if (speed_lockout == 1) return saved_beta_value;
+    if (throttle.speed_lockout == 1) return throttle.saved_beta_value;
     return value;
 }
 
@@ -92,10 +106,10 @@ static double beta_y_update(Slider* lever) {
 // or above they park at the top of the reverse slot (displacement 0), where a
 // lever entering reverse first appears, so they can never be drawn off the
 // pedestal.
-static double reverse_y_update(Slider* lever) {
-    const double value = lever->y_source.value.number;
+static double reverse_y_update(Slider* knob) {
+    const double value = knob->y_source.value.number;
     if (value >= 0.0) return 0.0;
-    if (speed_lockout == 1) return full_reverse;
+    if (throttle.speed_lockout == 1) return lever::full_reverse;
     return value;
 }
 
@@ -196,7 +210,7 @@ static std::int32_t held_to(double value, double low, double high) {
 static int both_power_levers_drag(ClickContext* context, std::uint32_t) {
     const double f = lever_fraction(context);
     double v = f <= 1.0 ? (1.0 - f) * 20000.0 - 10.0 : 0.0;
-    if (v > full_forward) v = full_forward;
+    if (v > lever::full_forward) v = lever::full_forward;
     send_event(event::power_levers_set, static_cast<std::int32_t>(v));
     return 0;
 }
@@ -218,27 +232,27 @@ static int right_power_lever_drag(ClickContext* context, std::uint32_t) {
 }
 
 static int beta_range_drag(ClickContext* context, std::uint32_t) {
-    if (reverse_stage > reverse_none) reverse_stage = reverse_none;
-    beta_dragged = 1;
+    if (throttle.reverse_stage > reverse_none) throttle.reverse_stage = reverse_none;
+    throttle.beta_dragged = 1;
     send_event(event::beta_value_set, held_to(lever_fraction(context) * beta_range_bottom, 0.0, beta_range_bottom));
-    send_event(event::propeller_levers_set, full_forward);
+    send_event(event::propeller_levers_set, lever::full_forward);
     return 0;
 }
 
 static int reverse_range_drag(ClickContext* context, std::uint32_t) {
-    if (reverse_stage != reverse_area_dragged) {
+    if (throttle.reverse_stage != reverse_area_dragged) {
         send_event(event::beta_value_set, reverse_range_top);
-        reverse_stage = reverse_area_dragged;
+        throttle.reverse_stage = reverse_area_dragged;
     }
     const double h = context->area->box.height;
-    const double r = ((h - context->position.y) / h) * 4095.0 - 4096.0;
-    send_event(event::power_levers_set, held_to(r, full_reverse, -1.0));
+    const double r = ((h - context->position.y) / h) * 4095.0 + lever::full_reverse;
+    send_event(event::power_levers_set, held_to(r, lever::full_reverse, -1.0));
     return 0;
 }
 
 // 16385 at the top of the area, -4096 at its bottom; not limited beyond.
 static int propeller_lever_drag(const ClickContext* context, std::uint32_t event) {
-    const double p = (1.0 - lever_fraction(context)) * 20481.0 - 4096.0;
+    const double p = (1.0 - lever_fraction(context)) * 20481.0 + lever::full_reverse;
     send_event(event, static_cast<std::int32_t>(p));
     return 0;
 }
@@ -257,7 +271,7 @@ static int right_propeller_lever_drag(ClickContext* context, std::uint32_t) {
 
 static int condition_lever_drag(const ClickContext* context, const LeverSide& side) {
     const double k = (1.0 - lever_fraction(context)) * 6400.0 - 10.0;
-    send_event(side.condition_event, held_to(k, 0.0, condition_idle_gate));
+    send_event(side.condition_event, held_to(k, 0.0, lever::idle_gate));
     return 0;
 }
 
@@ -272,36 +286,36 @@ static int right_condition_lever_drag(ClickContext* context, std::uint32_t) {
 constexpr std::uint32_t press_and_drag = mouse_left_press | mouse_left_drag;
 
 static MouseArea throttle_mouse_areas[] = {
-    mouse_parent({0, 0, 0, 0}, 0xAB6D),
+    mouse_parent({0, 0, 0, 0}, tooltip_string::throttle_quadrant),
         mouse_parent({92, 0, 35, 243}),
-            mouse_tooltip(0x31A0),
+            mouse_tooltip(tooltip_string::power_levers),
             mouse_child({0, 0, 35, 243}, cursor_hand, press_and_drag, both_power_levers_drag),
         mouse_end_parent(),
         mouse_parent({24, 0, 67, 243}),
-            mouse_tooltip(0x31A1),
+            mouse_tooltip(tooltip_string::left_power_lever),
             mouse_child({0, 0, 67, 243}, cursor_up_arrow, press_and_drag, left_power_lever_drag),
         mouse_end_parent(),
         mouse_parent({128, 0, 66, 243}),
-            mouse_tooltip(0x31A2),
+            mouse_tooltip(tooltip_string::right_power_lever),
             mouse_child({0, 0, 66, 243}, cursor_up_arrow, press_and_drag, right_power_lever_drag),
         mouse_end_parent(),
-        mouse_parent({24, 244, 170, 196}, 0xAB6C),
+        mouse_parent({24, 244, 170, 196}, tooltip_string::beta_and_reverse_range),
             mouse_child({0, 0, 170, 67}, cursor_down_arrow, mouse_left_drag, beta_range_drag),
             mouse_child({0, 68, 170, 128}, cursor_down_arrow, mouse_left_drag, reverse_range_drag),
         mouse_end_parent(),
         mouse_parent({243, 0, 36, 370}),
-            mouse_tooltip(0x3198),
+            mouse_tooltip(tooltip_string::propeller_levers),
             mouse_child({0, 50, 36, 320}, cursor_hand, press_and_drag, both_propeller_levers_drag),
         mouse_end_parent(),
         mouse_parent({202, 0, 40, 370}),
-            mouse_tooltip(0x3199),
+            mouse_tooltip(tooltip_string::left_propeller_lever),
             mouse_child({0, 50, 40, 320}, cursor_hand, press_and_drag, left_propeller_lever_drag),
         mouse_end_parent(),
         mouse_parent({280, 0, 41, 370}),
-            mouse_tooltip(0x319A),
+            mouse_tooltip(tooltip_string::right_propeller_lever),
             mouse_child({0, 50, 41, 320}, cursor_hand, press_and_drag, right_propeller_lever_drag),
         mouse_end_parent(),
-        mouse_parent({326, 120, 204, 315}, 0xAD05),
+        mouse_parent({326, 120, 204, 315}, tooltip_string::condition_levers),
             mouse_child({0, 10, 71, 170}, cursor_hand, press_and_drag, left_condition_lever_drag),
             mouse_child({74, 10, 71, 170}, cursor_hand, press_and_drag, right_condition_lever_drag),
         mouse_end_parent(),
@@ -334,48 +348,48 @@ static void beta_pictures() { power_pictures(false, true, false); }
 static void reverse_pictures() { power_pictures(false, false, true); }
 
 static void propellers_to_full() {
-    if (left_propeller_lever.value.number < full_forward || right_propeller_lever.value.number < full_forward) {
-        send_event(event::propeller_levers_set, full_forward);
+    if (left_propeller_lever.value.number < lever::full_forward || right_propeller_lever.value.number < lever::full_forward) {
+        send_event(event::propeller_levers_set, lever::full_forward);
     }
 }
 
 static void power_levers_step(double left, double right) {
     if (left > 0.0 || right > 0.0) {
-        if (reverse_shown == 1 || beta_armed != 0 || reverse_stage != reverse_none || beta_set != 0) {
-            reverse_stage = reverse_none;
-            beta_set = 0;
+        if (throttle.reverse_shown == 1 || throttle.beta_armed != 0 || throttle.reverse_stage != reverse_none || throttle.beta_set != 0) {
+            throttle.reverse_stage = reverse_none;
+            throttle.beta_set = 0;
             propellers_to_full();
             beta_flag = 0;
             send_event(event::leave_ground_range, 0);
-            beta_dragged = 0;
-            beta_armed = 0;
-            reverse_shown = 0;
-        } else if (ground_range == 1) {
+            throttle.beta_dragged = 0;
+            throttle.beta_armed = 0;
+            throttle.reverse_shown = 0;
+        } else if (throttle.ground_range == 1) {
             beta_flag = 0;
             forward_pictures();
             send_event(event::power_levers_set, 0);
-            ground_range = 0;
+            throttle.ground_range = 0;
             // A lockout ends with the ground range: its saved value must not
             // come back on the next entry into beta, maybe a landing later.
-            speed_lockout = 0;
-            saved_beta_value = 0;
+            throttle.speed_lockout = 0;
+            throttle.saved_beta_value = 0;
         }
-    } else if ((left == 0.0 || right == 0.0) && reverse_shown == 1) {
+    } else if ((left == 0.0 || right == 0.0) && throttle.reverse_shown == 1) {
         // Coming back from reverse: land at the bottom of the beta range.
         send_event(event::power_levers_set, 0);
         send_event(event::propeller_levers_set, 0);
         beta_pictures();
         send_event(event::beta_value_set, beta_range_bottom);
-        beta_set = 1;
-        reverse_stage = reverse_none;
-        beta_dragged = 0;
-        beta_armed = 1;
-        reverse_shown = 0;
-    } else if (left < 0.0 && right < 0.0 && reverse_stage == reverse_none && beta_dragged == 0) {
+        throttle.beta_set = 1;
+        throttle.reverse_stage = reverse_none;
+        throttle.beta_dragged = 0;
+        throttle.beta_armed = 1;
+        throttle.reverse_shown = 0;
+    } else if (left < 0.0 && right < 0.0 && throttle.reverse_stage == reverse_none && throttle.beta_dragged == 0) {
         // Reverse selected from outside the gauge.
         beta_flag = 1;
-        ground_range = 1;
-        send_event(event::propeller_levers_set, full_reverse);
+        throttle.ground_range = 1;
+        send_event(event::propeller_levers_set, lever::full_reverse);
         send_event(event::beta_value_set, reverse_range_top);
     }
 }
@@ -392,73 +406,73 @@ static std::int32_t reverse_beta_value_for(double left, double speed) {
 }
 
 static void reverse_step(double left, double beta) {
-    if (reverse_stage == reverse_none) {
-        if (beta_armed == 0) {
-            beta_armed = 1;
-        } else if (reverse_shown == 0) {
+    if (throttle.reverse_stage == reverse_none) {
+        if (throttle.beta_armed == 0) {
+            throttle.beta_armed = 1;
+        } else if (throttle.reverse_shown == 0) {
             beta_flag = 1;
-            ground_range = 1;
+            throttle.ground_range = 1;
             reverse_pictures();
-            reverse_shown = 1;
+            throttle.reverse_shown = 1;
         } else {
-            send_event(event::propeller_levers_set, full_reverse);
-            reverse_stage = reverse_established;
+            send_event(event::propeller_levers_set, lever::full_reverse);
+            throttle.reverse_stage = reverse_established;
         }
     }
-    if (reverse_stage != reverse_none) {
-        if (reverse_shown == 0) {
+    if (throttle.reverse_stage != reverse_none) {
+        if (throttle.reverse_shown == 0) {
             beta_flag = 1;
-            ground_range = 1;
+            throttle.ground_range = 1;
             reverse_pictures();
-            reverse_shown = 1;
+            throttle.reverse_shown = 1;
         }
-        if (left_propeller_lever.value.number > full_reverse || right_propeller_lever.value.number > full_reverse) {
-            send_event(event::propeller_levers_set, full_reverse);
+        if (left_propeller_lever.value.number > lever::full_reverse || right_propeller_lever.value.number > lever::full_reverse) {
+            send_event(event::propeller_levers_set, lever::full_reverse);
         }
-        beta_set = 0;
-        reverse_beta_value = reverse_beta_value_for(left, airspeed.value.number);
-        if (reverse_beta_value != beta) send_event(event::beta_value_set, reverse_beta_value);
-        beta_dragged = 0;
+        throttle.beta_set = 0;
+        throttle.reverse_beta_value = reverse_beta_value_for(left, airspeed.value.number);
+        if (throttle.reverse_beta_value != beta) send_event(event::beta_value_set, throttle.reverse_beta_value);
+        throttle.beta_dragged = 0;
     }
 }
 
 static void beta_value_step(double left, double right, double beta) {
     if (beta == 0.0) {
-        if (reverse_stage == reverse_established || reverse_stage == reverse_beta_out_of_range) {
+        if (throttle.reverse_stage == reverse_established || throttle.reverse_stage == reverse_beta_out_of_range) {
             send_event(event::propeller_levers_set, 0);
             beta_pictures();
-            beta_armed = 0;
-            beta_set = 0;
-            reverse_shown = 0;
-            beta_dragged = 0;
-            reverse_stage = reverse_none;
-        } else if (beta_set > 0) {
+            throttle.beta_armed = 0;
+            throttle.beta_set = 0;
+            throttle.reverse_shown = 0;
+            throttle.beta_dragged = 0;
+            throttle.reverse_stage = reverse_none;
+        } else if (throttle.beta_set > 0) {
             propellers_to_full();
-            beta_dragged = 0;
-            reverse_shown = 0;
-            beta_armed = 0;
-            beta_set = 0;
+            throttle.beta_dragged = 0;
+            throttle.reverse_shown = 0;
+            throttle.beta_armed = 0;
+            throttle.beta_set = 0;
         }
     } else if (beta > 0.0 && beta <= beta_range_bottom) {
-        if (beta_armed == 0 || reverse_shown == 1) {
+        if (throttle.beta_armed == 0 || throttle.reverse_shown == 1) {
             if (!(left == 0.0 && right == 0.0)) send_event(event::power_levers_set, 0);
             beta_flag = 1;
             beta_pictures();
-            ground_range = 1;
-            beta_set = 1;
-            reverse_stage = reverse_none;
-            beta_armed = 1;
-            reverse_shown = 0;
+            throttle.ground_range = 1;
+            throttle.beta_set = 1;
+            throttle.reverse_stage = reverse_none;
+            throttle.beta_armed = 1;
+            throttle.reverse_shown = 0;
         }
-        beta_dragged = 0;
+        throttle.beta_dragged = 0;
     } else if (beta > beta_range_bottom && beta < 16383.0) {
         reverse_step(left, beta);
     } else {
-        if (reverse_stage != reverse_none && reverse_stage != reverse_beta_out_of_range) {
+        if (throttle.reverse_stage != reverse_none && throttle.reverse_stage != reverse_beta_out_of_range) {
             send_event(event::power_levers_set, 0);
-            reverse_stage = reverse_beta_out_of_range;
+            throttle.reverse_stage = reverse_beta_out_of_range;
         }
-        if (beta_set == 0) {
+        if (throttle.beta_set == 0) {
             send_event(event::beta_value_set, beta_range_bottom);
             send_event(event::propeller_levers_set, 0);
         } else {
@@ -468,22 +482,22 @@ static void beta_value_step(double left, double right, double beta) {
 }
 
 static void speed_lockout_step(double beta) {
-    if (ground_range != 1) return;
+    if (throttle.ground_range != 1) return;
     lookup_var(&airspeed);
     if (airspeed.value.number > lockout_airspeed) {
-        if (speed_lockout == 0) {
+        if (throttle.speed_lockout == 0) {
             beta_flag = 0;
-            saved_beta_value = static_cast<std::int32_t>(beta);
-            speed_lockout = 1;
+            throttle.saved_beta_value = static_cast<std::int32_t>(beta);
+            throttle.speed_lockout = 1;
         }
         send_event(event::leave_ground_range, 0);
     } else {
-        if (speed_lockout == 1) {
+        if (throttle.speed_lockout == 1) {
             beta_flag = 1;
-            send_event(event::beta_value_set, saved_beta_value);
-            speed_lockout = 0;
+            send_event(event::beta_value_set, throttle.saved_beta_value);
+            throttle.speed_lockout = 0;
         }
-        saved_beta_value = 0;
+        throttle.saved_beta_value = 0;
     }
 }
 

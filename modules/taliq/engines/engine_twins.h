@@ -17,11 +17,11 @@ constexpr int right_engine = 1;
 constexpr std::uint32_t engine_dial_flags = image_transparent | image_erase | image_luminous;                     // 0x4003
 constexpr std::uint32_t engine_needle_flags = image_transparent | image_erase | image_smoothed | image_luminous;  // 0x4083
 
-// Simulator failures 20 and 2 show the needle at zero (the fuel-flow needle
-// has a list of its own).
+// The electrical panel and engine instruments failures show the needle at
+// zero (the fuel-flow needle has a list of its own).
 inline constexpr FailureRecord engine_needle_failures[] = {
-    {.failure = 20, .action = FailureAction::zero},
-    {.failure = 2, .action = FailureAction::zero},
+    {.failure = failure::electrical_panel, .action = FailureAction::zero},
+    {.failure = failure::engine_instruments, .action = FailureAction::zero},
     {},
 };
 

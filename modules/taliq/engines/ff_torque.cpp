@@ -142,8 +142,8 @@ static const NonlinearityEntry torque_dial_table[] = {
 };
 
 static const FailureRecord fuel_flow_needle_failures[] = {
-    {.failure = 20, .action = FailureAction::zero},
-    {.failure = 10, .action = FailureAction::zero},
+    {.failure = failure::electrical_panel, .action = FailureAction::zero},
+    {.failure = failure::fuel_flow, .action = FailureAction::zero},
     {},
 };
 

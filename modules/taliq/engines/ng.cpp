@@ -11,6 +11,7 @@
 
 #include "modules/taliq/engines/engine_twins.h"
 #include "frame/module.h"
+#include "frame/sim_scales.h"
 #include "modules/taliq/gauges.h"
 #include "modules/taliq/shared_state.h"
 
@@ -108,16 +109,19 @@ constexpr double idle_ng_limit = 650.0;
 constexpr double ng_full_power = 1026.0;
 constexpr double ng_max = 1100.0;
 constexpr double ng_min = -20.0;
-constexpr double lever_full = 16384.0;
-constexpr double condition_run = 6300.0;
 constexpr std::uint32_t normal_start_peak = 605;
 constexpr std::uint32_t hot_start_peak = 1200;
 constexpr double damaging_peak = 700.0;
+// What the starter alone motors the gas generator to: 17 %.
+constexpr double starter_ng = 170.0;
+// 12 %: a light-off below it, or a power lever advanced before it, is a
+// start to be judged; the pilot moves the condition lever to the gate past it.
+constexpr double judged_start_ng = 120.0;
 
 // Below idle with the lever advanced the Ng rises by 0.053 per lever unit
 // less this slope per unit above 100: 5.3 per update at 100, 20.0 at full
 // forward, linear in between.
-constexpr double early_advance_slope = (0.053 * lever_full - 20.0) / (lever_full - 100.0);
+constexpr double early_advance_slope = (0.053 * lever::full_forward - 20.0) / (lever::full_forward - 100.0);
 // Each update the simulated start peak rises by this share of the candidate
 // peak, reaching it from 0 after 105 updates (about six seconds).
 constexpr double peak_rise_share = 0.009570354;
@@ -127,7 +131,7 @@ constexpr double condition_share_per_metre = 0.000152923;
 
 struct NgState {
     double shown;                  // Ng, tenths of a percent (-20 .. 1100): what the needle shows
-    std::uint8_t needle_mode;      // NeedleMode
+    NeedleMode needle_mode;
     double ramp;                   // updates of the power-up pause, then the simulated start peak in C
     double idle;                   // idle Ng, tenths of a percent: rises with altitude up to 650
     double lever_scale;            // tenths of a percent of Ng per power-lever unit above idle
@@ -137,9 +141,9 @@ struct NgState {
     std::uint32_t lever_peak;      // candidate start peak from an early lever advance, C
     double light_off_ng;           // tenths of a percent; 0: not captured
     double lever_advance_ng;       // tenths of a percent; 0: not captured
-    std::uint8_t start_record;     // StartRecord
-    std::uint8_t evaluation;       // EvaluationStep
-    std::uint8_t spool;            // SpoolMode: one update's request from the main step
+    StartRecord start_record;
+    EvaluationStep evaluation;
+    SpoolMode spool;               // one update's request from the main step
     double drop;                   // tenths of a percent: the needle while the tick counter reads 0
 };
 
@@ -148,7 +152,7 @@ constexpr NgState ng_state_at_load = {
     .needle_mode = needle_power_up,
     .ramp = 1.0,
     .idle = idle_ng_sea_level,
-    .lever_scale = (ng_full_power - idle_ng_sea_level) / lever_full,
+    .lever_scale = (ng_full_power - idle_ng_sea_level) / lever::full_forward,
     .lagged_lever = 0.0,
     .started = 0,
     .light_off_peak = normal_start_peak,
@@ -171,23 +175,23 @@ static std::int32_t looked_up_integer(TokenVar& var) {
     return var.value.integer;
 }
 
-static bool is_pending(std::uint8_t record) {
+static bool is_pending(StartRecord record) {
     return record == start_warm_pending || record == start_warm_pending_damaged ||
            record == start_hot_pending || record == start_hot_pending_damaged;
 }
 
 // A cancelled evaluation leaves the engine as it was before the start.
-static std::uint8_t record_without_pending(std::uint8_t record) {
+static StartRecord record_without_pending(StartRecord record) {
     if (record == start_warm_pending || record == start_hot_pending) return start_sound;
     if (record == start_warm_pending_damaged || record == start_hot_pending_damaged) return start_damaged;
     return record;
 }
 
-static std::uint8_t record_with_warm_start(std::uint8_t record) {
+static StartRecord record_with_warm_start(StartRecord record) {
     return record == start_sound ? start_warm_pending : start_warm_pending_damaged;
 }
 
-static std::uint8_t record_with_hot_start(std::uint8_t record) {
+static StartRecord record_with_hot_start(StartRecord record) {
     return record == start_sound ? start_hot_pending : start_hot_pending_damaged;
 }
 
@@ -205,7 +209,7 @@ static std::uint32_t whole_peak(double peak) {
 // it reaches at 6750 ft, 2057.4 m.
 static void set_idle_from_altitude(NgState& s, double altitude) {
     s.idle = altitude >= 2057.4 ? idle_ng_limit : idle_ng_sea_level + 20.0 * altitude / 304.8;
-    s.lever_scale = (ng_full_power - s.idle) / lever_full;
+    s.lever_scale = (ng_full_power - s.idle) / lever::full_forward;
 }
 
 // Engine not burning: spool down when too slow to windmill, else toward the
@@ -230,7 +234,7 @@ static void request_spool_on_starter(int engine, NgState& s, bool fuel_off) {
     const double w = windmill_target(airspeed);
     if (airspeed > 100.0) {
         if (w < s.shown) {
-            if (s.shown > 170.0) {
+            if (s.shown > starter_ng) {
                 s.spool = spool_fall_to_windmill;
             } else if (fuel_off) {
                 s.spool = spool_starter;
@@ -239,15 +243,15 @@ static void request_spool_on_starter(int engine, NgState& s, bool fuel_off) {
                 s.lagged_lever = 0.0;
             }
         } else {
-            s.spool = w > 170.0 ? spool_rise_to_windmill : spool_starter;
+            s.spool = w > starter_ng ? spool_rise_to_windmill : spool_starter;
         }
         return;
     }
-    if (s.shown > 170.0) {
+    if (s.shown > starter_ng) {
         double fall = 4.0;
         if (fuel_off) fall = s.shown > 340.0 ? 4.0 : s.shown > 255.0 ? 2.0 : 1.2;
         s.shown -= fall;
-        if (s.shown < 170.0) s.shown = 170.0;
+        if (s.shown < starter_ng) s.shown = starter_ng;
         s.lagged_lever = 0.0;
     } else {
         s.spool = spool_starter;
@@ -297,7 +301,7 @@ static void ng_power_up_step(int engine, NgState& s) {
 // Below idle: accelerate, capturing the light-off Ng or an early lever advance.
 static void ng_acceleration(int engine, NgState& s, double lever) {
     if (lever < 100.0) {
-        if (s.shown < 120.0 && s.light_off_ng == 0.0) {
+        if (s.shown < judged_start_ng && s.light_off_ng == 0.0) {
             s.light_off_ng = s.shown;
             s.evaluation = evaluation_light_off;
         }
@@ -332,7 +336,7 @@ static void ng_acceleration(int engine, NgState& s, double lever) {
     if (s.lever_advance_ng == 0.0) {
         s.lever_advance_ng = s.shown;
         s.evaluation = evaluation_lever_advance;
-    } else if (s.lever_advance_ng <= 120.0) {
+    } else if (s.lever_advance_ng <= judged_start_ng) {
         s.lever_peak = hot_start_peak;
     } else {
         if (s.lever_peak >= hot_start_peak) {
@@ -340,7 +344,7 @@ static void ng_acceleration(int engine, NgState& s, double lever) {
         } else {
             const double n = s.lever_advance_ng;
             const double advance = lever - 100.0;
-            s.lever_peak = whole_peak(605.0 + 423.0 * (394.0 / (n - 120.0)) * advance / 16283.0 -
+            s.lever_peak = whole_peak(605.0 + 423.0 * (394.0 / (n - judged_start_ng)) * advance / 16283.0 -
                                       422.0 * ((n - 121.0) / 394.0) * advance / 16284.0);
         }
         start_peak_temperature[engine] = s.lever_peak;
@@ -415,7 +419,7 @@ static void ng_branch_lever_low(int engine, NgState& s, double condition) {
 static void ng_main_step(int engine, NgState& s) {
     NgTwin& twin = ng_twins[engine];
     const double condition = twin.condition_lever.value.number;   // looked up by the gauge callback
-    if (condition < condition_run) {
+    if (condition < lever::idle_gate) {
         ng_branch_lever_low(engine, s, condition);
         return;
     }
@@ -440,7 +444,7 @@ static void ng_evaluate_light_off(int engine, NgState& s) {
         s.light_off_peak = n <= 24.0 ? hot_start_peak : whole_peak(1085.0 - 6.0 * (n - 40.0));
         start_peak_temperature[engine] = s.light_off_peak;
         s.start_record = record_with_hot_start(s.start_record);
-    } else if (n <= 120.0) {
+    } else if (n <= judged_start_ng) {
         s.light_off_peak = whole_peak(1085.0 - 6.0 * (n - 40.0));
         start_peak_temperature[engine] = s.light_off_peak;
         s.start_record = record_with_warm_start(s.start_record);
@@ -449,7 +453,7 @@ static void ng_evaluate_light_off(int engine, NgState& s) {
 
 static void ng_evaluate_lever_advance(int engine, NgState& s) {
     s.ramp = 0.0;
-    if (s.lever_advance_ng < 120.0) {
+    if (s.lever_advance_ng < judged_start_ng) {
         s.lever_peak = hot_start_peak;
         start_peak_temperature[engine] = hot_start_peak;
         s.start_record = record_with_hot_start(s.start_record);
@@ -557,14 +561,15 @@ static void ng_spool_step(int engine, NgState& s) {
         }
         break;
     case spool_starter:
+        // Slower from 8 % and 12 % on as the compressor loads the starter.
         if (ng < 80.0) {
             ng += 1.9;
         } else if (ng < 120.0) {
             ng += 1.9 * 0.7;
-        } else if (ng < 170.0) {
+        } else if (ng < starter_ng) {
             ng += 0.57;
         } else {
-            ng = 170.0;
+            ng = starter_ng;
         }
         break;
     default:
@@ -592,7 +597,7 @@ static double ng_needle_value(NgState& s, double tick) {
     }
     s.drop = ng_max;
     if (s.needle_mode >= needle_hold_first && s.needle_mode < needle_hold_last) {
-        s.needle_mode += 1;
+        s.needle_mode = static_cast<NeedleMode>(s.needle_mode + 1);
     } else if (s.needle_mode == needle_hold_last) {
         s.needle_mode = needle_normal;
     }
@@ -629,16 +634,16 @@ static double ng_tooltip_value(double, std::int32_t, const char*, TokenVar*, Gau
 static void hold_condition_lever(NgTwin& twin, double condition) {
     const double altitude = twin.altitude.value.number;   // the Ng update's last lookup
     if (altitude <= 500.0) {
-        if (condition != lever_full) trigger_key_event(twin.lever_full_event, 0);
+        if (condition != lever::full_forward) trigger_key_event(twin.lever_full_event, 0);
         return;
     }
     if (altitude >= 4500.0) {
-        if (condition != condition_run) trigger_key_event(twin.lever_setting_event, 6300);
+        if (condition != lever::idle_gate) trigger_key_event(twin.lever_setting_event, static_cast<std::uint32_t>(lever::idle_gate));
         return;
     }
     // Compared as the whole lever units the event sets, so that a lever
     // already at its setting is left alone.
-    const double target = (1.0 - (altitude - 500.0) * condition_share_per_metre) * lever_full;
+    const double target = (1.0 - (altitude - 500.0) * condition_share_per_metre) * lever::full_forward;
     const auto setting = static_cast<std::int32_t>(target);
     if (static_cast<double>(setting) != condition) {
         trigger_key_event(twin.lever_setting_event, static_cast<std::uint32_t>(setting));
@@ -648,7 +653,7 @@ static void hold_condition_lever(NgTwin& twin, double condition) {
 static void ng_before_update(int engine) {
     NgTwin& twin = ng_twins[engine];
     const double condition = looked_up(twin.condition_lever);
-    if (condition >= condition_run) {
+    if (condition >= lever::idle_gate) {
         hold_condition_lever(twin, condition);
     } else if (condition > 0.0) {
         const std::int32_t position = looked_up_integer(twin.start_switch);

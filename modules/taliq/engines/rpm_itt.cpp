@@ -298,8 +298,8 @@ static const NonlinearityEntry itt_dial_table[] = {
 };
 
 static const FailureRecord readout_failures[] = {
-    {.failure = 20, .action = FailureAction::no_draw},
-    {.failure = 2, .action = FailureAction::no_draw},
+    {.failure = failure::electrical_panel, .action = FailureAction::no_draw},
+    {.failure = failure::engine_instruments, .action = FailureAction::no_draw},
     {},
 };
 

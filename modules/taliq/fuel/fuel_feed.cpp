@@ -8,16 +8,6 @@
 #include "frame/module.h"
 #include "modules/taliq/shared_state.h"
 
-std::int32_t feed_pump1_on[2] = {0, 0};
-std::int32_t feed_transfer_on[2] = {0, 0};
-std::int32_t feed_crossfeed_open = 0;
-std::int32_t feed_transfer_inhibit[2] = {0, 0};
-
-TokenVar feed_selector[2] = {{.token = token::left_fuel_selector}, {.token = token::right_fuel_selector}};
-TokenVar feed_main_quantity[2] = {{.token = token::left_main_fuel}, {.token = token::right_main_fuel}};
-TokenVar feed_external_quantity[2] = {{.token = token::left_external_fuel}, {.token = token::right_external_fuel}};
-TokenVar feed_engine_state[2] = {{.token = token::left_fuel_supply}, {.token = token::right_fuel_supply}};
-
 static TokenVar crossfeed_gate = {.token = token::crossfeed_gate};
 
 // Selector values.
@@ -50,12 +40,12 @@ static constexpr FuelFeedSide feed_sides[2] = {
 };
 
 static int other_side(int side) { return 1 - side; }
-static std::int32_t selector(int side) { return feed_selector[side].value.integer; }
-static double main_quantity(int side) { return feed_main_quantity[side].value.number; }
-static double external_quantity(int side) { return feed_external_quantity[side].value.number; }
+static std::int32_t selector(const FuelSideState& s) { return s.selector.value.integer; }
+static double main_quantity(const FuelSideState& s) { return s.main_quantity.value.number; }
+static double external_quantity(const FuelSideState& s) { return s.external_quantity.value.number; }
 
-static void show(int index) { show_element_at(fuel_panel_root(), index); }
-static void hide(int index) { hide_element_at(fuel_panel_root(), index); }
+static void show(const FuelPanelState& panel, int index) { show_element_at(panel.pictures, index); }
+static void hide(const FuelPanelState& panel, int index) { hide_element_at(panel.pictures, index); }
 
 // "Engine to tank": the tank's own event where the engine has one, else the
 // event that takes the tank as its value.
@@ -76,68 +66,70 @@ static void engine_set(int side, std::int32_t tank) {
     trigger_key_event(feed_sides[side].to_tank, static_cast<std::uint32_t>(tank));
 }
 
-static void engine_state_cut(int side) {
-    if (feed_engine_state[side].value.number == 1.0) trigger_key_event(fuel_engine_state_off_event[side], 0);
+static void engine_state_cut(const FuelPanelState& panel, int side) {
+    if (panel.sides[side].engine_state.value.number == 1.0) trigger_key_event(fuel_engine_state_off_event[side], 0);
 }
 
 // Moves a transfer from its own main tank to its own external tank, taking the
 // other engine along when it shares that main tank through the crossfeed.
-static void transfer_start(int side) {
+static void transfer_start(const FuelPanelState& panel, int side) {
     const FuelFeedSide& s = feed_sides[side];
     const int other = other_side(side);
-    if (feed_crossfeed_open && selector(other) == s.own_main) engine_to(other, s.own_external);
+    if (panel.crossfeed_open && selector(panel.sides[other]) == s.own_main) engine_to(other, s.own_external);
     engine_to(side, s.own_external);
 }
 
 // Back from its own external tank to its own main tank, likewise.
-static void transfer_stop(int side) {
+static void transfer_stop(const FuelPanelState& panel, int side) {
     const FuelFeedSide& s = feed_sides[side];
     const int other = other_side(side);
-    if (feed_crossfeed_open && selector(other) == s.own_external) engine_to(other, s.own_main);
+    if (panel.crossfeed_open && selector(panel.sides[other]) == s.own_external) engine_to(other, s.own_main);
     engine_to(side, s.own_main);
 }
 
 // Below this an external tank counts as run dry for the engine feeding from it.
 static constexpr double external_dry_level = 1.0;
 
-static bool transfer_can_start(int side) {
-    return selector(side) == feed_sides[side].own_main && !feed_transfer_inhibit[side] &&
-           external_quantity(side) > 0.0;
+static bool transfer_can_start(const FuelPanelState& panel, int side) {
+    const FuelSideState& own = panel.sides[side];
+    return selector(own) == feed_sides[side].own_main && !own.transfer_inhibit && external_quantity(own) > 0.0;
 }
 
 // ---- mouse functions ------------------------------------------------------------
 
-static void boost_pump1_on(int side) {
+static void boost_pump1_on(FuelPanelState& panel, int side) {
     const FuelFeedSide& s = feed_sides[side];
+    FuelSideState& own = panel.sides[side];
     const int other = other_side(side);
-    const bool fresh_start = selector(side) == tank_off && !feed_transfer_on[side];
-    if (!feed_crossfeed_open) {
+    const bool fresh_start = selector(own) == tank_off && !own.transfer_on;
+    if (!panel.crossfeed_open) {
         if (fresh_start) {
             engine_to(side, s.own_main);
         } else {
-            engine_to(side, external_quantity(side) > 0.0 ? s.own_external : s.own_main);
+            engine_to(side, external_quantity(own) > 0.0 ? s.own_external : s.own_main);
         }
     } else if (fresh_start) {
-        engine_to(side, main_quantity(side) > 0.0 ? s.own_main : s.other_main);
-    } else if (external_quantity(side) > 0.0 && feed_transfer_on[side]) {
-        if (selector(other) == tank_off) engine_to(other, s.own_external);
+        engine_to(side, main_quantity(own) > 0.0 ? s.own_main : s.other_main);
+    } else if (external_quantity(own) > 0.0 && own.transfer_on) {
+        if (selector(panel.sides[other]) == tank_off) engine_to(other, s.own_external);
         engine_to(side, s.own_external);
-    } else if (main_quantity(side) > 0.0) {
+    } else if (main_quantity(own) > 0.0) {
         engine_to(side, s.own_main);
-    } else if (selector(other) != tank_off) {
+    } else if (selector(panel.sides[other]) != tank_off) {
         engine_to(side, tank_all);
     } else {
         engine_to(side, s.other_main);
     }
-    feed_pump1_on[side] = 1;
+    own.pump1_on = 1;
 }
 
-static void boost_pump1_off(int side) {
+static void boost_pump1_off(FuelPanelState& panel, int side) {
     const FuelFeedSide& s = feed_sides[side];
-    const int other = other_side(side);
-    if (!feed_crossfeed_open) {
-        engine_state_cut(side);
-        feed_transfer_inhibit[side] = 1;
+    FuelSideState& own = panel.sides[side];
+    const FuelSideState& other = panel.sides[other_side(side)];
+    if (!panel.crossfeed_open) {
+        engine_state_cut(panel, side);
+        own.transfer_inhibit = 1;
         engine_to(side, tank_off);
     } else {
         const std::int32_t other_selector = selector(other);
@@ -145,92 +137,94 @@ static void boost_pump1_off(int side) {
                                       (other_selector == s.other_external && external_quantity(other) == 0.0);
         if (other_main_feeds) {
             engine_to(side, s.other_main);
-        } else if (feed_pump1_on[other]) {
+        } else if (other.pump1_on) {
             engine_set(side, s.other_external);
         } else {
-            engine_state_cut(side);
+            engine_state_cut(panel, side);
             engine_to(side, tank_off);
         }
     }
-    feed_pump1_on[side] = 0;
+    own.pump1_on = 0;
 }
 
-void feed_boost_pump1_click(int side) {
+void feed_boost_pump1_click(FuelPanelState& panel, int side) {
     play_click_sound("sound\\Click4.wav");
-    lookup_var(&feed_selector[0]);
-    lookup_var(&feed_selector[1]);
-    lookup_var(&feed_main_quantity[side]);
-    lookup_var(&feed_external_quantity[0]);
-    lookup_var(&feed_external_quantity[1]);
-    if (!feed_pump1_on[side]) {
-        boost_pump1_on(side);
+    lookup_var(&panel.sides[0].selector);
+    lookup_var(&panel.sides[1].selector);
+    lookup_var(&panel.sides[side].main_quantity);
+    lookup_var(&panel.sides[0].external_quantity);
+    lookup_var(&panel.sides[1].external_quantity);
+    if (!panel.sides[side].pump1_on) {
+        boost_pump1_on(panel, side);
     } else {
-        boost_pump1_off(side);
+        boost_pump1_off(panel, side);
     }
 }
 
-void feed_transfer_switch_click(int side) {
+void feed_transfer_switch_click(FuelPanelState& panel, int side) {
+    FuelSideState& own = panel.sides[side];
     play_click_sound("sound\\Click4.wav");
-    lookup_var(&feed_engine_state[side]);
-    lookup_var(&feed_selector[0]);
-    lookup_var(&feed_selector[1]);
-    if (!feed_transfer_on[side]) {
-        if (feed_engine_state[side].value.number == 0.0 || external_quantity(side) == 0.0) {
-            feed_transfer_inhibit[side] = 1;
-        }
-        if (transfer_can_start(side)) transfer_start(side);
-        feed_transfer_on[side] = 1;
+    lookup_var(&own.engine_state);
+    lookup_var(&panel.sides[0].selector);
+    lookup_var(&panel.sides[1].selector);
+    if (!own.transfer_on) {
+        if (own.engine_state.value.number == 0.0 || external_quantity(own) == 0.0) own.transfer_inhibit = 1;
+        if (transfer_can_start(panel, side)) transfer_start(panel, side);
+        own.transfer_on = 1;
     } else {
-        if (selector(side) == feed_sides[side].own_external) transfer_stop(side);
-        feed_transfer_on[side] = 0;
+        if (selector(own) == feed_sides[side].own_external) transfer_stop(panel, side);
+        own.transfer_on = 0;
     }
 }
 
-void feed_transfer_test_click(int side) {
+void feed_transfer_test_click(FuelPanelState& panel, int side) {
+    FuelSideState& own = panel.sides[side];
     play_click_sound("sound\\Click4.wav");
-    fuel_test_timer[side] = 1;
-    lookup_var(&feed_selector[0]);
-    lookup_var(&feed_selector[1]);
-    if (external_quantity(side) == 0.0) transfer_flag[side] = 1;
-    if (transfer_can_start(side)) {
-        transfer_start(side);
+    own.test_timer = 1;
+    lookup_var(&panel.sides[0].selector);
+    lookup_var(&panel.sides[1].selector);
+    if (external_quantity(own) == 0.0) transfer_flag[side] = 1;
+    if (transfer_can_start(panel, side)) {
+        transfer_start(panel, side);
     } else {
-        feed_transfer_on[side] = 0;
+        own.transfer_on = 0;
     }
 }
 
-void feed_crossfeed_click() {
-    if (!feed_crossfeed_open) {
-        feed_crossfeed_open = 1;
+void feed_crossfeed_click(FuelPanelState& panel) {
+    if (!panel.crossfeed_open) {
+        panel.crossfeed_open = 1;
     } else {
         // Closing: each engine goes back to its own tanks, or off without pump 1.
         for (int side = 0; side < 2; ++side) {
             const FuelFeedSide& s = feed_sides[side];
-            if (!feed_pump1_on[side]) {
+            const FuelSideState& own = panel.sides[side];
+            if (!own.pump1_on) {
                 engine_to(side, tank_off);
-            } else if (feed_transfer_on[side] && external_quantity(side) > 0.0) {
+            } else if (own.transfer_on && external_quantity(own) > 0.0) {
                 engine_to(side, s.own_external);
             } else {
                 engine_to(side, s.own_main);
             }
         }
-        feed_crossfeed_open = 0;
+        panel.crossfeed_open = 0;
     }
     play_click_sound("sound\\zolt_rsw_cl1.wav");
 }
 
-void feed_test_end(int side) {
-    feed_transfer_on[side] = 0;
+void feed_test_end(FuelPanelState& panel, int side) {
+    FuelSideState& own = panel.sides[side];
+    own.transfer_on = 0;
     play_click_sound("sound\\Click4.wav");
-    if (selector(side) == tank_all || selector(side) == feed_sides[side].own_external) transfer_stop(side);
+    if (selector(own) == tank_all || selector(own) == feed_sides[side].own_external) transfer_stop(panel, side);
 }
 
 // ---- per-update rules -------------------------------------------------------------
 
 // The 5-update pause after a TEST before the transfer switch picture follows
 // the switch state again.
-static void hold_off_advance(int side) {
-    std::int8_t& timer = fuel_test_timer[side];
+static void hold_off_advance(FuelSideState& own) {
+    std::int8_t& timer = own.test_timer;
     if (timer < -1) {
         ++timer;
     } else if (timer == -1) {
@@ -241,100 +235,102 @@ static void hold_off_advance(int side) {
 // Transfer switch shown at OFF with the light dark, unless a TEST or its
 // hold-off owns the picture or the tank is inhibited; otherwise the hold-off
 // counts on.
-static void transfer_pictures_off_or_hold(int side) {
+static void transfer_pictures_off_or_hold(FuelPanelState& panel, int side) {
     const FuelSidePictures& p = fuel_pictures[side];
-    if (fuel_test_timer[side] == 0 && !feed_transfer_inhibit[side]) {
-        show(p.switch_off);
-        hide(p.switch_pump_on);
-        hide(p.light);
+    FuelSideState& own = panel.sides[side];
+    if (own.test_timer == 0 && !own.transfer_inhibit) {
+        show(panel, p.switch_off);
+        hide(panel, p.switch_pump_on);
+        hide(panel, p.light);
     } else {
-        hold_off_advance(side);
+        hold_off_advance(own);
     }
 }
 
-static void pump1_pictures(int side, bool on) {
+static void pump1_pictures(const FuelPanelState& panel, int side, bool on) {
     const FuelSidePictures& p = fuel_pictures[side];
     if (on) {
-        hide(p.pump1_off);
-        show(p.pump1_on);
+        hide(panel, p.pump1_off);
+        show(panel, p.pump1_on);
     } else {
-        show(p.pump1_off);
-        hide(p.pump1_on);
+        show(panel, p.pump1_off);
+        hide(panel, p.pump1_on);
     }
 }
 
 // A selector set to the other side's tank needs the crossfeed.
-static bool cross_side_selected(int side) {
-    const std::int32_t sel = selector(side);
+static bool cross_side_selected(const FuelPanelState& panel, int side) {
+    const std::int32_t sel = selector(panel.sides[side]);
     return sel == feed_sides[side].other_main || sel == feed_sides[side].other_external;
 }
 
-static void crossfeed_pictures(bool open) {
+static void crossfeed_pictures(const FuelPanelState& panel, bool open) {
     if (open) {
-        show(fuel_crossfeed_knob_open_picture);
-        show(fuel_crossfeed_flag_on_picture);
-        hide(fuel_crossfeed_flag_off_picture);
+        show(panel, fuel_crossfeed_knob_open_picture);
+        show(panel, fuel_crossfeed_flag_on_picture);
+        hide(panel, fuel_crossfeed_flag_off_picture);
     } else {
-        hide(fuel_crossfeed_knob_open_picture);
-        hide(fuel_crossfeed_flag_on_picture);
-        show(fuel_crossfeed_flag_off_picture);
+        hide(panel, fuel_crossfeed_knob_open_picture);
+        hide(panel, fuel_crossfeed_flag_on_picture);
+        show(panel, fuel_crossfeed_flag_off_picture);
     }
 }
 
 // Crossfeed closed: the panel's switches follow the engine's selector. The
 // TEST hold-off counts down whatever the selector reads, so the transfer
 // switch picture never stays frozen after a TEST.
-static void selector_follow(int side) {
+static void selector_follow(FuelPanelState& panel, int side) {
     const FuelFeedSide& s = feed_sides[side];
     const FuelSidePictures& p = fuel_pictures[side];
-    const std::int32_t sel = selector(side);
+    FuelSideState& own = panel.sides[side];
+    const std::int32_t sel = selector(own);
     if (sel == s.own_external) {
-        pump1_pictures(side, true);
-        if (fuel_test_timer[side] == 0) {
-            hide(p.switch_off);
-            show(p.switch_pump_on);
+        pump1_pictures(panel, side, true);
+        if (own.test_timer == 0) {
+            hide(panel, p.switch_off);
+            show(panel, p.switch_pump_on);
         } else {
-            hold_off_advance(side);
+            hold_off_advance(own);
         }
-        if (fuel_transfer_light[side]) {
-            show(p.light);
+        if (own.transfer_light) {
+            show(panel, p.light);
         } else {
-            hide(p.light);
+            hide(panel, p.light);
         }
-        feed_transfer_on[side] = 1;
-        feed_pump1_on[side] = 1;
-        if (fuel_test_timer[side] <= 0 && external_quantity(side) < external_dry_level) {
-            feed_transfer_inhibit[side] = 1;
+        own.transfer_on = 1;
+        own.pump1_on = 1;
+        if (own.test_timer <= 0 && external_quantity(own) < external_dry_level) {
+            own.transfer_inhibit = 1;
             engine_to(side, s.own_main);
         }
     } else if (sel == s.own_main) {
-        pump1_pictures(side, true);
-        transfer_pictures_off_or_hold(side);
-        feed_pump1_on[side] = 1;
-        if (feed_transfer_on[side]) {
-            if (!feed_transfer_inhibit[side]) {
-                feed_transfer_on[side] = 0;
-            } else if (external_quantity(side) >= external_dry_level) {
+        pump1_pictures(panel, side, true);
+        transfer_pictures_off_or_hold(panel, side);
+        own.pump1_on = 1;
+        if (own.transfer_on) {
+            if (!own.transfer_inhibit) {
+                own.transfer_on = 0;
+            } else if (external_quantity(own) >= external_dry_level) {
                 // Not below the dry level: the rule above would send the
                 // engine straight back, and the selector would flap every update.
                 engine_to(side, s.own_external);
             }
         }
     } else if (sel == tank_off) {
-        pump1_pictures(side, false);
-        transfer_pictures_off_or_hold(side);
-        feed_pump1_on[side] = 0;
-        if (feed_transfer_on[side] && !feed_transfer_inhibit[side]) feed_transfer_on[side] = 0;
-    } else if (cross_side_selected(side)) {
-        pump1_pictures(side, false);
-        transfer_pictures_off_or_hold(side);
-        if (feed_transfer_on[side] && !feed_transfer_inhibit[side]) feed_transfer_on[side] = 0;
-        feed_crossfeed_open = 1;
+        pump1_pictures(panel, side, false);
+        transfer_pictures_off_or_hold(panel, side);
+        own.pump1_on = 0;
+        if (own.transfer_on && !own.transfer_inhibit) own.transfer_on = 0;
+    } else if (cross_side_selected(panel, side)) {
+        pump1_pictures(panel, side, false);
+        transfer_pictures_off_or_hold(panel, side);
+        if (own.transfer_on && !own.transfer_inhibit) own.transfer_on = 0;
+        panel.crossfeed_open = 1;
     } else if (sel == tank_all) {
-        hold_off_advance(side);
-        engine_to(side, external_quantity(side) > 0.0 ? s.own_external : s.own_main);
+        hold_off_advance(own);
+        engine_to(side, external_quantity(own) > 0.0 ? s.own_external : s.own_main);
     } else {
-        hold_off_advance(side);
+        hold_off_advance(own);
         engine_to(side, s.own_main);
     }
 }
@@ -389,78 +385,78 @@ static constexpr FuelAllocationRow allocation_rows[] = {
 
 static bool usable(const TokenVar& quantity) { return quantity.value.number > 10.0; }
 
-static std::uint8_t usable_tanks() {
-    return (usable(feed_main_quantity[0]) ? usable_lm : 0) | (usable(feed_main_quantity[1]) ? usable_rm : 0) |
-           (usable(feed_external_quantity[0]) ? usable_lx : 0) |
-           (usable(feed_external_quantity[1]) ? usable_rx : 0);
+static std::uint8_t usable_tanks(const FuelPanelState& panel) {
+    const FuelSideState& left = panel.sides[0];
+    const FuelSideState& right = panel.sides[1];
+    return (usable(left.main_quantity) ? usable_lm : 0) | (usable(right.main_quantity) ? usable_rm : 0) |
+           (usable(left.external_quantity) ? usable_lx : 0) | (usable(right.external_quantity) ? usable_rx : 0);
 }
 
-static std::uint8_t switches_on(const std::int32_t (&on)[2]) {
-    return (on[0] ? switch_left : 0) | (on[1] ? switch_right : 0);
+static std::uint8_t switches_on(std::int32_t left_on, std::int32_t right_on) {
+    return (left_on ? switch_left : 0) | (right_on ? switch_right : 0);
 }
 
-static void both_engines_off() {
-    engine_state_cut(0);
-    engine_state_cut(1);
-    if (selector(0) != tank_off) engine_to(0, tank_off);
-    if (selector(1) != tank_off) engine_to(1, tank_off);
+static void both_engines_off(const FuelPanelState& panel) {
+    engine_state_cut(panel, 0);
+    engine_state_cut(panel, 1);
+    if (selector(panel.sides[0]) != tank_off) engine_to(0, tank_off);
+    if (selector(panel.sides[1]) != tank_off) engine_to(1, tank_off);
 }
 
-static void crossfeed_allocation() {
-    crossfeed_pictures(true);
-    for (int side = 0; side < 2; ++side) {
-        lookup_var(&feed_main_quantity[side]);
+static void crossfeed_allocation(FuelPanelState& panel) {
+    crossfeed_pictures(panel, true);
+    for (FuelSideState& side : panel.sides) {
+        lookup_var(&side.main_quantity);
     }
-    lookup_var(&feed_external_quantity[0]);
-    lookup_var(&feed_external_quantity[1]);
+    lookup_var(&panel.sides[0].external_quantity);
+    lookup_var(&panel.sides[1].external_quantity);
 
-    const std::uint8_t pumps1 = switches_on(feed_pump1_on);
+    const std::uint8_t pumps1 = switches_on(panel.sides[0].pump1_on, panel.sides[1].pump1_on);
     if (pumps1 == switch_none) {
-        both_engines_off();
+        both_engines_off(panel);
         return;
     }
-    const std::uint8_t transfers = switches_on(feed_transfer_on);
-    const std::uint8_t tanks = usable_tanks();
+    const std::uint8_t transfers = switches_on(panel.sides[0].transfer_on, panel.sides[1].transfer_on);
+    const std::uint8_t tanks = usable_tanks(panel);
     for (const FuelAllocationRow& row : allocation_rows) {
         if (row.pumps1 != pumps1 || row.transfers != transfers) continue;
         if ((tanks & row.usable) != row.usable || (tanks & row.unusable) != 0) continue;
-        if (selector(0) != row.left) engine_set(0, row.left);
-        if (selector(1) != row.right) engine_set(1, row.right);
+        if (selector(panel.sides[0]) != row.left) engine_set(0, row.left);
+        if (selector(panel.sides[1]) != row.right) engine_set(1, row.right);
         return;
     }
 }
 
-void feed_update() {
+void feed_update(FuelPanelState& panel) {
     // An inhibited transfer is released once the engine state is back on and
     // the tank has fuel again.
-    for (int side = 0; side < 2; ++side) {
-        lookup_var(&feed_engine_state[side]);
-        if (feed_engine_state[side].value.number == 1.0 && feed_transfer_inhibit[side] &&
-            external_quantity(side) > 0.0) {
-            feed_transfer_inhibit[side] = 0;
+    for (FuelSideState& side : panel.sides) {
+        lookup_var(&side.engine_state);
+        if (side.engine_state.value.number == 1.0 && side.transfer_inhibit && external_quantity(side) > 0.0) {
+            side.transfer_inhibit = 0;
         }
     }
 
-    lookup_var(&feed_selector[0]);
-    lookup_var(&feed_selector[1]);
+    lookup_var(&panel.sides[0].selector);
+    lookup_var(&panel.sides[1].selector);
     lookup_var(&crossfeed_gate);
 
-    if (feed_crossfeed_open) {
-        crossfeed_allocation();
+    if (panel.crossfeed_open) {
+        crossfeed_allocation(panel);
         // The switch pictures must not stay frozen after a TEST just because
         // the crossfeed is open: the hold-off runs out here too.
-        hold_off_advance(0);
-        hold_off_advance(1);
+        hold_off_advance(panel.sides[0]);
+        hold_off_advance(panel.sides[1]);
         return;
     }
 
-    if ((cross_side_selected(0) || cross_side_selected(1)) && crossfeed_gate.value.integer != 0) {
-        crossfeed_pictures(true);
+    if ((cross_side_selected(panel, 0) || cross_side_selected(panel, 1)) && crossfeed_gate.value.integer != 0) {
+        crossfeed_pictures(panel, true);
         play_click_sound("sound\\zolt_rsw_cl1.wav");
-        feed_crossfeed_open = 1;
+        panel.crossfeed_open = 1;
     } else {
-        crossfeed_pictures(false);
+        crossfeed_pictures(panel, false);
     }
-    selector_follow(0);
-    selector_follow(1);
+    selector_follow(panel, 0);
+    selector_follow(panel, 1);
 }

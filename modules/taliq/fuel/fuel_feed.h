@@ -1,7 +1,7 @@
-// What the fuel panel (fuel_panel.cpp) and its feed rules (fuel_feed.cpp)
-// share: the switch state of both sides, the tank and selector tokens, the
-// panel's picture indices and the rules the panel's mouse areas and gauge
-// callback run. Side 0 is the left engine, side 1 the right.
+// The fuel feed rules (fuel_feed.cpp) that the fuel panel (fuel_panel.cpp)
+// runs from its mouse areas and gauge callback, on the panel's state record,
+// which the panel owns and passes in; with it the picture indices both use.
+// Side 0 is the left engine, side 1 the right.
 #pragma once
 
 #include <cstdint>
@@ -9,25 +9,26 @@
 #include "frame/gauge.h"
 #include "frame/sim_ids.h"
 
-// ---- feed state, written by fuel_feed.cpp (and the panel's light updates) --
+// ---- the fuel panel's state, which the feed rules read and move --------------
 
-extern std::int32_t feed_pump1_on[2];          // boost pump 1 switch position
-extern std::int32_t feed_transfer_on[2];       // transfer switch at PUMP ON
-extern std::int32_t feed_crossfeed_open;
-extern std::int32_t feed_transfer_inhibit[2];  // external tank dry or supply cut: no transfer
+struct FuelSideState {
+    std::int32_t pump1_on;            // boost pump 1 switch position
+    std::int32_t transfer_on;         // transfer switch at PUMP ON
+    std::int32_t transfer_inhibit;    // external tank dry or supply cut: no transfer
+    std::int8_t test_timer;           // 0 idle; 1 to 19 TEST in progress; -5 to -1 hold-off after a TEST
+    std::int32_t transfer_light;      // 1 while the transfer light is lit
+    // Tokens, as last looked up by the panel or its rules.
+    TokenVar selector;                // 32-bit integer
+    TokenVar main_quantity;
+    TokenVar external_quantity;
+    TokenVar engine_state;            // 1.0 on
+};
 
-// ---- panel state the feed rules read and move, owned by fuel_panel.cpp ------
-
-// 0 idle; 1 to 19 TEST in progress; -5 to -1 hold-off after a TEST.
-extern std::int8_t fuel_test_timer[2];
-extern std::int32_t fuel_transfer_light[2];    // 1 while the transfer light is lit
-
-// ---- tokens, as last looked up by either file -------------------------------
-
-extern TokenVar feed_selector[2];              // 0x133, 0x38A (32-bit integers)
-extern TokenVar feed_main_quantity[2];         // 0x123, 0x129
-extern TokenVar feed_external_quantity[2];     // 0x121, 0x17F
-extern TokenVar feed_engine_state[2];          // 0x83, 0xA6 (1.0 on)
+struct FuelPanelState {
+    ElementHeader* pictures;          // the panel's element chain, shown and hidden by list index
+    FuelSideState sides[2];
+    std::int32_t crossfeed_open;
+};
 
 // Switches an engine state off; the rules send it only while the state reads 1.0.
 inline constexpr std::uint32_t fuel_engine_state_off_event[2] = {event::left_ignition_off, event::right_ignition_off};
@@ -54,13 +55,11 @@ inline constexpr int fuel_crossfeed_knob_open_picture = 25;
 inline constexpr int fuel_crossfeed_flag_off_picture = 26;
 inline constexpr int fuel_crossfeed_flag_on_picture = 27;
 
-ElementHeader* fuel_panel_root();              // fuel_panel.cpp
-
 // ---- feed rules ---------------------------------------------------------------
 
-void feed_boost_pump1_click(int side);
-void feed_transfer_switch_click(int side);     // PUMP ON / OFF
-void feed_transfer_test_click(int side);
-void feed_crossfeed_click();
-void feed_test_end(int side);                  // the panel's TEST has run out
-void feed_update();                            // once per update, before the panel's TEST steps
+void feed_boost_pump1_click(FuelPanelState& panel, int side);
+void feed_transfer_switch_click(FuelPanelState& panel, int side);   // PUMP ON / OFF
+void feed_transfer_test_click(FuelPanelState& panel, int side);
+void feed_crossfeed_click(FuelPanelState& panel);
+void feed_test_end(FuelPanelState& panel, int side);                // the panel's TEST has run out
+void feed_update(FuelPanelState& panel);   // once per update, before the panel's TEST steps

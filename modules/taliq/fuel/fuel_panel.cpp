@@ -2,16 +2,15 @@
 // guarded LP cock and an external tank with a PUMP ON / OFF / TEST transfer
 // switch and a press-to-test transfer light; in the middle the crossfeed knob.
 // The LP cocks and boost pumps 2 act on simulator controls directly; pump 1,
-// transfer and crossfeed become fuel-selector settings through fuel_feed.cpp.
+// transfer and crossfeed become fuel-selector settings through the feed rules
+// of fuel_feed.cpp, which work on the panel's state record that this file
+// owns and hands them.
 #include "frame/module.h"
 #include "modules/taliq/fuel/fuel_feed.h"
 #include "modules/taliq/gauges.h"
 #include "modules/taliq/shared_state.h"
 
 // ---- state ---------------------------------------------------------------------
-
-std::int8_t fuel_test_timer[2] = {0, 0};
-std::int32_t fuel_transfer_light[2] = {0, 0};
 
 static std::int32_t guard_open[2] = {0, 0};
 static std::int32_t cock_open[2] = {1, 1};            // mirror of the LP cock tokens
@@ -39,65 +38,11 @@ static const FuelPanelSide panel_sides[2] = {
      .cock_toggle_event = event::right_lp_cock_toggle, .pump2_toggle_event = event::right_boost_pump2_toggle, .full_level = 23070.0, .flash_length = 6},
 };
 
-static void show(int index) { show_element_at(fuel_panel_root(), index); }
-static void hide(int index) { hide_element_at(fuel_panel_root(), index); }
-static void show_if(bool shown, int index) { shown ? show(index) : hide(index); }
-
-// ---- update callbacks ----------------------------------------------------------
-
-static double cock_mirror(int side, const Icon* lever) {
-    cock_open[side] = lever->source.value.number != 0.0 ? 1 : 0;
-    return 0.0;
-}
-
-static double left_cock_mirror(Icon* lever) { return cock_mirror(0, lever); }
-static double right_cock_mirror(Icon* lever) { return cock_mirror(1, lever); }
-
-// Full tank: steady; part full: flashing unless a TEST runs; empty: dark, and
-// no transfer may start until it has fuel again.
-static void transfer_light_flash(int side) {
-    TokenVar& quantity = feed_external_quantity[side];
-    lookup_var(&quantity);
-    const FuelPanelSide& s = panel_sides[side];
-    std::int32_t& light = fuel_transfer_light[side];
-    std::uint8_t& count = flash_count[side];
-    const bool test_running = fuel_test_timer[side] > 0;
-    if (quantity.value.number >= s.full_level) {
-        light = 1;
-        count = 0;
-    } else if (quantity.value.number > 0.0) {
-        if (!test_running) {
-            if (count < s.flash_length) {
-                ++count;
-                if (count >= 2) {
-                    light = 1;
-                } else if (count == 1) {
-                    light = 0;
-                }
-            } else {
-                count = 0;
-            }
-        } else if (light) {
-            count = s.flash_length;
-            light = 0;
-        }
-    } else {
-        feed_transfer_inhibit[side] = 1;
-        if ((light || count != 0) && !test_running) light = 0;
-    }
-}
-
-static double left_light_update(Icon* light) {
-    light_enable = light->source.value.number != 0.0 ? 1 : 0;
-    transfer_light_flash(0);
-    return 0.0;
-}
-
-static double right_light_update(Icon* light) {
-    (void)light;
-    transfer_light_flash(1);
-    return 0.0;
-}
+// The update callbacks of the pictures that watch a token (below the elements).
+static double left_cock_mirror(Icon* lever);
+static double right_cock_mirror(Icon* lever);
+static double left_light_update(Icon* light);
+static double right_light_update(Icon* light);
 
 // ---- elements (list index in the comment; leaves first) --------------------------
 
@@ -106,7 +51,7 @@ static constexpr std::uint32_t lamp = image_transparent | image_erase | image_br
 static constexpr std::int32_t frames = 11;
 
 static const FailureRecord lamp_failures[] = {
-    {.failure = 20, .action = FailureAction::no_draw},
+    {.failure = failure::electrical_panel, .action = FailureAction::no_draw},
     {},
 };
 
@@ -124,7 +69,7 @@ static constexpr Icon panel_icon(std::int32_t bitmap, Point position, std::uint3
     };
 }
 
-// A transfer light, lit or pressed; it is not drawn on failure 20.
+// A transfer light, lit or pressed; it is not drawn on the electrical panel failure.
 static constexpr Icon transfer_light(Point position, ElementHeader* const* next, std::int32_t token = 0,
                                      double (*update)(Icon*) = nullptr) {
     return {
@@ -175,7 +120,79 @@ static StaticImage panel_background = {   // 0
                .next = element_list<right_cock_down>, .image_flags = lit},
 };
 
-ElementHeader* fuel_panel_root() { return &panel_background.header; }
+// The panel's state, which the feed rules read and move: at load every
+// switch off, the crossfeed closed, the lights dark and the timers idle.
+static FuelPanelState fuel_panel = {
+    .pictures = &panel_background.header,
+    .sides = {
+        {.selector = {.token = token::left_fuel_selector}, .main_quantity = {.token = token::left_main_fuel},
+         .external_quantity = {.token = token::left_external_fuel}, .engine_state = {.token = token::left_fuel_supply}},
+        {.selector = {.token = token::right_fuel_selector}, .main_quantity = {.token = token::right_main_fuel},
+         .external_quantity = {.token = token::right_external_fuel}, .engine_state = {.token = token::right_fuel_supply}},
+    },
+    .crossfeed_open = 0,
+};
+
+static void show(int index) { show_element_at(fuel_panel.pictures, index); }
+static void hide(int index) { hide_element_at(fuel_panel.pictures, index); }
+static void show_if(bool shown, int index) { shown ? show(index) : hide(index); }
+
+// ---- update callbacks ----------------------------------------------------------
+
+static double cock_mirror(int side, const Icon* lever) {
+    cock_open[side] = lever->source.value.number != 0.0 ? 1 : 0;
+    return 0.0;
+}
+
+static double left_cock_mirror(Icon* lever) { return cock_mirror(0, lever); }
+static double right_cock_mirror(Icon* lever) { return cock_mirror(1, lever); }
+
+// Full tank: steady; part full: flashing unless a TEST runs; empty: dark, and
+// no transfer may start until it has fuel again.
+static void transfer_light_flash(int side) {
+    FuelSideState& own = fuel_panel.sides[side];
+    TokenVar& quantity = own.external_quantity;
+    lookup_var(&quantity);
+    const FuelPanelSide& s = panel_sides[side];
+    std::int32_t& light = own.transfer_light;
+    std::uint8_t& count = flash_count[side];
+    const bool test_running = own.test_timer > 0;
+    if (quantity.value.number >= s.full_level) {
+        light = 1;
+        count = 0;
+    } else if (quantity.value.number > 0.0) {
+        if (!test_running) {
+            if (count < s.flash_length) {
+                ++count;
+                if (count >= 2) {
+                    light = 1;
+                } else if (count == 1) {
+                    light = 0;
+                }
+            } else {
+                count = 0;
+            }
+        } else if (light) {
+            count = s.flash_length;
+            light = 0;
+        }
+    } else {
+        own.transfer_inhibit = 1;
+        if ((light || count != 0) && !test_running) light = 0;
+    }
+}
+
+static double left_light_update(Icon* light) {
+    light_enable = light->source.value.number != 0.0 ? 1 : 0;
+    transfer_light_flash(0);
+    return 0.0;
+}
+
+static double right_light_update(Icon* light) {
+    (void)light;
+    transfer_light_flash(1);
+    return 0.0;
+}
 
 // ---- mouse functions -------------------------------------------------------------
 
@@ -212,6 +229,11 @@ static void press_to_test_click(int side) {
     press_timer[side] = 1;
 }
 
+// The feed rules' switches, on the panel's state.
+static void boost_pump1_click(int side) { feed_boost_pump1_click(fuel_panel, side); }
+static void transfer_switch_click(int side) { feed_transfer_switch_click(fuel_panel, side); }
+static void transfer_test_click(int side) { feed_transfer_test_click(fuel_panel, side); }
+
 // A side's switch as a mouse function: its action on that side, and what the
 // area returns (the left and right guards return 0 and 1).
 template <void (*action)(int side), int side, int result>
@@ -221,37 +243,37 @@ static int side_click(ClickContext*, std::uint32_t) {
 }
 
 static int crossfeed_click(ClickContext*, std::uint32_t) {
-    feed_crossfeed_click();
+    feed_crossfeed_click(fuel_panel);
     return 0;
 }
 
 static MouseArea fuel_panel_mouse[] = {
     mouse_parent({0, 0, 0, 0}),
-        mouse_parent({145, 0, 135, 130}, 0xAB27),
+        mouse_parent({145, 0, 135, 130}, tooltip_string::lp_cocks),
             mouse_child({0, 78, 56, 40}, cursor_hand, mouse_left_press, side_click<guard_click, 0, 0>),
             mouse_child({80, 78, 56, 40}, cursor_hand, mouse_left_press, side_click<guard_click, 1, 1>),
             mouse_child({0, 0, 56, 70}, cursor_hand, mouse_left_press, side_click<cock_click, 0, 1>),
             mouse_child({80, 0, 56, 70}, cursor_hand, mouse_left_press, side_click<cock_click, 1, 1>),
         mouse_end_parent(),
-        mouse_parent({23, 42, 114, 109}, 0xAB14),
-            mouse_child({57, 0, 57, 109}, cursor_hand, mouse_left_press, side_click<feed_boost_pump1_click, 0, 1>),
+        mouse_parent({23, 42, 114, 109}, tooltip_string::main_tank_boost_pumps),
+            mouse_child({57, 0, 57, 109}, cursor_hand, mouse_left_press, side_click<boost_pump1_click, 0, 1>),
             mouse_child({0, 0, 56, 109}, cursor_hand, mouse_left_press, side_click<pump2_click, 0, 1>),
         mouse_end_parent(),
-        mouse_parent({286, 45, 114, 109}, 0xAB14),
-            mouse_child({0, 0, 56, 109}, cursor_hand, mouse_left_press, side_click<feed_boost_pump1_click, 1, 1>),
+        mouse_parent({286, 45, 114, 109}, tooltip_string::main_tank_boost_pumps),
+            mouse_child({0, 0, 56, 109}, cursor_hand, mouse_left_press, side_click<boost_pump1_click, 1, 1>),
             mouse_child({57, 0, 56, 109}, cursor_hand, mouse_left_press, side_click<pump2_click, 1, 1>),
         mouse_end_parent(),
-        mouse_parent({133, 221, 63, 88}, 0xAA42),
-            mouse_child({0, 0, 63, 54}, cursor_hand, mouse_left_press, side_click<feed_transfer_switch_click, 0, 1>),
-            mouse_child({0, 55, 63, 34}, cursor_down_arrow, mouse_left_press, side_click<feed_transfer_test_click, 0, 0>),
+        mouse_parent({133, 221, 63, 88}, tooltip_string::transfer_pump),
+            mouse_child({0, 0, 63, 54}, cursor_hand, mouse_left_press, side_click<transfer_switch_click, 0, 1>),
+            mouse_child({0, 55, 63, 34}, cursor_down_arrow, mouse_left_press, side_click<transfer_test_click, 0, 0>),
         mouse_end_parent(),
         mouse_child({92, 251, 30, 29}, cursor_down_arrow, mouse_left_press, side_click<press_to_test_click, 0, 0>),
-        mouse_parent({220, 221, 63, 88}, 0xAA42),
-            mouse_child({0, 0, 63, 54}, cursor_hand, mouse_left_press, side_click<feed_transfer_switch_click, 1, 1>),
-            mouse_child({0, 55, 63, 34}, cursor_down_arrow, mouse_left_press, side_click<feed_transfer_test_click, 1, 0>),
+        mouse_parent({220, 221, 63, 88}, tooltip_string::transfer_pump),
+            mouse_child({0, 0, 63, 54}, cursor_hand, mouse_left_press, side_click<transfer_switch_click, 1, 1>),
+            mouse_child({0, 55, 63, 34}, cursor_down_arrow, mouse_left_press, side_click<transfer_test_click, 1, 0>),
         mouse_end_parent(),
         mouse_child({298, 254, 30, 29}, cursor_down_arrow, mouse_left_press, side_click<press_to_test_click, 1, 0>),
-        mouse_parent({176, 160, 69, 60}, 0xA43C),
+        mouse_parent({176, 160, 69, 60}, tooltip_string::crossfeed),
             mouse_child({0, 0, 69, 60}, cursor_hand, mouse_left_press, crossfeed_click),
         mouse_end_parent(),
     mouse_end_parent(),
@@ -268,8 +290,9 @@ static void pump2_pictures(int side) {
 }
 
 static void pump1_pictures(int side) {
-    show_if(!feed_pump1_on[side], fuel_pictures[side].pump1_off);
-    show_if(feed_pump1_on[side], fuel_pictures[side].pump1_on);
+    const bool on = fuel_panel.sides[side].pump1_on != 0;
+    show_if(!on, fuel_pictures[side].pump1_off);
+    show_if(on, fuel_pictures[side].pump1_on);
 }
 
 // Transfer switch back at OFF with the light dark.
@@ -284,7 +307,8 @@ static void transfer_switch_off_pictures(int side) {
 // The switch shows TEST for 17 updates, then springs back to OFF with a click.
 static void transfer_test_step(int side) {
     const FuelSidePictures& p = fuel_pictures[side];
-    std::int8_t& timer = fuel_test_timer[side];
+    FuelSideState& own = fuel_panel.sides[side];
+    std::int8_t& timer = own.test_timer;
     if (timer <= 0) return;
     ++timer;
     if (timer <= 18) {
@@ -297,11 +321,11 @@ static void transfer_test_step(int side) {
             press_click_latch[side] = 0;
             press_timer[side] = 0;
         }
-        if (fuel_transfer_light[side]) show(p.light);
+        if (own.transfer_light) show(p.light);
     } else {
         transfer_switch_off_pictures(side);
         transfer_flag[side] = 0;
-        feed_test_end(side);
+        feed_test_end(fuel_panel, side);
         timer = -5;
     }
 }
@@ -309,17 +333,18 @@ static void transfer_test_step(int side) {
 // The pressed light shows for 17 updates and is let go with a click in the 18th.
 static void press_to_test_step(int side) {
     const FuelSidePictures& p = fuel_pictures[side];
+    const FuelSideState& own = fuel_panel.sides[side];
     std::uint8_t& timer = press_timer[side];
     if (timer == 0) return;
     ++timer;
     if (timer <= 18) {
-        if (fuel_test_timer[side] > 0) hide(p.light);
+        if (own.test_timer > 0) hide(p.light);
         if (light_enable == 1) show(p.light_pressed);
     } else {
         play_click_sound("sound\\ZOLT_Click3.wav");
         hide(p.light_pressed);
         if (press_click_latch[side]) {
-            if (fuel_transfer_light[side]) show(p.light);
+            if (own.transfer_light) show(p.light);
             press_click_latch[side] = 0;
         }
         timer = 0;
@@ -336,8 +361,9 @@ static void guard_and_cock_pictures(int side) {
 // Not while a TEST or its hold-off owns the switch picture.
 static void transfer_switch_pictures(int side) {
     const FuelSidePictures& p = fuel_pictures[side];
-    if (fuel_test_timer[side] != 0) return;
-    if (!feed_transfer_on[side]) {
+    const FuelSideState& own = fuel_panel.sides[side];
+    if (own.test_timer != 0) return;
+    if (!own.transfer_on) {
         transfer_switch_off_pictures(side);
         transfer_flag[side] = 0;
         return;
@@ -345,15 +371,15 @@ static void transfer_switch_pictures(int side) {
     hide(p.switch_off);
     show(p.switch_pump_on);
     hide(p.switch_test);
-    show_if(fuel_transfer_light[side], p.light);
-    transfer_flag[side] = feed_external_quantity[side].value.number <= 0.0 ? 1 : 0;
+    show_if(own.transfer_light, p.light);
+    transfer_flag[side] = own.external_quantity.value.number <= 0.0 ? 1 : 0;
 }
 
 static void fuel_panel_callback(GaugeDefinition*, std::int32_t service, std::uintptr_t) {
     if (service != static_cast<std::int32_t>(GaugeService::before_update)) return;
     pump2_pictures(0);
     pump2_pictures(1);
-    feed_update();
+    feed_update(fuel_panel);
     pump1_pictures(0);
     pump1_pictures(1);
     transfer_test_step(0);

@@ -94,7 +94,7 @@ TEST(Fuel, PressureIsNormalOnlyWithFuelInTheSelectedTanksAndTheCockOpen) {
     }
 }
 
-// The fuel part alone, fed a fuel flow, as the engines report it.
+// The fuel subsystem alone, fed a fuel flow, as the engines report it.
 class FuelBurn : public ::testing::Test {
 protected:
     TokenStore tokens;

@@ -1,7 +1,7 @@
-// The parts' tables against the host's reference tables: every key event the
-// modules send is answered by exactly one part, every token a part uses is a
-// token of the panel, each token has one owner, and the initial state is the
-// one a pilot finds on entering a cold aircraft.
+// The subsystems' tables against the host's reference tables: every key event
+// the modules send is answered by exactly one subsystem, every token a
+// subsystem uses is a token of the panel, each token has one owner, and the
+// initial state is the one a pilot finds on entering a cold aircraft.
 #include <map>
 #include <set>
 
@@ -17,8 +17,8 @@ using model::Access;
 TEST(ModelTables, EveryKeyEventOfThePanelIsAnsweredByExactlyOnePart) {
     ModelRig rig;
     std::map<std::uint32_t, int> answered;
-    for (const model::Part* part : rig.model.parts()) {
-        for (const model::EventUse& use : part->event_uses()) ++answered[use.event];
+    for (const model::Subsystem* subsystem : rig.model.subsystems()) {
+        for (const model::EventUse& use : subsystem->event_uses()) ++answered[use.event];
     }
     for (const KeyEventInfo& e : key_event_table()) {
         EXPECT_EQ(answered[e.number], 1) << std::hex << "0x" << e.number << " " << e.meaning;
@@ -32,17 +32,17 @@ TEST(ModelTables, EveryTokenHasOneOwnerAndEveryReadTokenHasAWriter) {
     ModelRig rig;
     std::map<std::uint32_t, std::vector<std::string>> owners;
     std::set<std::uint32_t> read;
-    for (const model::Part* part : rig.model.parts()) {
-        for (const model::TokenUse& use : part->token_uses()) {
-            EXPECT_NE(find_token(use.token), nullptr) << part->name() << std::hex << " 0x" << use.token;
+    for (const model::Subsystem* subsystem : rig.model.subsystems()) {
+        for (const model::TokenUse& use : subsystem->token_uses()) {
+            EXPECT_NE(find_token(use.token), nullptr) << subsystem->name() << std::hex << " 0x" << use.token;
             if (use.access == Access::reads) {
                 read.insert(use.token);
             } else {
-                owners[use.token].push_back(part->name());
+                owners[use.token].push_back(subsystem->name());
             }
         }
     }
-    for (const auto& [token, parts] : owners) EXPECT_EQ(parts.size(), 1u) << std::hex << "0x" << token;
+    for (const auto& [token, subsystems] : owners) EXPECT_EQ(subsystems.size(), 1u) << std::hex << "0x" << token;
     for (std::uint32_t token : read) EXPECT_TRUE(owners.contains(token)) << std::hex << "0x" << token;
 }
 
@@ -53,8 +53,8 @@ constexpr std::uint32_t left_to_scripts[] = {token::tick_count, token::nav1_capa
 TEST(ModelTables, EveryOtherTokenOfThePanelIsKeptByTheModel) {
     ModelRig rig;
     std::set<std::uint32_t> owned;
-    for (const model::Part* part : rig.model.parts()) {
-        for (const model::TokenUse& use : part->token_uses()) {
+    for (const model::Subsystem* subsystem : rig.model.subsystems()) {
+        for (const model::TokenUse& use : subsystem->token_uses()) {
             if (use.access != Access::reads) owned.insert(use.token);
         }
     }
@@ -66,7 +66,7 @@ TEST(ModelTables, EveryOtherTokenOfThePanelIsKeptByTheModel) {
 }
 
 TEST(ModelTables, APartCannotWriteATokenItOnlyReads) {
-    struct Reader final : model::Part {
+    struct Reader final : model::Subsystem {
         const char* name() const override { return "reader"; }
         std::span<const model::TokenUse> token_uses() const override { return uses; }
         std::span<const model::EventUse> event_uses() const override { return {}; }

@@ -6,28 +6,30 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "host/render/picture.h"
 #include "tools/art/art_hints.h"
-#include "tests/host/render/temp_folder.h"
+#include "tests/support/run_panelhost.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using panelhost::render::pixel_at;
 using panelhost::render::read_png;
 using panelhost::render::Surface;
+using panel_testing::Captured;
+using panel_testing::run_command;
+using panel_testing::TempFolder;
 
 namespace {
 
-int run(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// panelart (or the probe's own) over the render probe module; standard output
+// is dropped unless `captured` says otherwise.
+panel_testing::Ran panelart(const char* program, const std::string& arguments, Captured captured = Captured::output) {
+    return run_command(std::string(program) + " --gauges " RENDER_PROBE_DIR " " + arguments, captured);
 }
 
 TEST(ArtHints, TrailingBracketsBecomeTheHint) {
@@ -61,9 +63,7 @@ TEST(ArtHints, TrailingBracketsBecomeTheHint) {
 class PanelartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(run(std::string(PANELART_PROBE_EXE) + " --gauges " RENDER_PROBE_DIR " --out " +
-                      folder.path.string() + " render_probe > /dev/null"),
-                  0);
+        ASSERT_EQ(panelart(PANELART_PROBE_EXE, "--out " + folder.path.string() + " render_probe").status, 0);
     }
     Surface picture(int id) {
         Surface s = read_png(folder.path / "render_probe" / (std::to_string(id) + ".png"));
@@ -130,27 +130,16 @@ TEST_F(PanelartTest, WindowIsAnOpeningAndTheNeedleHasItsPivotClear) {
 
 TEST(Panelart, UnknownModuleIsAnErrorNamingIt) {
     TempFolder folder;
-    const std::string out = (folder.path / "err.txt").string();
-    EXPECT_EQ(run(std::string(PANELART_EXE) + " --gauges " RENDER_PROBE_DIR " --out " + folder.path.string() +
-                  " no_such_module 2> " + out),
-              2);
-    std::ifstream in(out);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("no_such_module.gau"), std::string::npos) << text;
-}
-
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto ran = panelart(PANELART_EXE, "--out " + folder.path.string() + " no_such_module", Captured::errors);
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_NE(ran.output.find("no_such_module.gau"), std::string::npos) << ran.output;
 }
 
 TEST(Panelart, BitmapWithoutADrawingFailsNamingItAndDrawsNothing) {
     TempFolder folder;
-    const fs::path err = folder.path / "err.txt";
-    EXPECT_EQ(run(std::string(PANELART_EXE) + " --gauges " RENDER_PROBE_DIR " --out " + folder.path.string() +
-                  " render_probe 2> " + err.string()),
-              2);
-    const std::string text = read_text(err);
+    const auto ran = panelart(PANELART_EXE, "--out " + folder.path.string() + " render_probe", Captured::errors);
+    EXPECT_EQ(ran.status, 2);
+    const std::string& text = ran.output;
     EXPECT_NE(text.find("render_probe.bitmaps"), std::string::npos) << text;
     EXPECT_NE(text.find("no drawing for bitmap 100, 102, 103"), std::string::npos) << text;
     EXPECT_NE(text.find("110"), std::string::npos) << text;
@@ -160,9 +149,10 @@ TEST(Panelart, BitmapWithoutADrawingFailsNamingItAndDrawsNothing) {
 TEST(Panelart, ContactSheetHoldsEveryBitmapAtItsSize) {
     TempFolder folder;
     const fs::path sheets = folder.path / "sheets";
-    ASSERT_EQ(run(std::string(PANELART_PROBE_EXE) + " --gauges " RENDER_PROBE_DIR " --out " + folder.path.string() +
-                  " --sheets " + sheets.string() + " render_probe > /dev/null"),
-              0);
+    ASSERT_EQ(
+        panelart(PANELART_PROBE_EXE, "--out " + folder.path.string() + " --sheets " + sheets.string() + " render_probe")
+            .status,
+        0);
     const Surface sheet = read_png(sheets / "render_probe.png");
     ASSERT_TRUE(sheet);
     // The 200 x 200 face and the 20 x 110 strip, each whole, with labels and margins.
@@ -184,9 +174,7 @@ namespace {
 
 TEST(Panelart, ResourcesAreBitmapsWithTheSamePixelsAndAnRcFile) {
     TempFolder folder;
-    ASSERT_EQ(run(std::string(PANELART_PROBE_EXE) + " --resources --gauges " RENDER_PROBE_DIR " --out " +
-                  folder.path.string() + " render_probe > /dev/null"),
-              0);
+    ASSERT_EQ(panelart(PANELART_PROBE_EXE, "--resources --out " + folder.path.string() + " render_probe").status, 0);
     const fs::path dir = folder.path / "render_probe";
     std::ifstream in(dir / "100.bmp", std::ios::binary);
     const std::string bmp((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

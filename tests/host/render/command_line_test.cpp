@@ -2,21 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "host/render/picture.h"
-#include "tests/host/render/temp_folder.h"
+#include "tests/support/run_panelhost.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using panelhost::render::read_png;
 using panelhost::render::Surface;
+using panel_testing::TempFolder;
 
 namespace {
 
@@ -29,11 +28,9 @@ protected:
 
     // Exit status; standard error in `error`.
     int panelhost(const std::string& args) {
-        const fs::path err = folder.path / "stderr.txt";
-        const int status = std::system((std::string(PANELHOST_EXE) + " " + args + " > /dev/null 2> " + err.string()).c_str());
-        std::ifstream in(err);
-        error.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        panel_testing::Ran ran = panel_testing::run_panelhost(args, panel_testing::Captured::errors);
+        error = std::move(ran.output);
+        return ran.status;
     }
 
     TempFolder folder;

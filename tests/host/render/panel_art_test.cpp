@@ -6,15 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "frame/sim_ids.h"
 #include "host/bitmap_catalog.h"
+#include "host/panel_core.h"
 #include "host/render/picture.h"
-#include "tests/host/render/temp_folder.h"
+#include "tests/support/run_panelhost.h"
+#include "tests/support/temp_folder.h"
 #include "tools/art/art_hints.h"
 
 namespace fs = std::filesystem;
@@ -22,6 +23,7 @@ using panelhost::BitmapCatalog;
 using panelhost::render::pixel_at;
 using panelhost::render::read_png;
 using panelhost::render::Surface;
+using panel_testing::TempFolder;
 
 namespace {
 
@@ -34,8 +36,7 @@ protected:
         folder = new TempFolder("panel-art");
         std::string command = std::string(PANELART_EXE) + " --gauges " PANEL_GAUGE_DIR " --out " + folder->path.string();
         for (const char* m : modules) command += std::string(" ") + m;
-        const int status = std::system((command + " > /dev/null").c_str());
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        ASSERT_EQ(panel_testing::run_command(command, panel_testing::Captured::output).status, 0) << command;
     }
     static void TearDownTestSuite() {
         delete folder;
@@ -107,6 +108,51 @@ TEST_F(PanelArt, PicturesAreDrawnOrClearWhereTheirElementsNeedThem) {
         ASSERT_TRUE(s) << c.module << " " << c.id;
         EXPECT_EQ(pixel_at(s.get(), c.x, c.y) != 0, c.drawn) << c.module << " " << c.id << ": " << c.why;
     }
+}
+
+// The number under each boost-pump switch names the pump its click works:
+// a click over the pictures of elements 17 (right) and 23 (left) toggles
+// pump 2, over 19 and 21 it does not, and each number reads as its twin's
+// on the other side does (more alike than the other number).
+TEST_F(PanelArt, BoostPumpNumbersNameThePumpTheirSwitchWorks) {
+    panelhost::PanelCore panel{panelhost::PanelOptions{.gauge_dir = PANEL_GAUGE_DIR}};
+    panelhost::Gauge& fuel = panel.place("taliq", "Taliq Fuel Panel");
+    const auto& slots = panel.placed().back()->elements.slots();
+    struct Pump {
+        int element;
+        bool pump2;
+        double x = 0, y = 0;
+    };
+    Pump pumps[] = {{17, true}, {19, false}, {21, false}, {23, true}};
+    for (Pump& p : pumps) {
+        const ElementHeader& e = *slots[static_cast<std::size_t>(p.element)].element;
+        p.x = e.position.x + 15.5;   // the 31 x 80 toggle pictures
+        p.y = e.position.y + 40;
+        panel.new_key_events();
+        fuel.click(static_cast<int>(p.x), static_cast<int>(p.y));
+        bool toggled = false;
+        for (const auto& k : panel.new_key_events()) {
+            toggled = toggled || k.id == event::left_boost_pump2_toggle || k.id == event::right_boost_pump2_toggle;
+        }
+        EXPECT_EQ(toggled, p.pump2) << "element " << p.element;
+    }
+    const Surface face = picture("taliq", 2032);
+    ASSERT_TRUE(face);
+    // The number's pixels under a switch (its centre 58 below the switch's).
+    auto distance = [&](const Pump& a, const Pump& b) {
+        long sum = 0;
+        for (int dy = -6; dy <= 6; ++dy) {
+            for (int dx = -7; dx <= 7; ++dx) {
+                const std::uint32_t pa = pixel_at(face.get(), int(a.x) + dx, int(a.y) + 58 + dy);
+                const std::uint32_t pb = pixel_at(face.get(), int(b.x) + dx, int(b.y) + 58 + dy);
+                for (int shift : {0, 8, 16}) sum += std::abs(int((pa >> shift) & 0xFF) - int((pb >> shift) & 0xFF));
+            }
+        }
+        return sum;
+    };
+    const Pump &right2 = pumps[0], &right1 = pumps[1], &left1 = pumps[2], &left2 = pumps[3];
+    EXPECT_LT(distance(right1, left1), distance(right1, left2)) << "the right pump 1 is numbered as pump 2";
+    EXPECT_LT(distance(right2, left2), distance(right2, left1)) << "the right pump 2 is numbered as pump 1";
 }
 
 }  // namespace

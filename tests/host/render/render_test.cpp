@@ -15,13 +15,15 @@
 #include "host/host_error.h"
 #include "host/panel.h"
 #include "host/render/picture.h"
-#include "tests/host/render/temp_folder.h"
+#include "host/render/snapshot_file.h"
+#include "tests/support/temp_folder.h"
 #include "frame/sim_ids.h"
 
 namespace fs = std::filesystem;
 using namespace panelhost;
 using panelhost::render::pixel_at;
 using panelhost::render::Surface;
+using panel_testing::TempFolder;
 
 namespace {
 
@@ -89,7 +91,7 @@ protected:
     // Draws the panel and reads the picture back.
     Surface snapshot(double scale = 1.0) {
         const fs::path file = folder.path / "snapshot.png";
-        panel.snapshot(file, scale, folder.path / "art");
+        render::write_snapshot(panel, file, {.scale = scale, .art_dir = folder.path / "art"});
         Surface s = render::read_png(file);
         EXPECT_TRUE(s) << file;
         return s;
@@ -260,6 +262,31 @@ int title_pixels(const Surface& s, std::pair<int, int> corner, int width, int he
     return light;
 }
 
+// A picture shown larger than its pixels is taken from its drawing at twice
+// them (art/<module>/2x/), where there is one: here the root and the needle
+// have theirs in other colours, so the picture says which was drawn.
+TEST_F(RenderTest, PictureShownLargerThanItsPixelsComesFromItsDetailedDrawing) {
+    const fs::path detail = folder.path / "art" / "render_probe" / "2x";
+    constexpr std::uint32_t dark = 0x404040;
+    write_art(detail / "100.png", 400, 400, dark);
+    write_art(detail / "102.png", 120, 12, green);
+    probe();
+    panel.set(token::pitch, 0.0);   // the needle points right, through (140, 100)
+    panel.step();
+    struct Case {
+        double scale;
+        std::uint32_t root, needle;
+    };
+    for (const Case& c : {Case{1.0, grey, red}, Case{0.5, grey, red}, Case{2.0, dark, green}, Case{3.0, dark, green}}) {
+        const Surface s = snapshot(c.scale);
+        auto gauge_px = [&](int x, int y) {
+            return pixel_at(s.get(), int((gx + x) * c.scale), int((gy + y) * c.scale));
+        };
+        EXPECT_TRUE(near_colour(gauge_px(180, 20), c.root, 4)) << "root at scale " << c.scale;
+        EXPECT_TRUE(near_colour(gauge_px(140, 100), c.needle, 40)) << "needle at scale " << c.scale;
+    }
+}
+
 TEST_F(RenderTest, PanelConfigPlacesAndScalesTheGauge) {
     const fs::path cfg = folder.path / "panel.cfg";
     std::ofstream(cfg) << "[Window00]\nsize_mm=400,300\ngauge00=render_probe!Render Probe, 50, 20, 100\n";
@@ -267,7 +294,7 @@ TEST_F(RenderTest, PanelConfigPlacesAndScalesTheGauge) {
     panel.set(token::heading, 30.0);   // slider at x 60 in gauge pixels
     panel.step();
     const fs::path file = folder.path / "placed.png";
-    panel.snapshot(file, 2.0, folder.path / "art");
+    render::write_snapshot(panel, file, {.scale = 2.0, .art_dir = folder.path / "art"});
     const Surface s = render::read_png(file);
     ASSERT_TRUE(s);
     const auto corner = window_corner(s);
@@ -295,7 +322,7 @@ TEST_F(RenderTest, SnapshotFramesWindowsWithTheirTitlesInRowsAsThePageDoes) {
     EXPECT_EQ(panel.open(cfg).size(), 4u) << "the virtual cockpit's gauge is placed like the others";
     panel.step();
     const fs::path file = folder.path / "sheet.png";
-    panel.snapshot(file, 1.0, folder.path / "art");
+    render::write_snapshot(panel, file, {.scale = 1.0, .art_dir = folder.path / "art"});
     const Surface s = render::read_png(file);
     ASSERT_TRUE(s);
     // A gauge fills its window: the window's picture is the probe's grey
@@ -343,14 +370,15 @@ TEST_F(RenderTest, APanelTooLargeForAPictureIsRefusedBeforeDrawing) {
     const fs::path file = folder.path / "huge.png";
     for (double scale : {1.0, 16.0}) {
         try {
-            panel.snapshot(file, scale, folder.path / "art");
+            render::write_snapshot(panel, file, {.scale = scale, .art_dir = folder.path / "art"});
             ADD_FAILURE() << "a picture " << 65534 * scale << " pixels wide";
         } catch (const HostError& error) {
             EXPECT_NE(std::string(error.what()).find("lower the scale"), std::string::npos) << error.what();
         }
         EXPECT_FALSE(fs::exists(file));
     }
-    EXPECT_NO_THROW(panel.snapshot(file, 0.25, folder.path / "art")) << "a quarter of it fits";
+    EXPECT_NO_THROW(render::write_snapshot(panel, file, {.scale = 0.25, .art_dir = folder.path / "art"}))
+        << "a quarter of it fits";
 }
 
 TEST_F(RenderTest, UnwritableFileIsAnErrorNamingIt) {
@@ -359,7 +387,7 @@ TEST_F(RenderTest, UnwritableFileIsAnErrorNamingIt) {
     const fs::path blocked = folder.path / "blocked";
     std::ofstream(blocked) << "a file, not a folder";
     try {
-        panel.snapshot(blocked / "p.png", 1.0, folder.path / "art");
+        render::write_snapshot(panel, blocked / "p.png", {.scale = 1.0, .art_dir = folder.path / "art"});
         FAIL() << "no error for a file inside a plain file";
     } catch (const std::exception& error) {
         EXPECT_NE(std::string(error.what()).find("p.png"), std::string::npos) << error.what();
@@ -380,7 +408,7 @@ TEST_F(RenderTest, SpriteIsMovedRotatedAndScaledBehindItsWindow) {
     const Case cases[] = {
         {0.0, 0.0, {25, 130}, {35, 130}},
         {180.0, 0.0, {35, 130}, {25, 130}},
-        {90.0, 0.0, {30, 125}, {30, 135}},    // clockwise: the left half goes up
+        {90.0, 0.0, {30, 135}, {30, 125}},    // counterclockwise: the left half goes down
         {0.0, 4.0, {32, 130}, {36, 130}},     // moved right by 4 gauge pixels
     };
     probe();

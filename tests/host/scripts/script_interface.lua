@@ -17,9 +17,11 @@ check(raises(function() panel.new{wings = 2} end, 'unknown option "wings"'), "pa
 
 -- the names of the simulator's numbers, as the modules name them
 check(token.left_running == 0x196 and token.tick_count == 0x1, "token names stand for their numbers")
-check(event.left_starter_on == event.left_starter_on, "key event names stand for their numbers")
+check(event.left_starter_on == 0x1018B, "key event names stand for their numbers")
 check(raises(function() return token.left_runing end, "no token named 'left_runing'"), "a misspelt token name is an error")
 check(raises(function() return event.nothing end, "no key event named 'nothing'"), "a misspelt event name is an error")
+check(failure.electrical_panel == 20 and failure.stall_warning == 1, "failure names stand for their numbers")
+check(raises(function() return failure.electrics end, "no failure named 'electrics'"), "a misspelt failure name is an error")
 check(raises(function() token.left_running = 1 end, "cannot be changed"), "the names are read only")
 
 -- tokens, the clock and the two reads of a cell

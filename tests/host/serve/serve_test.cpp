@@ -8,21 +8,26 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/serve/gated_server.h"
 #include "host/serve/http_server.h"
 #include "host/serve/panel_session.h"
+#include "host/serve/stream_hub.h"
 #include "host/working_folder.h"
 
 namespace panelhost::serve {
@@ -99,6 +104,10 @@ protected:
             << "the page carries its token";
         token_ = token[1];
         client_->set_default_headers({{"X-Panel-Token", token_}});
+        // The client library builds its shared parsers on first use: here,
+        // before the tests' own client threads start (a race of the library
+        // the thread sanitizer would see otherwise).
+        get("/api/layout");
         wait_until_updates(5);
     }
 
@@ -803,11 +812,17 @@ TEST_F(ServedPanel, AStreamDrawsTheWindowsItShowsAtTheScaleItAsksFor) {
             const int w = p["window"].get<int>();
             windows.push_back(w);
             // The picture of a window of width W panel units at scale S is ceil(W × S) pixels wide.
-            const double units_w = layout["windows"][w]["width"].get<double>() / layout["scale"].get<double>();
-            const double units_h = layout["windows"][w]["height"].get<double>() / layout["scale"].get<double>();
+            // The layout gives ceil(W × S0) at the panel's own scale S0, which puts W within
+            // ((L - 1) / S0, L / S0], and so the picture within ((L - 1) × S / S0, ceil(L × S / S0)].
+            const auto holds = [&](int pixels, const char* side) {
+                const double in_layout = layout["windows"][w][side].get<double>();
+                const double ratio = c.scale / layout["scale"].get<double>();
+                EXPECT_GT(pixels, (in_layout - 1) * ratio) << c.asked << " window " << w << " " << side;
+                EXPECT_LE(pixels, std::ceil(in_layout * ratio - 1e-9)) << c.asked << " window " << w << " " << side;
+            };
             const auto [pw, ph] = png_size(p["png"].get<std::string>());
-            EXPECT_NEAR(pw, units_w * c.scale, 1.0) << c.asked << " window " << w;
-            EXPECT_NEAR(ph, units_h * c.scale, 1.0) << c.asked << " window " << w;
+            holds(pw, "width");
+            holds(ph, "height");
         }
         if (c.window < 0) {
             EXPECT_EQ(windows.size(), layout["windows"].size()) << c.asked;
@@ -892,3 +907,353 @@ TEST_F(ServedPanel, ADeviceOffLoopbackDrivesNothingUntilPaired) {
 
 }   // namespace
 }   // namespace panelhost::serve
+
+namespace panelhost::serve {
+namespace {
+
+// A connection from a loopback address of our choosing (all of 127/8 is
+// this machine): another client, as the server counts them.
+int connect_from(const char* source, int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &from.sin_addr);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    timeval wait{.tv_sec = 10, .tv_usec = 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    return fd;
+}
+
+// Asks for the page's stream on `fd`: the status of the answer's head, and
+// its body so far in `body`.
+int ask_stream(int fd, int port, const std::string& token, std::string* body = nullptr) {
+    const std::string request = "GET /api/stream?token=" + token + " HTTP/1.1\r\nHost: " + own_host(port) + "\r\n\r\n";
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) return -1;
+    std::string answer;
+    char chunk[4096];
+    while (answer.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0) return 0;
+        answer.append(chunk, static_cast<std::size_t>(n));
+    }
+    if (body != nullptr) *body = answer.substr(answer.find("\r\n\r\n") + 4);
+    std::smatch m;
+    if (!std::regex_search(answer, m, std::regex("^HTTP/1\\.[01] (\\d{3})"))) return 0;
+    return std::stoi(m[1]);
+}
+
+// How long a fresh page and an API request take, the slower of the two.
+std::chrono::milliseconds fresh_page_and_api(int port) {
+    const auto start = std::chrono::steady_clock::now();
+    std::string page;
+    EXPECT_EQ(get_status(port, "/", &page), 200);
+    EXPECT_NE(page.find("panel-token"), std::string::npos);
+    const auto between = std::chrono::steady_clock::now();
+    EXPECT_EQ(get_status(port, "/api/status"), 200);
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::max(between - start, end - between));
+}
+
+}  // namespace
+
+// Every page's stream is written by one thread: streams, however many a
+// local program opens, hold no request thread; each client has its share
+// and all of them a bound, with a refusal that says so.
+TEST_F(ServedPanel, StreamsAreCappedAndHoldNoRequestThread) {
+    std::vector<int> streams;
+    int refused = 0;
+    std::string why;
+    for (int i = 0; i < 100; ++i) {
+        const int fd = connect_from("127.0.0.1", port_);
+        ASSERT_GE(fd, 0);
+        std::string body;
+        const int status = ask_stream(fd, port_, token_, &body);
+        if (status == 200) {
+            streams.push_back(fd);
+            continue;
+        }
+        EXPECT_EQ(status, 429);
+        if (why.empty()) why = body;
+        ++refused;
+        ::close(fd);
+    }
+    EXPECT_EQ(streams.size(), streams_per_client);
+    EXPECT_EQ(refused, 100 - static_cast<int>(streams_per_client));
+    EXPECT_NE(why.find("close a page of the panel"), std::string::npos) << why;
+
+    // Other clients have places of their own, up to the bound in all.
+    std::map<int, int> answers;
+    for (const char* client : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6"}) {
+        for (std::size_t i = 0; i < streams_per_client; ++i) {
+            const int fd = connect_from(client, port_);
+            ASSERT_GE(fd, 0) << client;
+            const int status = ask_stream(fd, port_, token_);
+            ++answers[status];
+            if (status == 200) {
+                streams.push_back(fd);
+            } else {
+                ::close(fd);
+            }
+        }
+    }
+    EXPECT_EQ(streams.size(), streams_in_all);
+    EXPECT_EQ(answers[503], static_cast<int>(5 * streams_per_client + streams_per_client - streams_in_all));
+
+    // Meanwhile a fresh page and the API answer at once, again and again.
+    for (int i = 0; i < 10; ++i) EXPECT_LT(fresh_page_and_api(port_), 1s) << "request " << i;
+    // And the streams are live: each has its whole windows.
+    char chunk[4096];
+    for (int fd : {streams.front(), streams.back()}) {
+        std::string got;
+        while (got.find("\"whole\":true") == std::string::npos) {
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            ASSERT_GT(n, 0);
+            got.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    // A page closed gives its place to the next.
+    ::close(streams.front());
+    streams.erase(streams.begin());
+    int status = 0;
+    for (int tries = 0; tries < 50 && status != 200; ++tries) {
+        std::this_thread::sleep_for(20ms);
+        const int fd = connect_from("127.0.0.1", port_);
+        status = ask_stream(fd, port_, token_);
+        if (status == 200) {
+            streams.push_back(fd);
+        } else {
+            ::close(fd);
+        }
+    }
+    EXPECT_EQ(status, 200);
+    for (int fd : streams) ::close(fd);
+}
+
+// Both at once: the streams a local program may hold, and 200 sockets
+// sending their requests a byte at a time. A fresh page and the API still
+// answer within a second; the slow sockets are let go within a bound.
+TEST_F(ServedPanel, AFreshPageAnswersUnderStreamsAndSlowSockets) {
+    std::vector<int> streams;
+    for (std::size_t i = 0; i < streams_per_client; ++i) {
+        const int fd = connect_from("127.0.0.1", port_);
+        ASSERT_EQ(ask_stream(fd, port_, token_), 200);
+        streams.push_back(fd);
+    }
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < 200; ++i) {
+        slow.push_back(std::make_unique<RawClient>(port_));
+        ASSERT_TRUE(slow.back()->connected());
+        slow.back()->send("G");
+    }
+    std::atomic<bool> trickling{true};
+    std::thread trickle([&] {
+        while (trickling) {
+            for (auto& c : slow) c->send("E");
+            std::this_thread::sleep_for(200ms);
+        }
+    });
+    std::chrono::milliseconds worst{0};
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < until) {
+        worst = std::max(worst, fresh_page_and_api(port_));
+        std::this_thread::sleep_for(50ms);
+    }
+    trickling = false;
+    trickle.join();
+    EXPECT_LT(worst, 1s);
+    int closed = 0;
+    for (auto& c : slow) closed += c->closed_by_server();
+    EXPECT_EQ(closed, 200) << "a request must come whole within " << request_time_limit.count() << " s";
+    for (int fd : streams) ::close(fd);
+}
+
+// After a request HTTP forbids the server answers 400 and closes: nothing
+// that follows on the connection is read as another request.
+TEST_F(ServedPanel, AMalformedRequestIsAnswered400AndTheConnectionClosed) {
+    const std::string host = "Host: " + own_host(port_) + "\r\n";
+    const std::string token = "X-Panel-Token: " + token_ + "\r\n";
+    const std::string fail = "POST /api/failure?number=20&active=1 HTTP/1.1\r\n" + host + token;
+    const std::string then = "POST /api/failure?number=20&active=1 HTTP/1.1\r\n" + host + token + "\r\n";
+    struct Case {
+        const char* what;
+        std::string request;
+    } cases[] = {
+        {"two Origin headers, ours first",
+         fail + "Origin: http://" + own_host(port_) + "\r\nOrigin: http://attacker.example\r\n\r\n"},
+        {"conflicting lengths", fail + "Content-Length: 0\r\nContent-Length: 2\r\n\r\nxx"},
+        {"a length with a transfer coding", fail + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"},
+        {"a NUL in a header", fail + std::string("X-Note: a\0b\r\n\r\n", 15)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string answer;
+        EXPECT_EQ(raw_status(port_, c.request + then, &answer), 400);
+        EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << "one answer only: " << answer;
+    }
+    EXPECT_NE(get("/api/status").find("\"failures\":[]"), std::string::npos) << "no request got through";
+    // A POST with no body and no length is a POST with an empty body.
+    EXPECT_EQ(raw_status(port_, "POST /api/release HTTP/1.1\r\n" + host + token + "Connection: close\r\n\r\n"), 200);
+    // And two good requests on one connection are both answered.
+    std::string both;
+    raw_status(port_, "POST /api/release HTTP/1.1\r\n" + host + token + "\r\n" + "GET /api/layout HTTP/1.1\r\n" + host +
+                          "Connection: close\r\n\r\n",
+               &both);
+    EXPECT_NE(both.find("HTTP/1.1 200", 1), std::string::npos) << both;
+}
+
+}  // namespace panelhost::serve
+
+namespace panelhost::serve {
+
+// A flight whose save fails stays with the server: the page gets the error
+// and the flight's text to download, and the next stop saves it.
+TEST_F(ServedPanel, AFlightThatCannotBeSavedIsKeptUntilItIs) {
+    ASSERT_EQ(post("/api/record?on=1"), 200);
+    wait_until_updates(3);
+    ASSERT_EQ(post(at("press", spot("Taliq Fuel Panel", 100, 92))), 200);
+    ASSERT_EQ(post("/api/release"), 200);
+    // The recordings folder cannot be made: a file has its name.
+    std::ofstream(recordings_) << "in the way";
+    std::string answer;
+    ASSERT_EQ(post("/api/record?on=0", &answer), 500);
+    const nlohmann::json failed = nlohmann::json::parse(answer);
+    EXPECT_NE(failed["error"].get<std::string>().find(recordings_.string()), std::string::npos) << answer;
+    const std::string text = failed["text"].get<std::string>();
+    EXPECT_NE(text.find("held = g[\"Taliq Fuel Panel\"]"), std::string::npos) << answer;
+    std::string status = get("/api/status");
+    EXPECT_NE(status.find("\"recording\":false,\"unsaved\":1"), std::string::npos) << status;
+
+    fs::remove(recordings_);
+    ASSERT_EQ(post("/api/record?on=0", &answer), 200) << "stopped again: saved now";
+    const nlohmann::json saved = nlohmann::json::parse(answer);
+    std::ifstream in(saved["script"].get<std::string>());
+    const std::string on_disk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(on_disk, text) << "the flight kept is the flight flown";
+    EXPECT_NE(get("/api/status").find("\"unsaved\":0"), std::string::npos);
+    EXPECT_EQ(post("/api/record?on=0"), 409) << "nothing left to save";
+}
+
+// Ctrl-C or SIGTERM ends serve cleanly: the flight being recorded is saved.
+TEST(ServeCommand, SavesTheFlightBeingRecordedWhenStopped) {
+    if (!every_module_built()) GTEST_SKIP() << "the panel's modules are not all part of this build";
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const fs::path folder = fs::temp_directory_path() / ("serve-stop-test-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        const std::string command = "echo $$; cd '" + folder.string() + "' && exec " +
+                                    (default_gauge_folder() / "panelhost").string() + " serve --port 0 --panel '" +
+                                    (fs::path(PANEL_SOURCE_DIR) / "aircraft" / "panel.cfg").string() + "' 2>&1";
+        FILE* out = ::popen(command.c_str(), "r");
+        ASSERT_NE(out, nullptr);
+        char line[512];
+        ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+        const pid_t pid = std::atoi(line);
+        int port = 0;
+        while (port == 0 && std::fgets(line, sizeof line, out) != nullptr) {
+            std::cmatch m;
+            if (std::regex_search(line, m, std::regex("on http://127\\.0\\.0\\.1:(\\d+)/"))) port = std::stoi(m[1]);
+        }
+        ASSERT_GT(port, 0);
+        std::string page;
+        ASSERT_EQ(get_status(port, "/", &page), 200);
+        std::smatch token;
+        ASSERT_TRUE(std::regex_search(page, token, std::regex(R"re(name="panel-token" content="([0-9a-f]{32})")re")));
+        EXPECT_EQ(raw_status(port, "POST /api/record?on=1 HTTP/1.1\r\nHost: " + own_host(port) +
+                                       "\r\nX-Panel-Token: " + token[1].str() + "\r\nConnection: close\r\n\r\n"),
+                  200);
+        std::this_thread::sleep_for(300ms);
+        ::kill(pid, signal);
+        std::string rest;
+        while (std::fgets(line, sizeof line, out) != nullptr) rest += line;
+        EXPECT_EQ(::pclose(out), 0) << rest;
+        EXPECT_NE(rest.find("the flight recorded was saved as " + (folder / "recordings" / "flight-1.lua").string()),
+                  std::string::npos)
+            << rest;
+        std::ifstream in(folder / "recordings" / "flight-1.lua");
+        const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(script.find("p:open("), std::string::npos) << script;
+        EXPECT_TRUE(fs::exists(folder / "recordings" / "flight-1.trace.jsonl"));
+        fs::remove_all(folder);
+    }
+}
+
+}  // namespace panelhost::serve
+
+namespace panelhost::serve {
+
+// Every kind of request at once, from many threads, for a few seconds:
+// pages watching, the mouse, the side panel, time, resets and recordings.
+// Each is answered, and the panel runs on (the thread sanitizer's run
+// looks at this one for races).
+TEST_F(ServedPanel, AMixedLoadIsAnsweredThroughout) {
+    std::atomic<bool> running{true};
+    std::atomic<int> good{0}, bad{0};
+    const auto count = [&](int status) { (status >= 200 && status < 300 ? good : bad)++; };
+    std::vector<std::thread> threads;
+    // Pages watching: the whole panel at its own scale, one window at twice it.
+    for (const char* asked : {"", "&scale=2&window=1"}) {
+        threads.emplace_back([&, asked] {
+            httplib::Client stream("127.0.0.1", port_);
+            stream.set_read_timeout(20, 0);
+            int messages = 0;
+            stream.Get(("/api/stream?token=" + token_ + asked).c_str(), [&](const char* data, std::size_t n) {
+                messages += std::string_view(data, n).find("data: ") != std::string_view::npos;
+                return running.load();
+            });
+            (messages > 0 ? good : bad)++;
+        });
+    }
+    const Spot pump = spot("Taliq Fuel Panel", 100, 92);
+    const Spot lever = spot("Taliq Throttle", 50, 200);
+    const std::vector<std::vector<std::string>> scripts = {
+        {at("press", pump), "/api/release", at("press", lever), at("drag", lever), "/api/hold", "/api/release"},
+        {"/api/input?name=airspeed&value=150", "/api/failure?number=20&active=1", "/api/failure?number=20&active=0",
+         "/api/input?name=battery&value=1"},
+        {"/api/pause?paused=1", "/api/step", "/api/pause?paused=0", "/api/speed?speed=8", "/api/speed?speed=1"},
+        {"/api/record?on=1", "/api/reset", "/api/record?on=1", "/api/record?on=0"},
+    };
+    for (const auto& script : scripts) {
+        threads.emplace_back([&, script] {
+            httplib::Client client("127.0.0.1", port_);
+            client.set_read_timeout(20, 0);
+            client.set_default_headers({{"X-Panel-Token", token_}});
+            for (std::size_t i = 0; running; ++i) {
+                auto r = client.Post(script[i % script.size()].c_str());
+                // Stopping a recording that a reset ended meanwhile is refused, and rightly.
+                count(r && r->status == 409 ? 200 : r ? r->status : 0);
+                std::this_thread::sleep_for(20ms);
+            }
+        });
+    }
+    for (int c = 0; c < 3; ++c) {
+        threads.emplace_back([&, c] {
+            httplib::Client client("127.0.0.1", port_);
+            client.set_read_timeout(20, 0);
+            const std::string paths[] = {"/api/status", "/api/window.png?window=" + std::to_string(c),
+                                         "/api/hover?window=0&x=300&y=170", "/api/elements?gauge=3", "/api/map"};
+            for (std::size_t i = 0; running; ++i) {
+                auto r = client.Get(paths[i % 5].c_str());
+                count(r ? r->status : 0);
+            }
+        });
+    }
+    std::this_thread::sleep_for(3s);
+    running = false;
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(bad.load(), 0);
+    EXPECT_GT(good.load(), 50);
+    const std::uint64_t before = session_->updates();
+    ASSERT_EQ(post("/api/pause?paused=0"), 200);
+    ASSERT_EQ(post("/api/speed?speed=1"), 200);
+    wait_until_updates(before + 5);
+}
+
+}  // namespace panelhost::serve

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 
 #include "tests/host/win32/probe_module.h"
 #include "platform/standin/sink.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -123,12 +125,8 @@ fs::path program_folder() {
 class PlatformCallsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static unsigned tests = GetTickCount();
         const fs::path bin = program_folder();
         previous_folder_ = fs::current_path();
-        do {
-            folder_ = fs::temp_directory_path() / ("w32calls-" + std::to_string(++tests));
-        } while (!fs::create_directory(folder_));
         fs::create_directory(folder_ / "Sound");
         for (const char* wave : {"1000Hz.wav", "Click4.wav"}) {
             fs::copy_file(bin / "aircraft" / "Sound" / wave, folder_ / "Sound" / wave);
@@ -149,8 +147,6 @@ protected:
         standin::set_sink(nullptr);
         if (probe_ != nullptr) FreeLibrary(probe_);
         fs::current_path(previous_folder_);
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     const ProbeCalls& patched() {
@@ -168,7 +164,9 @@ protected:
         std::memcpy(&tone_format_, &wave.format, sizeof wave.format);
         tone_format_.cbSize = 0;
         tone_description_ = {};
-        tone_description_.dwSize = 20;   // the DirectSound 3 description the modules use
+        // The DirectSound 3 description the modules use: 20 bytes on 32-bit
+        // Windows, 24 on 64-bit (wine64 refuses 20 there as an invalid parameter).
+        tone_description_.dwSize = offsetof(DSBUFFERDESC, lpwfxFormat) + sizeof(LPWAVEFORMATEX);
         tone_description_.dwFlags = tone_buffer_flags;
         tone_description_.dwBufferBytes = wave.size;
         tone_description_.lpwfxFormat = &tone_format_;
@@ -199,7 +197,8 @@ protected:
     WAVEFORMATEX tone_format_{};
 
 private:
-    fs::path folder_;
+    panel_testing::TempFolder temp_{"w32calls"};
+    const fs::path folder_ = temp_.path;
     fs::path previous_folder_;
 };
 

@@ -152,6 +152,18 @@ TEST_F(Adf, ExtensionWordBeyondTheReceiverIsTakenWithinItsRange) {
     }
 }
 
+// A damaged file's digits record (values no digit can hold) is taken at the
+// nearest digits: the transfer sends a BCD word of them.
+TEST_F(Adf, DigitsBeyondADigitFromADamagedFileAreTakenAtTheNearestDigit) {
+    write_adf1(-999999, 9999999, 7, 0);
+    Gauge& g = place_radio("adf1");
+    step();
+    EXPECT_EQ(standby(g), "0097.0");
+    events();
+    click(g, transfer_rocker);
+    EXPECT_EQ(id_values(events()), (Events{{event::adf_set, 0x097}}));
+}
+
 TEST_F(Adf, KnobsStepTheStandbyWithWraps) {
     const struct {
         int hundreds, tens, units, extension;

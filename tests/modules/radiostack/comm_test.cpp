@@ -50,14 +50,26 @@ TEST_F(Comm, ActiveRowDecodesTheSimulatorsWord) {
         {{0x1850, 0x1802}, "118.50"},   // 25 kHz step: hundredths kept
         {{0x2155, 0x1795}, "121.55"},   // below the band: ignored
         {{0x2155, 0x1A05}, "119.55"},   // high byte not BCD: next lower MHz, hundredths kept
+        // A low nibble of A or F is no decimal digit, though a multiple of 5.
+        {{0x1850, 0x180A}, "118.50"},
+        {{0x1850, 0x181A}, "118.50"},
+        {{0x1850, 0x185A}, "118.50"},
+        {{0x1850, 0x185F}, "118.50"},
+        {{0x1850, 0x188F}, "118.50"},
+        {{0x1850, 0x180F}, "118.50"},
     };
-    Gauge& g = place_radio("comm1");
-    for (const DecodeCase& c : cases) {
-        for (std::uint32_t word : c.words) {
-            set(token::comm1_frequency, word);
-            step();
+    // Both heads decode alike, each from its own token.
+    const std::pair<const char*, std::uint32_t> heads[] = {{"comm1", token::comm1_frequency},
+                                                           {"comm2", token::comm2_frequency}};
+    for (const auto& [name, token] : heads) {
+        Gauge& g = place_radio(name);
+        for (const DecodeCase& c : cases) {
+            for (std::uint32_t word : c.words) {
+                set(token, word);
+                step();
+            }
+            EXPECT_EQ(active(g), c.shown) << name << ", last word " << std::hex << c.words.back();
         }
-        EXPECT_EQ(active(g), c.shown) << "last word " << std::hex << c.words.back();
     }
 }
 

@@ -79,7 +79,8 @@ TEST_F(Nav, HundredthsShowTwoDigits) {
     for (int i = 0; i < 2; ++i) {
         click(g, hundredths_up);
         step();
-        standby_shown += " " + text(g, standby_hundredths);
+        standby_shown += ' ';
+        standby_shown += text(g, standby_hundredths);
     }
     EXPECT_EQ(standby_shown, "00 05 10");
 }

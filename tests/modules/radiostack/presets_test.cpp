@@ -244,12 +244,31 @@ const std::string shipped_comm1_after_transfer =
     "5000\n124\n35\n"
     "6000\n127\n85\n";
 
-TEST_F(Presets, LeftoverTemporaryFileIsNeverAppendedTo) {
-    panel().write_file("test.dat", "4000\n130\n0\n");   // from an interrupted save
-    Gauge& g = comm1();
-    click(g, transfer_rocker);
-    EXPECT_EQ(comm1_file(), shipped_comm1_after_transfer);
-    EXPECT_FALSE(panel().exists("test.dat"));
+// test.dat, the name every save once went through, is the user's: a file of
+// that name, or a link of that name and what it names, stays as it is, and
+// comm1.dat stays a file of its own. What a save cut short left behind is
+// never taken up either.
+TEST_F(Presets, SavesTouchNoFileButThePresetFile) {
+    const char* leftover = "comm1.dat.0123456789abcdef.tmp";
+    const std::string users = "4000\n130\n0\n";
+    for (const bool link : {false, true}) {
+        panel().write_file(leftover, users);
+        if (link) {
+            panel().write_file("notes.txt", users);
+            std::filesystem::remove(panel().folder() / "test.dat");
+            std::filesystem::create_symlink(panel().folder() / "notes.txt", panel().folder() / "test.dat");
+        } else {
+            panel().write_file("test.dat", users);
+        }
+        Gauge& g = comm1();
+        click(g, transfer_rocker);
+        EXPECT_EQ(comm1_file(), shipped_comm1_after_transfer) << (link ? "link" : "file");
+        EXPECT_EQ(panel().read_file("test.dat"), users) << (link ? "link" : "file");
+        EXPECT_EQ(panel().read_file(leftover), users);
+        EXPECT_FALSE(std::filesystem::is_symlink(panel().folder() / "comm1.dat"));
+        panel().unload(module_name);
+        panel().write_file("comm1.dat", shipped_comm1);
+    }
 }
 
 TEST_F(Presets, MissingFileLeavesTheHeadAsItIsAndTheFirstSaveRecreatesIt) {

@@ -3,6 +3,7 @@
 // created with the first sound and released with the last.
 #include "modules/taliq/annunciator/soundlib/soundlib.h"
 
+#include <cstddef>
 #include <cstring>
 
 #if defined(_WIN32)
@@ -18,9 +19,14 @@ constexpr const char* playing_caption = "Direct Sound Error";
 // A static buffer with frequency, pan and volume control.
 constexpr DWORD sound_buffer_flags = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
 static_assert(sound_buffer_flags == 0xE2);
-// The DirectSound 3 description and capability sizes, the same on every build.
-constexpr DWORD sound_buffer_description_size = 20;
+// The DirectSound 3 description: its five fields, 20 bytes on 32-bit Windows
+// and 24 on 64-bit, where DirectSound refuses 20 as an invalid parameter. The
+// capabilities are five DWORDs on both.
+constexpr DWORD sound_buffer_description_size = offsetof(DSBUFFERDESC, lpwfxFormat) + sizeof(void*);  // the format pointer
 constexpr DWORD sound_buffer_caps_size = 20;
+#if defined(_WIN32) && !defined(_WIN64)
+static_assert(sound_buffer_description_size == 20);
+#endif
 
 struct LoadedSound {
     HWND owner;

@@ -2,6 +2,7 @@
 // reset and the state file "fueltotalizer.dat".
 #include <array>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/support/panel_fixture.h"
 #include "frame/sim_ids.h"
@@ -290,44 +291,70 @@ TEST_F(FuelTotalizerTest, FileIsReadOnlyAtTheFirstInitializeAfterLoading) {
     EXPECT_EQ(drums(fresh), (Drums{0, 7, 7, 7})) << "a fresh load reads the file";
 }
 
-// The save goes through a temporary file that replaces the state file in one
-// step, so a save cut short cannot cost the count.
+// The save goes through a temporary of its own that replaces the state file
+// in one step, so a save cut short cannot cost the count; what such a save
+// left behind, and any file of the user's, is never touched.
 TEST_F(FuelTotalizerTest, SaveCutShortBeforeTheReplaceLeavesTheOldCountReadable) {
-    panel().write_file("fueltotalizer.tmp", "98");   // a save that never reached the replace
+    const char* leftover = "fueltotalizer.dat.0123456789abcdef.tmp";   // a save that never reached the replace
+    panel().write_file(leftover, "98");
     auto& g = place_with_file("123.5");
     step();
     EXPECT_EQ(drums(g), (Drums{0, 1, 2, 3}));
     g.kill();
     EXPECT_EQ(panel().read_file(state_file), "123.500000");
-    EXPECT_FALSE(panel().exists("fueltotalizer.tmp")) << "the next save replaces the leftover";
+    EXPECT_EQ(panel().read_file(leftover), "98");
 }
 
-struct CutShortSave {
-    const char* how;
-    void (*block)(const std::filesystem::path& temp_file);
-};
-
-TEST_F(FuelTotalizerTest, SaveThatFailsKeepsTheOldFile) {
-    const CutShortSave saves[] = {
-        {"the temporary file cannot be created",
-         [](const std::filesystem::path& temp) { std::filesystem::create_directory(temp); }},
-        {"the disk is full", [](const std::filesystem::path& temp) { std::filesystem::create_symlink("/dev/full", temp); }},
+// fueltotalizer.tmp, the name saves once went through, is the user's: a
+// file, a folder or a link of that name stays as it is and the save goes on.
+TEST_F(FuelTotalizerTest, SavesTouchNoFileButTheStateFile) {
+    using Plant = void (*)(const std::filesystem::path& name, const std::filesystem::path& folder);
+    const struct {
+        const char* what;
+        Plant plant;
+    } others[] = {
+        {"a file",
+         [](const std::filesystem::path& name, const std::filesystem::path&) { std::ofstream(name) << "mine"; }},
+        {"a folder", [](const std::filesystem::path& name, const std::filesystem::path&) {
+             std::filesystem::create_directory(name);
+         }},
+        {"a link to a file of the user's", [](const std::filesystem::path& name, const std::filesystem::path& folder) {
+             std::ofstream(folder / "notes.txt") << "mine";
+             std::filesystem::create_symlink(folder / "notes.txt", name);
+         }},
     };
+    const std::filesystem::path other = panel().folder() / "fueltotalizer.tmp";
+    for (const auto& o : others) {
+        o.plant(other, panel().folder());
+        auto& g = place_with_file("0.0");
+        settle(100.0);
+        burn_to(58.0);
+        EXPECT_EQ(saved_count(g), "42.000000") << o.what;
+        if (std::filesystem::is_directory(other)) {
+            EXPECT_TRUE(std::filesystem::is_empty(other)) << o.what;
+        } else {
+            EXPECT_EQ(panel().read_file(std::filesystem::is_symlink(other) ? "notes.txt" : "fueltotalizer.tmp"), "mine")
+                << o.what;
+        }
+        EXPECT_FALSE(std::filesystem::is_symlink(panel().folder() / state_file)) << o.what;
+        panel().unload(module);
+        std::filesystem::remove(other);
+    }
+}
+
+// A save that fails keeps the old file; the next one goes through.
+TEST_F(FuelTotalizerTest, SaveThatFailsKeepsTheOldFile) {
     auto& g = place_with_file("0.0");
     settle(100.0);
     burn_to(58.0);
-    const std::filesystem::path temp = panel().folder() / "fueltotalizer.tmp";
-    for (const CutShortSave& save : saves) {
-        save.block(temp);
+    for (const char* failing : {"CreateFileA", "FlushFileBuffers", "MoveFileExA"}) {
         panel().write_file(state_file, "17.250000");
+        panel().fail_next(failing);
         g.kill();
-        ASSERT_FALSE(std::filesystem::is_symlink(panel().folder() / state_file))
-            << "the failed save was moved over the state file when " << save.how;
-        EXPECT_EQ(panel().read_file(state_file), "17.250000") << save.how;
-        std::filesystem::remove(temp);
+        EXPECT_EQ(panel().read_file(state_file), "17.250000") << failing;
         g.install();
         step();
-        EXPECT_EQ(saved_count(g), "42.000000") << "the next save goes through after " << save.how;
+        EXPECT_EQ(saved_count(g), "42.000000") << "the next save goes through after " << failing << " failed";
     }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/standin/sink.h"
 #include "platform/win32.h"
 #include "modules/taliq/annunciator/soundlib/soundlib.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -119,9 +120,6 @@ std::string wave_bytes(const WaveShape& shape) {
 class SoundlibTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/soundlib_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder_ = pattern;
         previous_ = fs::current_path();
         fs::create_directory(folder_ / "Sound");
         fs::copy_file(fs::path(AIRCRAFT_SOUND_DIR) / "1000Hz.wav", folder_ / "Sound" / "1000Hz.wav");
@@ -138,7 +136,6 @@ protected:
         EXPECT_EQ(created_minus_released("create_buffer", "release_buffer"), 0);
         standin::set_sink(nullptr);
         fs::current_path(previous_);
-        fs::remove_all(folder_);
     }
 
     void write_wave(const std::string& name, const WaveShape& shape) {
@@ -179,7 +176,8 @@ protected:
     }
 
     RecordingSink sink_;
-    fs::path folder_;
+    panel_testing::TempFolder temp_{"soundlib-test"};
+    const fs::path folder_ = temp_.path;
     fs::path previous_;
     std::size_t seen_ = 0;
 };

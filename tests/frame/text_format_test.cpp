@@ -117,7 +117,7 @@ TEST(TextFormat, FixedPointMatchesTheLibraryIncludingItsRounding) {
 
 TEST(TextFormat, StringsAndCharactersMatchTheLibrary) {
     const char* const strings[] = {"", "h", ".0", "Ch.", " id ", "n/a", "Nav1", "Normal", "DME @ GS",
-                                   "Ext.gauge", "\xB0" "C", "a text longer than any field here"};
+                                   "Ext.gauge", ("\xB0" "C"), "a text longer than any field here"};
     for (const char* format : {"%s", "%1s", "%2s", "%3s", "%4s", "%6s", "%9s", "%-6s", "%.2s", "%4.1s", "[%s]"}) {
         for (const char* s : strings) EXPECT_TRUE(same(format, s));
     }

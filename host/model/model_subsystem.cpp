@@ -1,10 +1,10 @@
-#include "host/model/model_part.h"
+#include "host/model/model_subsystem.h"
 
 #include <cstdio>
 
 namespace panelhost::model {
 
-void Part::attach(TokenStore& tokens) {
+void Subsystem::attach(TokenStore& tokens) {
     tokens_ = &tokens;
     for (const TokenUse& u : token_uses()) {
         if (u.access != Access::reads) tokens.set(u.token, u.initial);
@@ -19,32 +19,32 @@ void Part::attach(TokenStore& tokens) {
     }
 }
 
-const TokenUse& Part::use(std::uint8_t role, std::uint8_t side) const {
+const TokenUse& Subsystem::use(std::uint8_t role, std::uint8_t side) const {
     if (side <= right) {
         if (const std::uint16_t row = rows_[role * 2u + side]; row != 0) return uses_[row - 1u];
     }
     return search(role, side);
 }
 
-const TokenUse& Part::search(std::uint8_t role, std::uint8_t side) const {
+const TokenUse& Subsystem::search(std::uint8_t role, std::uint8_t side) const {
     for (const TokenUse& u : token_uses()) {
         if (u.role == role && (u.side == side || u.side == any)) return u;
     }
     char text[96];
-    std::snprintf(text, sizeof text, "aircraft model part %s has no token for role %u, side %u", name(),
+    std::snprintf(text, sizeof text, "aircraft model subsystem %s has no token for role %u, side %u", name(),
                   static_cast<unsigned>(role), static_cast<unsigned>(side));
     throw std::logic_error(text);
 }
 
-std::uint32_t Part::token(std::uint8_t role, std::uint8_t side) const { return use(role, side).token; }
+std::uint32_t Subsystem::token(std::uint8_t role, std::uint8_t side) const { return use(role, side).token; }
 
-double Part::get(std::uint8_t role, std::uint8_t side) const { return tokens_->get(use(role, side).token); }
+double Subsystem::get(std::uint8_t role, std::uint8_t side) const { return tokens_->get(use(role, side).token); }
 
-void Part::set(std::uint8_t role, std::uint8_t side, double value) {
+void Subsystem::set(std::uint8_t role, std::uint8_t side, double value) {
     const TokenUse& u = use(role, side);
     if (u.access == Access::reads) {
         char text[96];
-        std::snprintf(text, sizeof text, "aircraft model part %s may not write token 0x%X", name(),
+        std::snprintf(text, sizeof text, "aircraft model subsystem %s may not write token 0x%X", name(),
                       static_cast<unsigned>(u.token));
         throw std::logic_error(text);
     }
