@@ -3,6 +3,8 @@
 #   ./panel.sh run    plays the panel's story on panelhost (installs and builds
 #                     only what running the panel needs)
 #   ./panel.sh test   runs every test (installs and builds everything)
+#   ./panel.sh serve  the panel in a browser at http://127.0.0.1:8018/ (installs
+#                     and builds what run does; later arguments go to serve)
 #   ./panel.sh package  builds both builds afresh in build-package/ and makes
 #                     the one file a pilot downloads, build-package/twin-turboprop-panel-VERSION.zip
 # Run it as root, or as a user who may use sudo (only apt-get needs it). The
@@ -12,23 +14,24 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 what=${1:-}
-if [[ $what != run && $what != test && $what != package ]]; then
-    echo "usage: ./panel.sh run | test | package" >&2
+if [[ $what != run && $what != test && $what != serve && $what != package ]]; then
+    echo "usage: ./panel.sh run | test | serve [serve's options] | package" >&2
     exit 2
 fi
 
 packages=(g++ cmake ninja-build pkg-config liblua5.4-dev googletest libgtest-dev libgmock-dev binutils python3 libcairo2-dev fonts-dseg fontconfig g++-mingw-w64-i686 binutils-mingw-w64-i686 libbenchmark-dev clang libclang-rt-14-dev clang-tidy clang-format libcpp-httplib-dev libcli11-dev nlohmann-json3-dev zlib1g-dev chromium)
-# The tests also run a Windows build under Wine, and build its Lua from
-# Debian's source package (dpkg-source unpacks it). Which build, and so which
-# Wine, cmake/windows_path.sh says: the PE32 build under the 32-bit wine where
-# this kernel runs 32-bit programs, its 64-bit twin under wine64 where it runs
-# none (PANEL_WINE_BUILD=win32 or win64 chooses on purpose).
+# The tests also run a Windows build under Wine, build its Lua from Debian's
+# source package (dpkg-source unpacks it), and read the QR codes serve prints
+# back with zbarimg. Which build, and so which Wine, cmake/windows_path.sh
+# says: the PE32 build under the 32-bit wine where this kernel runs 32-bit
+# programs, its 64-bit twin under wine64 where it runs none
+# (PANEL_WINE_BUILD=win32 or win64 chooses on purpose).
 if [[ $what == test ]]; then
     mkdir -p build
     mapfile -t windows_path < <(cmake/windows_path.sh build)
     ((${#windows_path[@]} == 2)) || exit 2
     wine_build=${windows_path[0]}
-    packages+=(dpkg-dev wine)
+    packages+=(dpkg-dev wine zbar-tools)
     if [[ $wine_build == win64 ]]; then
         packages+=(wine64 g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64)
     else
@@ -39,7 +42,7 @@ fi
 # does without.
 tests_only=(googletest libgtest-dev libgmock-dev g++-mingw-w64-i686 binutils-mingw-w64-i686 libbenchmark-dev clang
             libclang-rt-14-dev clang-tidy clang-format chromium)
-if [[ $what == run || $what == package ]]; then
+if [[ $what != test ]]; then
     wanted=()
     for package in "${packages[@]}"; do
         [[ " ${tests_only[*]} " == *" $package "* ]] || wanted+=("$package")
@@ -73,7 +76,7 @@ if ((${#missing[@]})); then
 fi
 
 case $what in
-    run)
+    run | serve)
         # Only panelhost, the modules and the aircraft folder; the build's
         # output goes to a log, the story to the screen.
         echo "Building panelhost and the gauge modules (the build's output: build/build.log)"
@@ -82,6 +85,9 @@ case $what in
             echo "panel.sh: the build failed; the last lines of build/build.log:" >&2
             tail -n 30 build/build.log >&2
             exit 1
+        fi
+        if [[ $what == serve ]]; then
+            exec build/bin/panelhost serve --panel aircraft/panel.cfg "${@:2}"
         fi
         build/bin/panelhost script scenarios/engine_start.lua ;;
     test)

@@ -301,8 +301,9 @@ Server& server() {
 // A page's stream, read on its own thread; each message parsed once.
 class Page {
 public:
-    explicit Page(const Server& s) : client_(s.client()) {
-        thread_ = std::thread([this, path = "/api/stream?token=" + s.token()] {
+    // `asked`: more of the stream's query ("&scale=2&window=2").
+    explicit Page(const Server& s, const std::string& asked = "") : client_(s.client()) {
+        thread_ = std::thread([this, path = "/api/stream?token=" + s.token() + asked] {
             client_.Get(path.c_str(), [this](const char* data, std::size_t n) {
                 pending_.append(data, n);
                 bytes_ += n;
@@ -513,6 +514,86 @@ void BM_ServeOldPollingPage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ServeOldPollingPage)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Pages at their own device pixels, as a home cockpit's screens ask for
+// them: `pages` pages with the engines running, each with the whole panel
+// at `scale` quarters (4: the panel's own size, 8: twice it, as at
+// devicePixelRatio 2).
+void BM_ServePagesAtScale(benchmark::State& state) {
+    if (!ready(state, Flight::engines_running)) return;
+    const int pages = static_cast<int>(state.range(0));
+    const double scale = static_cast<double>(state.range(1)) / 4.0;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<Page>> open;
+        open.reserve(static_cast<std::size_t>(pages));
+        const std::string asked = "&scale=" + std::to_string(scale);
+        for (int i = 0; i < pages; ++i) open.push_back(std::make_unique<Page>(server(), asked));
+        std::this_thread::sleep_for(2s);   // past each page's whole windows
+        for (auto& p : open) p->take_tally();
+        const double share =
+            cpu_share([] { std::this_thread::sleep_for(std::chrono::duration<double>(window_seconds)); });
+        const Page::Tally t = open.front()->take_tally();
+        state.counters["server_cpu_percent"] = 100.0 * share;
+        state.counters["cpu_percent_per_page"] = 100.0 * share / pages;
+        state.counters["messages_per_s"] = static_cast<double>(t.messages) / window_seconds;
+        state.counters["kbytes_per_s"] = static_cast<double>(t.bytes) / 1024.0 / window_seconds;
+    }
+}
+BENCHMARK(BM_ServePagesAtScale)
+    ->ArgNames({"pages", "scale_quarters"})
+    ->Args({1, 4})
+    ->Args({1, 8})
+    ->Args({4, 4})
+    ->Args({4, 8})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// Four pages of one cockpit (the whole panel at two sizes, the pedestal's
+// window alone at two more): boost pump 1 pressed 20 times, and for every
+// page the updates from the press to its first picture of the fuel panel.
+void BM_ServePressReachesEveryPage(benchmark::State& state) {
+    if (!ready(state, Flight::engines_running)) return;
+    const int fuel_panel = server().gauge_index("Taliq Fuel Panel");
+    const std::string pedestal =
+        "&window=" + std::to_string(server().layout()["gauges"][fuel_panel]["window"].get<int>());
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<Page>> pages;
+        for (const std::string& asked :
+             {std::string("&scale=1"), std::string("&scale=2"), "&scale=1.5" + pedestal, "&scale=3" + pedestal}) {
+            pages.push_back(std::make_unique<Page>(server(), asked));
+        }
+        std::this_thread::sleep_for(2s);
+        double worst = 0.0, sum = 0.0;
+        int seen = 0, missed = 0;
+        for (int i = 0; i < 20; ++i) {
+            for (auto& p : pages) p->take_tally();
+            const Json answer = server().post("/api/press?" + server().at("Taliq Fuel Panel", 100, 92));
+            server().post("/api/release");
+            std::this_thread::sleep_for(400ms);
+            const std::uint64_t pressed = answer["update"].get<std::uint64_t>();
+            for (auto& p : pages) {
+                bool found = false;
+                for (const auto& [update, gauges] : p->take_tally().updates) {
+                    if (update > pressed && gauges.contains(fuel_panel)) {
+                        const double late = static_cast<double>(update - pressed);
+                        worst = std::max(worst, late);
+                        sum += late;
+                        ++seen;
+                        found = true;
+                        break;
+                    }
+                }
+                missed += !found;
+            }
+        }
+        state.counters["pictures_seen"] = seen;
+        state.counters["pages_missed"] = missed;
+        state.counters["updates_to_every_page_mean"] = seen ? sum / seen : -1.0;
+        state.counters["updates_to_every_page_worst"] = worst;
+    }
+}
+BENCHMARK(BM_ServePressReachesEveryPage)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -88,8 +88,11 @@ Json module_text(std::string_view text) { return utf8_from_module(text); }
 }  // namespace
 
 // Fields in a fixed order, so that traces of two hosts compare line for line.
-void Recorder::write_json_lines(std::ostream& out) const {
-    for (const Entry& entry : entries_) {
+void Recorder::write_json_lines(std::ostream& out) const { write_json_lines(out, entries_.size()); }
+
+void Recorder::write_json_lines(std::ostream& out, std::size_t run_from) const {
+    for (std::size_t n = 0; n < entries_.size(); ++n) {
+        const Entry& entry = entries_[n];
         Json line;
         switch (entry.kind) {
             case Kind::key_event: {
@@ -121,6 +124,7 @@ void Recorder::write_json_lines(std::ostream& out) const {
                 break;
             }
         }
+        if (n >= run_from) line["run"] = true;
         out << json_line(line) << '\n';
     }
 }

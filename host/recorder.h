@@ -101,6 +101,9 @@ public:
 
     // One JSON object per line, in the order the calls were made.
     void write_json_lines(std::ostream& out) const;
+    // The same, with the lines from entry `run_from` on marked "run":true:
+    // they belong to the run (a script's panel closing), not to what was flown.
+    void write_json_lines(std::ostream& out, std::size_t run_from) const;
 
 private:
     using NameId = std::uint32_t;

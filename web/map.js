@@ -1,4 +1,4 @@
-// The side panel's map: the aircraft among the model's radio stations, drawn
+// The instructor's map: the aircraft among the model's radio stations, drawn
 // on a canvas from /api/map. North is up; a ring shows each station's range,
 // and the stations a receiver hears now are drawn bright.
 'use strict';
@@ -9,12 +9,8 @@
   const size = 300;            // canvas pixels
 
   function addSection() {
-    const side = document.getElementById('side');
-    if (!side) return null;
-    const section = document.createElement('section');
-    section.id = 'map-section';
-    const title = document.createElement('h2');
-    title.textContent = 'Map';
+    const section = document.getElementById('map-section');
+    if (!section) return null;
     const canvas = document.createElement('canvas');
     canvas.id = 'map';
     canvas.width = size;
@@ -25,8 +21,7 @@
     const note = document.createElement('p');
     note.className = 'note';
     note.id = 'map-position';
-    section.append(title, canvas, note);
-    side.insertBefore(section, side.children[1] || null);
+    section.append(canvas, note);
     return canvas;
   }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -125,13 +126,15 @@ int panel_gc(lua_State* L) {
     auto* box = static_cast<PanelBox*>(luaL_checkudata(L, 1, panel_type));
     TraceBook* book = trace_book(L);
     if (box->panel != nullptr && book->keeping) {
+        // What the modules do as the script's panel closes is the run's, marked so.
+        const std::size_t flown = box->panel->recorder().entries().size();
         try {
             box->panel->close();
         } catch (const std::exception& error) {
             std::cerr << "panelhost: " << error.what() << '\n';
         }
         std::ostringstream lines;
-        box->panel->recorder().write_json_lines(lines);
+        box->panel->recorder().write_json_lines(lines, flown);
         book->panels[box->number - 1] = lines.str();
     }
     delete box->panel;
@@ -139,6 +142,15 @@ int panel_gc(lua_State* L) {
     delete box->plotting;
     box->plotting = nullptr;
     return 0;
+}
+
+// Whether a regular file is at `path`: a recorded flight, which has no io,
+// finds its panel.cfg so. It reads nothing of the file.
+int is_file(lua_State* L) {
+    const char* path = luaL_checkstring(L, 1);
+    std::error_code error;
+    lua_pushboolean(L, std::filesystem::is_regular_file(path, error));
+    return 1;
 }
 
 // Windows-1252 text (the modules' own bytes) as UTF-8, for printing.
@@ -202,9 +214,11 @@ void open_panel_library(lua_State* L, const ScriptDefaults& defaults, TraceBook&
     lua_setfield(L, -2, "__tostring");
     lua_pop(L, 1);
 
-    lua_createtable(L, 0, 2);
+    lua_createtable(L, 0, 3);
     lua_pushcfunction(L, panel_new);
     lua_setfield(L, -2, "new");
+    lua_pushcfunction(L, is_file);
+    lua_setfield(L, -2, "is_file");
     lua_pushcfunction(L, to_utf8);
     lua_setfield(L, -2, "to_utf8");
     lua_setglobal(L, "panel");

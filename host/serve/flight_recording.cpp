@@ -10,6 +10,7 @@
 
 #include "host/host_error.h"
 #include "host/panel_core.h"
+#include "host/trace_file.h"
 
 namespace panelhost::serve {
 
@@ -86,7 +87,10 @@ std::optional<StopResult> FlightRecording::stop(const PanelCore& core) { return 
 std::optional<StopResult> FlightRecording::stop(const PanelCore& core, const fs::path& folder) {
     if (script_) {
         Flight flight{.script_text = script_->text(core.updates()), .actions = script_->actions()};
+        // As `panelhost script --trace` writes the flight again: its one panel's
+        // record after {"panel":1} (the replay's closing lines are marked its own).
         std::ostringstream trace;
+        trace << panel_line(1);
         core.recorder().write_json_lines(trace);
         flight.trace_text = trace.str();
         unsaved_.push_back(std::move(flight));

@@ -46,7 +46,7 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
 
     // A fresh flight on a fresh panel of this panel.cfg.
-    void start(const std::filesystem::path& panel_cfg) { script_.emplace(panel_cfg); }
+    void start(const std::filesystem::path& panel_cfg) { script_.emplace(panel_cfg, folder_); }
     void drop() { script_.reset(); }
     bool recording() const { return script_.has_value(); }
     // Flights ended but not yet saved.

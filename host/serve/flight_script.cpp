@@ -35,7 +35,18 @@ std::string named(const GaugeRef& gauge) { return gauge.unique ? "" : "   -- " +
 
 }  // namespace
 
-FlightScript::FlightScript(std::filesystem::path panel_cfg) : panel_cfg_(std::move(panel_cfg)) {}
+// A recording and its panel are near when the way from one to the other
+// climbs at most this many folders.
+constexpr int nearby_levels = 2;
+
+FlightScript::FlightScript(const std::filesystem::path& panel_cfg, const std::filesystem::path& saved_in)
+    : by_name_((panel_cfg.parent_path().filename() / panel_cfg.filename()).generic_string()) {
+    if (saved_in.empty()) return;
+    const std::filesystem::path way = panel_cfg.lexically_relative(saved_in);
+    int climbs = 0;
+    for (const auto& part : way) climbs += part == "..";
+    if (!way.empty() && climbs <= nearby_levels) beside_ = way.generic_string();
+}
 
 void FlightScript::at(std::uint64_t update) {
     if (update > stepped_) {
@@ -76,12 +87,24 @@ void FlightScript::set_failure(std::uint64_t update, int failure, bool active) {
 }
 
 std::string FlightScript::text(std::uint64_t update) const {
-    std::string script = "-- A flight recorded by `panelhost serve`; `panelhost script` flies it again.\n"
-                         "local p = panel.new{model = true}\n"
-                         "local g, at = p:open(" +
-                         lua_string(panel_cfg_.string()) +
-                         ")\n"
-                         "local held   -- the gauge pressed last: a release lets it go\n";
+    std::string script =
+        "-- A flight recorded by `panelhost serve`; `panelhost script` flies it again.\n"
+        "local p = panel.new{model = true}\n"
+        "-- Its panel: where it lay from this script's folder, else the aircraft\n"
+        "-- folder of that name in the folder the script is run from.\n"
+        "local found = panel.is_file\n"
+        "local here = arg[0]:match(\"^(.*)[/\\\\]\") or \".\"\n"
+        "local panel_cfg = " +
+        lua_string(by_name_) + "\n";
+    if (!beside_.empty()) {
+        script += "if found(here .. \"/\" .. " + lua_string(beside_) + ") then panel_cfg = here .. \"/\" .. " +
+                  lua_string(beside_) + " end\n";
+    }
+    script +=
+        "if not found(panel_cfg) then error(\"no \" .. panel_cfg .. \" here: run the flight in the folder that "
+        "holds the aircraft folder\") end\n"
+        "local g, at = p:open(panel_cfg)\n"
+        "local held   -- the gauge pressed last: a release lets it go\n";
     script += body_;
     if (update > stepped_) script += "p:step(" + std::to_string(update - stepped_) + ")\n";
     return script;

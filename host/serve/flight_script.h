@@ -20,8 +20,11 @@ struct GaugeRef {
 
 class FlightScript {
 public:
-    // The flight starts on a fresh panel of this panel.cfg, before its first update.
-    explicit FlightScript(std::filesystem::path panel_cfg);
+    // The flight starts on a fresh panel of this panel.cfg, before its first
+    // update. The script names the panel so that it travels: from the folder
+    // it is saved in (`saved_in`, when the two are near), else as the
+    // aircraft folder's name and the file's in the folder it is run from.
+    explicit FlightScript(const std::filesystem::path& panel_cfg, const std::filesystem::path& saved_in = {});
 
     // Each action comes after `update` updates of the flight.
     void press(std::uint64_t update, const GaugeRef& gauge, int x, int y);
@@ -38,7 +41,8 @@ private:
     void at(std::uint64_t update);
     void line(const std::string& code);
 
-    std::filesystem::path panel_cfg_;
+    std::string beside_;    // the panel.cfg from the script's folder, "" when far
+    std::string by_name_;   // "aircraft/panel.cfg": the folder's name and the file's
     std::string body_;
     std::uint64_t stepped_ = 0;
     int actions_ = 0;

@@ -207,7 +207,12 @@ void GatedServer::answer(Connection connection, std::string request) {
         BoundedStream stream(c->fd, std::move(request));
         current_stream = &stream;
         bool closed = false;
-        const bool served = process_request(stream, c->served + 1 >= keep_alive_requests, closed, [](httplib::Request&) {});
+        // The address the request came in on decides whether it needs pairing;
+        // httplib leaves it empty for a stream of our own.
+        const bool served =
+            process_request(stream, c->served + 1 >= keep_alive_requests, closed, [&stream](httplib::Request& req) {
+                if (req.local_addr.empty()) stream.get_local_ip_and_port(req.local_addr, req.local_port);
+            });
         current_stream = nullptr;
         if (stream.taker()) {
             stream.taker()(c->fd);

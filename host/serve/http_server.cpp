@@ -5,6 +5,8 @@
 #include <ifaddrs.h>
 #include <netinet/in.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "host/host_error.h"
@@ -31,6 +33,12 @@ std::string fresh_token() {
         token += part;
     }
     return token;
+}
+
+// Loopback pages need no pairing: the connection came in on the loopback
+// address itself (a page of this machine's own user).
+bool over_loopback(const httplib::Request& req) {
+    return req.local_addr == "127.0.0.1" || req.local_addr == "::1" || req.local_addr == "::ffff:127.0.0.1";
 }
 
 std::string lower(std::string text) {
@@ -73,6 +81,7 @@ PanelServer::PanelServer(PanelSession& session, const fs::path& web_dir)
             refuse(res, 421, "this server answers only for its own address");
             return Answer::Handled;
         }
+        if (!over_loopback(req) && refused_unpaired(req, res)) return Answer::Handled;
         const bool changes = req.method != "GET" && req.method != "HEAD";
         const bool stream = req.path == "/api/stream";
         if (changes || stream) {
@@ -94,6 +103,51 @@ PanelServer::PanelServer(PanelSession& session, const fs::path& web_dir)
 }
 
 PanelServer::~PanelServer() { stop(); }
+
+bool PanelServer::refused_unpaired(const httplib::Request& req, httplib::Response& res) {
+    const bool page = req.method == "GET" && (req.path == "/" || req.path == "/instructor");
+    if (page && req.has_param("pair")) {
+        // The pairing address: its code for the cookie, then the page
+        // without the code in the address bar or the history.
+        const auto cookie =
+            req.get_param_value_count("pair") == 1 ? pairing_.redeem(req.get_param_value("pair")) : std::nullopt;
+        if (!cookie) {
+            pairing_page(res, 403, "That code is wrong, used or expired: ask for a new one (panelhost serve --pair).");
+            return true;
+        }
+        res.status = 303;
+        res.set_header("Set-Cookie", pairing_cookie_header(*cookie));
+        res.set_header("Location", req.path);
+        return true;
+    }
+    const std::string cookies = req.get_header_value("Cookie");
+    const auto cookie = cookie_value(cookies, Pairing::cookie_name);
+    if (cookie && pairing_.paired(*cookie)) return false;
+    if (page) {
+        pairing_page(res, 200, "");
+    } else if (req.method == "GET" && req.path == "/panel.css") {
+        return false;
+    } else {
+        refuse(res, 403, "this device is not paired: open the pairing address that panelhost serve printed");
+    }
+    return true;
+}
+
+void PanelServer::pairing_page(httplib::Response& res, int status, const std::string& why) {
+    std::string body;
+    const auto it = assets_.find("pair.html");
+    std::ifstream in(it == assets_.end() ? fs::path() : it->second, std::ios::binary);
+    body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (body.empty())
+        body =
+            "<!doctype html><title>Pair this device</title><p>Open the pairing address that panelhost serve printed.";
+    const std::string slot = "<p id=\"why\"></p>";
+    const std::size_t at = body.find(slot);
+    if (at != std::string::npos) body.replace(at, slot.size(), "<p id=\"why\">" + why + "</p>");
+    res.status = status;
+    res.set_header("Content-Security-Policy", "frame-ancestors 'none'");
+    res.set_content(body, "text/html; charset=utf-8");
+}
 
 int PanelServer::bind(const std::string& address, int port) {
     const int bound = port == 0 ? server_->bind_to_any_port(address) : (server_->bind_to_port(address, port) ? port : -1);

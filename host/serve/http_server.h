@@ -2,7 +2,9 @@
 // its route (page_routes.h). Only requests for our own Host are answered,
 // and only the page's own (its origin, its token) may change the panel or
 // open a stream; each request is bounded in size and in the time it may
-// take (bounded_stream.h).
+// take (bounded_stream.h). A request that reaches us other than over
+// loopback must come from a paired device (pairing.h): without its cookie
+// it gets the page that asks for the pairing code, and nothing else.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/serve/pairing.h"
 #include "host/serve/route_table.h"
 
 namespace panelhost::serve {
@@ -35,11 +38,17 @@ public:
     std::vector<std::string> page_addresses() const;
     // What the page's own requests carry in X-Panel-Token.
     const std::string& token() const { return token_; }
+    // A new one-time pairing code, which ends the one before.
+    std::string new_pairing_code() { return pairing_.new_code(); }
     // Serves until stop(); returns false when serving failed.
     bool listen();
     void stop();
 
 private:
+    // Unpaired requests from the network: answered here, true when they were.
+    bool refused_unpaired(const httplib::Request& req, httplib::Response& res);
+    void pairing_page(httplib::Response& res, int status, const std::string& why);
+
     PanelSession& session_;
     std::map<std::string, std::filesystem::path> assets_;   // name -> file in the web folder
     std::unique_ptr<GatedServer> server_;
@@ -48,6 +57,7 @@ private:
     Served served_;
     std::set<std::string> hosts_;            // Host header values answered
     std::vector<std::string> addresses_;     // for people, best first
+    Pairing pairing_;
 };
 
 }  // namespace panelhost::serve

@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -88,15 +90,20 @@ bool a_speed(const Args& a) {
     return s == 1 || s == 2 || s == 4 || s == 8;
 }
 
+NumberRange picture_scales(const PanelSession&, const Args&) { return {ScaledFeeds::smallest, ScaledFeeds::largest}; }
+bool a_picture_scale(const Args& a) { return ScaledFeeds::takes(a.number("scale")); }
+
 const std::vector<Param> pointer_params = {
     {.name = "window", .whole_range = a_window},
     {.name = "x", .whole_range = a_column},
     {.name = "y", .whole_range = a_row},
 };
 
-void page(const Served& served, const Args&, const httplib::Request&, httplib::Response& res) {
+// A page with the token for its own requests written in.
+void tokened_page(const Served& served, const char* file, httplib::Response& res) {
     std::string body;
-    if (!read_whole(served.assets.at("index.html"), body)) return refuse(res, 404, "no page");
+    const auto it = served.assets.find(file);
+    if (it == served.assets.end() || !read_whole(it->second, body)) return refuse(res, 404, "no page");
     // The page's token, for its own requests only.
     const std::string slot = "<meta name=\"panel-token\" content=\"\">";
     const std::size_t at = body.find(slot);
@@ -105,6 +112,25 @@ void page(const Served& served, const Args&, const httplib::Request&, httplib::R
     }
     res.set_header("Content-Security-Policy", "frame-ancestors 'none'");
     res.set_content(body, content_types().at(".html"));
+}
+
+// The pilot's page: the whole panel, or with "window" one window alone.
+void page(const Served& served, const Args&, const httplib::Request&, httplib::Response& res) {
+    tokened_page(served, "index.html", res);
+}
+
+void instructor_page(const Served& served, const Args&, const httplib::Request&, httplib::Response& res) {
+    tokened_page(served, "instructor.html", res);
+}
+
+// A window title as the page was asked for it: printable and short.
+bool a_window_title(const Args& a) {
+    const std::string& title = a.text("window");
+    if (title.empty() || title.size() > 128) return false;
+    for (unsigned char c : title) {
+        if (c < 0x20 || c == 0x7F) return false;
+    }
+    return true;
 }
 
 // The page's own files. The path arrives decoded: "%2e%2e" is "..".
@@ -179,12 +205,16 @@ void map(const Served& s, const Args&, const httplib::Request&, httplib::Respons
 
 // The page's one stream: server-sent events, one per published update,
 // each with the pictures that changed and the panel's state, written by
-// the streams' own thread.
-void stream(const Served& served, const Args&, const httplib::Request& req, httplib::Response& res) {
+// the streams' own thread. A page asks for its pictures at its own device
+// pixels ("scale") and, a window page, for its one window's alone.
+void stream(const Served& served, const Args& a, const httplib::Request& req, httplib::Response& res) {
+    StreamCursor cursor;
+    if (a.has("scale")) cursor.scale = a.number("scale");
+    if (a.has("window")) cursor.window = static_cast<int>(a.whole("window"));
     const std::string client = req.remote_addr;
     if (const auto refusal = served.streams.reserve(client)) return refuse(res, refusal->status, refusal->why);
     StreamHub& streams = served.streams;
-    hand_over_connection([&streams, client](int fd) { streams.adopt(fd, client); });
+    hand_over_connection([&streams, client, cursor](int fd) { streams.adopt(fd, client, cursor); });
 }
 
 void pause(const Served& s, const Args& a, const httplib::Request&, httplib::Response& res) {
@@ -240,6 +270,38 @@ void record(const Served& s, const Args& a, const httplib::Request&, httplib::Re
                          .dump());
 }
 
+// The flights saved in the recordings folder, latest first.
+void recordings(const Served& s, const Args&, const httplib::Request&, httplib::Response& res) {
+    struct Saved {
+        std::string name;
+        std::uintmax_t bytes;
+        fs::file_time_type time;
+    };
+    std::vector<Saved> saved;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(s.session.recordings_folder(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file(error) && extension(name) == ".lua" && plain_file_name(name)) {
+            saved.push_back({name, entry.file_size(error), entry.last_write_time(error)});
+        }
+    }
+    std::sort(saved.begin(), saved.end(), [](const Saved& a, const Saved& b) { return a.time > b.time; });
+    Json list = Json::array();
+    for (const Saved& f : saved) list.push_back({{"name", f.name}, {"bytes", f.bytes}});
+    answer_json(res, Json{{"recordings", list}}.dump());
+}
+
+// A saved flight's script or trace, to download.
+void recording_file(const Served& s, const Args&, const httplib::Request& req, httplib::Response& res) {
+    const std::string name = req.matches[1];
+    const std::string ext = extension(name);
+    if (!plain_file_name(name) || (ext != ".lua" && ext != ".jsonl")) return refuse(res, 400, "not a recording's name");
+    std::string body;
+    if (!read_whole(s.session.recordings_folder() / name, body)) return refuse(res, 404, "no such recording");
+    res.set_header("Content-Disposition", "attachment; filename=\"" + name + "\"");
+    res.set_content(body, "text/plain; charset=utf-8");
+}
+
 void elements(const Served& s, const Args& a, const httplib::Request&, httplib::Response& res) {
     answer_json(res, s.session.elements_json(static_cast<int>(a.whole("gauge"))));
 }
@@ -248,18 +310,28 @@ void elements(const Served& s, const Args& a, const httplib::Request&, httplib::
 
 const std::vector<Route>& page_routes() {
     static const std::vector<Route> routes = {
-        {"GET", "/", {}, page},
+        {"GET",
+         "/",
+         {{.name = "window",
+           .kind = Kind::text,
+           .required = false,
+           .accepts = a_window_title,
+           .refusal = "parameter \"window\" takes a window's title"}},
+         page},
+        {"GET", "/instructor", {}, instructor_page},
         {"GET", R"(/([^/]*))", {}, page_file, false},
         {"GET", R"(/sound/(.*))", {}, sound_file, false},
         {"GET", "/api/layout", {}, layout},
         // "frame" only defeats caches along the way; any whole number will do.
-        {"GET", "/api/window.png",
+        {"GET",
+         "/api/window.png",
          {{.name = "window", .whole_range = a_window},
           {.name = "frame", .required = false, .whole_range = fixed<0, any_count>}},
          window_png},
         // Mouse: window picture pixels; drags may leave the window.
         {"POST", "/api/press", pointer_params, pointer<&PanelSession::press>},
-        {"POST", "/api/drag",
+        {"POST",
+         "/api/drag",
          {{.name = "window", .whole_range = a_window},
           {.name = "x", .whole_range = a_drag_column},
           {.name = "y", .whole_range = a_drag_row}},
@@ -267,25 +339,44 @@ const std::vector<Route>& page_routes() {
         {"GET", "/api/hover", pointer_params, pointer<&PanelSession::hover>},
         {"POST", "/api/release", {}, release},
         {"POST", "/api/hold", {}, hold},
-        {"POST", "/api/input",
+        {"POST",
+         "/api/input",
          {{.name = "name", .kind = Kind::text, .accepts = an_input, .refusal = "not an input the page may set"},
           {.name = "value", .kind = Kind::number, .number_range = input_range}},
          input},
-        {"POST", "/api/failure",
-         {{.name = "number", .whole_range = fixed<1, 99>, .accepts = a_failure, .refusal = "not a failure of this panel"},
+        {"POST",
+         "/api/failure",
+         {{.name = "number",
+           .whole_range = fixed<1, 99>,
+           .accepts = a_failure,
+           .refusal = "not a failure of this panel"},
           {.name = "active", .whole_range = fixed<0, 1>}},
          failure},
-        {"GET", "/api/status",
+        {"GET",
+         "/api/status",
          {{.name = "events", .required = false, .whole_range = fixed<0, any_count>},
           {.name = "sounds", .required = false, .whole_range = fixed<0, any_count>},
           {.name = "messages", .required = false, .whole_range = fixed<0, any_count>}},
          status},
         {"GET", "/api/map", {}, map},
         // The token is the gate's to check (http_server.cpp).
-        {"GET", "/api/stream", {{.name = "token", .kind = Kind::text, .required = false}}, stream},
+        {"GET",
+         "/api/stream",
+         {{.name = "token", .kind = Kind::text, .required = false},
+          {.name = "scale",
+           .kind = Kind::number,
+           .required = false,
+           .number_range = picture_scales,
+           .accepts = a_picture_scale,
+           .refusal = "parameter \"scale\" takes a multiple of 0.25 from 0.25 to 4"},
+          {.name = "window", .required = false, .whole_range = a_window}},
+         stream},
+        {"GET", "/api/recordings", {}, recordings},
+        {"GET", R"(/recordings/([^/]*))", {}, recording_file, false},
         {"POST", "/api/pause", {{.name = "paused", .whole_range = fixed<0, 1>}}, pause},
         {"POST", "/api/step", {}, step},
-        {"POST", "/api/speed",
+        {"POST",
+         "/api/speed",
          {{.name = "speed", .whole_range = fixed<1, 8>, .accepts = a_speed, .refusal = "speed is 1, 2, 4 or 8"}},
          speed},
         {"POST", "/api/reset", {}, reset},

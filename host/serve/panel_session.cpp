@@ -66,6 +66,7 @@ void PanelSession::open_panel() {
         layout_json_ = serve::layout_json(views_, options_.updates_per_second);
     } else {
         rebind(views_, *core_);
+        feeds_.rebind(*core_);
     }
     pictures_.restart();
     // A name the panel has more than once is recorded by its placement.
@@ -123,7 +124,7 @@ void PanelSession::run() {
         // At any speed the pages get at most the panel's own rate of pictures.
         if (paused_ || speed_ == 1 || clock::now() - last_drawn_ >= std::chrono::milliseconds(1000 / panel_rate - 2)) {
             last_drawn_ = clock::now();
-            if (watchers_ > 0) pictures_.draw_changes(*core_, views_, lock, epoch_);
+            if (feeds_.watched()) feeds_.draw_changes(*core_, lock, epoch_);
             ++news_;
             published_.notify_all();
         }
@@ -141,9 +142,11 @@ std::uint64_t PanelSession::wait_news(std::uint64_t seen, std::chrono::milliseco
     return news_;
 }
 
-void PanelSession::watch(bool start) {
+void PanelSession::watch(StreamCursor& cursor, bool start) {
+    if (cursor.window >= window_count()) throw HostError("no window " + std::to_string(cursor.window));
     std::lock_guard lock(mutex_);
-    watchers_ += start ? 1 : -1;
+    if (cursor.scale == 0.0) cursor.scale = options_.scale;
+    feeds_.watch(*core_, cursor.scale, cursor.window, start);
 }
 
 std::optional<std::string> PanelSession::next_message(StreamCursor& cursor, std::chrono::milliseconds wait) {
@@ -159,9 +162,9 @@ std::optional<std::string> PanelSession::next_message(StreamCursor& cursor, std:
         // A new page or a fresh panel: whole windows first, then what changes.
         whole = true;
         cursor.epoch = epoch_;
-        pictures = pictures_.whole_windows(*core_, views_, lock, cursor.pictures);
+        pictures = feeds_.whole_windows(*core_, cursor.scale, cursor.window, lock, cursor.pictures);
     } else {
-        pictures = pictures_.changes(cursor.pictures);
+        pictures = feeds_.changes(cursor.scale, cursor.window, cursor.pictures);
     }
     cursor.news = news_;
     cursor.update = core_->updates();

@@ -29,6 +29,7 @@
 #include "host/serve/panel_log.h"
 #include "host/serve/panel_views.h"
 #include "host/serve/picture_feed.h"
+#include "host/serve/scaled_feeds.h"
 
 namespace panelhost {
 class PanelCore;
@@ -50,6 +51,8 @@ struct SessionOptions {
 
 // Where a page's stream stands: the pictures and records it has had.
 struct StreamCursor {
+    double scale = 0.0;                       // picture pixels per panel unit; 0: the panel's own
+    int window = -1;                          // the one window it shows; -1: all
     std::uint64_t update = 0;                 // the last update it was sent
     std::uint64_t epoch = ~0ull;              // a new epoch (start, reset) sends whole windows
     std::vector<std::uint64_t> pictures;      // per gauge, the version it has
@@ -74,6 +77,7 @@ public:
     int window_height(int window) const { return views_.windows.at(window).pixels_h; }
     int gauge_count() const { return static_cast<int>(views_.gauges.size()); }
     const std::filesystem::path& sound_folder() const { return sound_folder_; }
+    const std::filesystem::path& recordings_folder() const { return recording_.folder(); }
 
     // One window as drawn after the last update, as PNG bytes.
     std::string window_png(int window);
@@ -85,8 +89,9 @@ public:
     // Waits until the news count passes `seen` (an update published, a
     // control changed), the session stops, or `wait` passes; the count.
     std::uint64_t wait_news(std::uint64_t seen, std::chrono::milliseconds wait);
-    // Pages watching: pictures are drawn only while there is one.
-    void watch(bool start);
+    // Pages watching, each at its cursor's scale and windows: pictures are
+    // drawn only while there is one, at the scales and windows watched.
+    void watch(StreamCursor& cursor, bool start);
 
     // Time: pause, one update while paused, speed 1, 2, 4 or 8, and a fresh
     // panel in a fresh working folder (the given --folder is kept).
@@ -149,10 +154,10 @@ private:
     int speed_ = 1;
     int steps_asked_ = 0;                     // single updates asked for while paused
     std::uint64_t epoch_ = 0;
-    std::uint64_t news_ = 0;                  // grows with every published update and control change
-    int watchers_ = 0;
+    std::uint64_t news_ = 0;   // grows with every published update and control change
     std::chrono::steady_clock::time_point last_drawn_{};
-    PictureFeed pictures_;
+    PictureFeed pictures_;   // whole windows at the panel's own scale
+    ScaledFeeds feeds_;      // the streams' pictures at their own scales
     PanelLog log_;
     FlightRecording recording_;
     std::uint64_t generation_ = 0;            // grows with every mouse action

@@ -126,7 +126,7 @@ void PictureFeed::restart() {
 }
 
 void PictureFeed::draw_changes(const PanelCore& core, const PanelViews& views, std::unique_lock<std::mutex>& lock,
-                               const std::uint64_t& epoch) {
+                               const std::uint64_t& epoch, const std::vector<int>* watched) {
     struct Drawn {
         std::size_t gauge;
         std::uint64_t digest;
@@ -137,6 +137,7 @@ void PictureFeed::draw_changes(const PanelCore& core, const PanelViews& views, s
         GaugePicture& p = gauges_[i];
         const PictureBox& b = p.box;
         if (b.w == 0 || b.h == 0) continue;
+        if (watched != nullptr && watched->at(static_cast<std::size_t>(b.window)) == 0) continue;
         const std::uint64_t digest = gauge_digest(*views.gauges[i].placed);
         if (digest == p.digest) continue;
         const WindowView& w = views.windows[static_cast<std::size_t>(b.window)];
@@ -192,18 +193,24 @@ void PictureFeed::draw_changes(const PanelCore& core, const PanelViews& views, s
 }
 
 std::string PictureFeed::whole_windows(const PanelCore& core, const PanelViews& views,
-                                       std::unique_lock<std::mutex>& lock, std::vector<std::uint64_t>& had) {
+                                       std::unique_lock<std::mutex>& lock, std::vector<std::uint64_t>& had,
+                                       int only_window) {
     // The windows as they are now; each gauge's next picture comes whole
     // (its last drawn pixels may be older than these).
     had.assign(gauges_.size(), 0);
     std::vector<render::Surface> windows;
-    for (const WindowView& w : views.windows) {
-        windows.push_back(render::draw_region(core, views.layout, w.frame, views.scale, art_));
+    for (std::size_t i = 0; i < views.windows.size(); ++i) {
+        if (only_window >= 0 && static_cast<std::size_t>(only_window) != i) {
+            windows.emplace_back();
+            continue;
+        }
+        windows.push_back(render::draw_region(core, views.layout, views.windows[i].frame, views.scale, art_));
     }
     lock.unlock();
     std::string records;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         cairo_surface_t* surface = windows[i].get();
+        if (surface == nullptr) continue;
         const auto* data = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
         add_picture(records, static_cast<int>(i), 0, 0,
                     base64(quick_png(data, cairo_image_surface_get_stride(surface) / 4, 0, 0,
@@ -214,12 +221,12 @@ std::string PictureFeed::whole_windows(const PanelCore& core, const PanelViews& 
     return records;
 }
 
-std::string PictureFeed::changes(std::vector<std::uint64_t>& had) {
+std::string PictureFeed::changes(std::vector<std::uint64_t>& had, int only_window) {
     std::string records;
     had.resize(gauges_.size(), 0);
     for (std::size_t i = 0; i < gauges_.size(); ++i) {
         GaugePicture& p = gauges_[i];
-        if (p.version <= had[i]) continue;
+        if (p.version <= had[i] || (only_window >= 0 && p.box.window != only_window)) continue;
         if (had[i] + 1 == p.version) {
             add_picture(records, p.box.window, p.changed_x, p.changed_y, *p.changed_png, static_cast<int>(i));
         } else {

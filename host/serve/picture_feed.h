@@ -32,17 +32,19 @@ public:
 
     // Draws the gauges whose drawing changed and keeps the changed parts for
     // the pages. `epoch` is the session's, read again after the lock was
-    // given up: when it moved (a fresh panel) the drawing is dropped.
+    // given up: when it moved (a fresh panel) the drawing is dropped. With
+    // `watched` (pages per window), only the gauges of windows watched.
     void draw_changes(const PanelCore& core, const PanelViews& views, std::unique_lock<std::mutex>& lock,
-                      const std::uint64_t& epoch);
+                      const std::uint64_t& epoch, const std::vector<int>* watched = nullptr);
 
     // Picture records for a page's message ({"window","gauge","x","y","png"},
     // comma-separated): every window whole, for a new page or a fresh panel;
-    // `had` is set so that each gauge's next picture comes whole.
+    // `had` is set so that each gauge's next picture comes whole. With
+    // `only_window`, that window alone.
     std::string whole_windows(const PanelCore& core, const PanelViews& views, std::unique_lock<std::mutex>& lock,
-                              std::vector<std::uint64_t>& had);
+                              std::vector<std::uint64_t>& had, int only_window = -1);
     // The gauges changed since the versions in `had`, which moves on.
-    std::string changes(std::vector<std::uint64_t>& had);
+    std::string changes(std::vector<std::uint64_t>& had, int only_window = -1);
 
     // One window as drawn after the last update, as PNG bytes; `generation`
     // counts mouse actions, which change a picture without an update.

@@ -3,16 +3,20 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "host/command_line.h"
 #include "host/host_error.h"
 #include "host/serve/http_server.h"
+#include "host/serve/pairing_signal.h"
 #include "host/serve/panel_session.h"
+#include "host/serve/qr_code.h"
 #include "host/serve/request_checks.h"
 #include "host/working_folder.h"
 
@@ -24,16 +28,35 @@ namespace {
 
 fs::path absolute_or_empty(const std::string& path) { return path.empty() ? fs::path() : fs::absolute(path); }
 
+// The one place a pairing code is written: the terminal serve runs in,
+// with the same address as a QR code for a tablet's camera.
+void print_pairing(const std::string& address, const std::string& code, int port) {
+    const std::string url = address + "?pair=" + code;
+    std::printf(
+        "panelhost serve: to pair a device, open %s (the code works once, for %d minutes; "
+        "panelhost serve --pair --port %d prints a new one)\n",
+        url.c_str(), static_cast<int>(Pairing::code_life.count()), port);
+    if (const auto qr = QrCode::encode(url))
+        std::fputs(qr->terminal_text(::isatty(STDOUT_FILENO) != 0).c_str(), stdout);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 void add_serve_command(CLI::App& app, ServeOptions& o) {
     namespace cl = command_line;
     CLI::App* serve = app.add_subcommand("serve", "the panel live in a web page, with the aircraft model on");
-    serve->add_option("--panel", o.panel, "the panel.cfg whose gauges are served")->required()->type_name("FILE");
+    o.command = serve;
+    // Needed unless --pair: serve_command says so.
+    serve->add_option("--panel", o.panel, "the panel.cfg whose gauges are served")->type_name("FILE");
     serve->add_option("--port", o.port, "on http://127.0.0.1:N/ (default 8018; 0 takes a free port)")
         ->type_name("N")->transform(cl::whole_number(0, 65535));
-    serve->add_option("--listen", o.address, "another address than 127.0.0.1 (with a warning)")
-        ->type_name("ADDRESS")->each([&o](const std::string&) { o.address_given = true; });
+    serve
+        ->add_option("--listen", o.address,
+                     "another address than 127.0.0.1: devices there need pairing (a code printed with its QR code)")
+        ->type_name("ADDRESS")
+        ->each([&o](const std::string&) { o.address_given = true; });
+    serve->add_flag("--pair", o.pair, "have the serve running on --port N print a new pairing address");
     serve->add_option("--scale", o.scale, "picture pixels per panel unit (default 1)")
         ->type_name("S")->check(cl::decimal_number(0.25, 4.0));
     serve->add_option("--web", o.web, "the page's files (default: web/ beside panelhost)")->type_name("DIR");
@@ -42,9 +65,12 @@ void add_serve_command(CLI::App& app, ServeOptions& o) {
 }
 
 int serve_command(const ServeOptions& o) {
-    if (o.address_given && o.address != "127.0.0.1") {
+    if (o.pair) return ask_for_new_pairing_code(o.port);
+    if (o.panel.empty()) return command_line::usage_error(o.command, "serve needs --panel FILE");
+    const bool network = o.address != "127.0.0.1" && o.address != "::1" && o.address != "localhost";
+    if (o.address_given && network) {
         std::cerr << "panelhost serve: warning: listening on " << o.address
-                  << " instead of 127.0.0.1: anyone who can reach that address can work the panel\n";
+                  << " instead of 127.0.0.1: devices there work the panel once paired (the pairing address follows)\n";
     }
     // Paths are made absolute first: module code runs with the working
     // folder as the current folder.
@@ -59,6 +85,7 @@ int serve_command(const ServeOptions& o) {
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGUSR1);   // serve --pair: a new pairing code
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     PanelSession session(session_options);
@@ -73,11 +100,27 @@ int serve_command(const ServeOptions& o) {
     const auto addresses = server.page_addresses();
     std::printf("panelhost serve: the panel is on %s (Ctrl-C stops it)\n", addresses.front().c_str());
     for (std::size_t i = 1; i < addresses.size(); ++i) std::printf("panelhost serve: also on %s\n", addresses[i].c_str());
+    // Devices that reach it over the network pair with a code shown here.
+    std::string pairing_address;
+    for (const std::string& a : addresses) {
+        if (pairing_address.empty() && !a.starts_with("http://127.0.0.1:") && !a.starts_with("http://[::1]:")) {
+            pairing_address = a;
+        }
+    }
+    std::optional<PairingSignalFile> signal_file;
+    if (network && !pairing_address.empty()) {
+        signal_file.emplace(port);
+        print_pairing(pairing_address, server.new_pairing_code(), port);
+    }
     std::fflush(stdout);
 
     std::thread waiter([&] {
-        int signal = 0;
-        sigwait(&signals, &signal);
+        for (;;) {
+            int signal = 0;
+            sigwait(&signals, &signal);
+            if (signal != SIGUSR1) break;
+            if (!pairing_address.empty()) print_pairing(pairing_address, server.new_pairing_code(), port);
+        }
         server.stop();
     });
     const bool served = server.listen();

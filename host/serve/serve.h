@@ -17,6 +17,8 @@ struct ServeOptions {
     double scale = 1.0;
     std::string web;
     std::string gauges, aircraft, folder;
+    bool pair = false;   // ask the serve on --port for a new pairing code
+    const CLI::App* command = nullptr;
 };
 
 // Adds `serve` and its options to panelhost's command line, to fill `options`.

@@ -79,8 +79,9 @@ std::optional<StreamHub::Refusal> StreamHub::reserve(const std::string& client) 
     return std::nullopt;
 }
 
-void StreamHub::adopt(int fd, const std::string& client) {
-    auto stream = std::make_unique<Stream>(Stream{.fd = fd, .client = client, .pending = stream_head});
+void StreamHub::adopt(int fd, const std::string& client, StreamCursor cursor) {
+    auto stream = std::make_unique<Stream>(
+        Stream{.fd = fd, .client = client, .cursor = std::move(cursor), .pending = stream_head});
     stream->last_sent = stream->last_taken = Clock::now();
     {
         std::lock_guard lock(mutex_);
@@ -118,7 +119,7 @@ void StreamHub::write_all() {
     const auto end = [&](Stream& s) {
         ::shutdown(s.fd, SHUT_RDWR);
         ::close(s.fd);
-        session_.watch(false);
+        session_.watch(s.cursor, false);
         std::lock_guard lock(mutex_);
         if (--per_client_[s.client] == 0) per_client_.erase(s.client);
         --taken_;
@@ -128,7 +129,7 @@ void StreamHub::write_all() {
             std::lock_guard lock(mutex_);
             if (stopping_) break;
             for (auto& s : arriving_) {
-                session_.watch(true);
+                session_.watch(s->cursor, true);
                 streams.push_back(std::move(s));
             }
             arriving_.clear();

@@ -17,6 +17,7 @@
 namespace panelhost::serve {
 
 class PanelSession;
+struct StreamCursor;
 
 inline constexpr std::size_t streams_per_client = 16;
 inline constexpr std::size_t streams_in_all = 64;
@@ -36,8 +37,8 @@ public:
     };
     std::optional<Refusal> reserve(const std::string& client);
     // The connection of a reserved place: its answer's head and the
-    // session's messages go to it from now on.
-    void adopt(int fd, const std::string& client);
+    // session's messages at its cursor's scale and window go to it from now on.
+    void adopt(int fd, const std::string& client, StreamCursor cursor);
     // Ends every stream and the writer.
     void stop();
 

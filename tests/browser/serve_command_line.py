@@ -12,6 +12,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import urllib.error
 import urllib.request
 
 results = {"passed": 0, "failed": 0}
@@ -50,12 +51,17 @@ def serve(panelhost, panel_cfg, folder, extra, stop):
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     line = p.stdout.readline()
     url = line.split(" on ")[1].split(" ")[0] if " on http://" in line else None
-    answered = False
+    answered = None
     if url:
-        with urllib.request.urlopen(url + "api/status", timeout=10) as r:
-            answered = r.status == 200
+        try:
+            with urllib.request.urlopen(url + "api/status", timeout=10) as r:
+                answered = r.status
+        except urllib.error.HTTPError as e:
+            answered = e.code
     p.send_signal(stop)
-    out, err = p.communicate(timeout=30)
+    # Read through the same buffer as the first line (communicate() would skip what it holds).
+    out, err = line + p.stdout.read(), p.stderr.read()
+    p.wait(timeout=30)
     return url, answered, p.returncode, out, err
 
 
@@ -86,7 +92,7 @@ def main():
 
         url, answered, code, out, err = serve(panelhost, panel_cfg, folder, [], signal.SIGINT)
         check(url is not None and url.startswith("http://127.0.0.1:"), f"listens on 127.0.0.1 by default ({url})")
-        check(answered, "answers on it")
+        check(answered == 200, f"answers on it ({answered})")
         check("warning" not in err, "no warning for loopback")
         check(code == 0 and "stopped after" in out, f"Ctrl-C stops it cleanly (status {code})")
 
@@ -94,9 +100,10 @@ def main():
 
         url, answered, code, out, err = serve(panelhost, panel_cfg, folder, ["--listen", "127.0.0.2"],
                                               signal.SIGTERM)
-        check(url is not None and url.startswith("http://127.0.0.2:") and answered,
-              f"--listen 127.0.0.2 listens there ({url})")
-        check("warning: listening on 127.0.0.2" in err, f"with a warning ({err.strip()!r})")
+        check(url is not None and url.startswith("http://127.0.0.2:") and answered == 403,
+              f"--listen 127.0.0.2 listens there, and drives nothing for an unpaired client ({url}: {answered})")
+        check("warning: listening on 127.0.0.2" in err and "paired" in err, f"with a warning ({err.strip()!r})")
+        check(f"{url}?pair=" in out, "and the pairing address")
         check(code == 0, f"SIGTERM stops it cleanly (status {code})")
     print(f"{results['passed']} passed, {results['failed']} failed", flush=True)
     return 1 if results["failed"] else 0

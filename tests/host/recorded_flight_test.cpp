@@ -77,13 +77,18 @@ TEST_F(RecordedFlightTest, ARecordingRunsWithoutOsIoOrRequireAndInItsOwnFolder) 
             EXPECT_EQ(line, "mine") << a.body;
         }
     }
-    // What a recording does need still works; a script of one's own keeps os.
-    const std::string flight = write("flight.lua", mark + "local p = panel.new{model = true}\nlocal g = p:open('" +
-                                                       cfg + "')\ng['Probe']:click(1, 1)\np:step(3)\n"
-                                                             "print(p:updates(), math.floor(2.5), ('x'):rep(2))\n");
+    // What a recording does need still works, finding its panel.cfg among
+    // them; a script of one's own keeps os.
+    const std::string is_file = "print(panel.is_file('" + cfg + "'), panel.is_file('" + dir_.string() +
+                                "'), panel.is_file('" + (dir_ / "none.cfg").string() + "'))\n";
+    const std::string flight =
+        write("flight.lua", mark + "local p = panel.new{model = true}\nlocal g = p:open('" + cfg +
+                                "')\ng['Probe']:click(1, 1)\np:step(3)\n"
+                                "print(p:updates(), math.floor(2.5), ('x'):rep(2))\n" +
+                                is_file);
     Result result = run("script " + probes + " " + flight);
     EXPECT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(result.output, "3\t2\txx\n");
+    EXPECT_EQ(result.output, "3\t2\txx\ntrue\tfalse\tfalse\n");
     result = run("script " + write("own.lua", "print(type(os.remove), type(io.open), type(require))\n"));
     EXPECT_EQ(result.output, "function\tfunction\tfunction\n");
 }

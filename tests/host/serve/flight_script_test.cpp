@@ -25,7 +25,7 @@ TEST(FlightScript, NamesTheWindowAndPlaceOfAGaugeWhoseNameIsNotUnique) {
                           "gauge01=taliq!Taliq Fuel Panel, 100, 0, 200\n"
                           "[Window01]\nsize_mm=400,200\n"
                           "gauge00=taliq!Taliq Fuel Panel, 0, 0, 200\n";
-    FlightScript flight(cfg);
+    FlightScript flight(cfg, folder.path);   // saved beside its panel.cfg
     const GaugeRef first{"Taliq Fuel Panel", "Window00", 2, false};
     const GaugeRef second{"Taliq Fuel Panel", "Window01", 1, false};
     const GaugeRef rpm{"Taliq L-RPM", "Window00", 1, true};

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -737,23 +738,175 @@ TEST_F(ServedPanel, ARecordedFlightReplaysToTheSameTrace) {
     EXPECT_NE(flight["text"].get<std::string>().find("p:fail(2)"), std::string::npos);
 
     const fs::path replayed = script.parent_path() / "replayed.jsonl";
-    const std::string command = (default_gauge_folder() / "panelhost").string() + " script --trace '" +
+    // Flown where the aircraft folder is found by its name.
+    const std::string command = "cd '" + std::string(PANEL_SOURCE_DIR) + "' && " +
+                                (default_gauge_folder() / "panelhost").string() + " script --trace '" +
                                 replayed.string() + "' '" + script.string() + "' > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const std::vector<std::string> flown = lines_of(trace);
-    std::vector<std::string> again;
+    // The replay's own lines (its panel closing) are marked; the rest is the flight's, line for line.
+    std::vector<std::string> again, run;
     for (const std::string& line : lines_of(replayed)) {
-        if (!line.starts_with("{\"panel\":")) again.push_back(line);
+        (line.find("\"run\":true") != std::string::npos ? run : again).push_back(line);
     }
     ASSERT_GT(flown.size(), 30u);
-    ASSERT_GE(again.size(), flown.size());
+    EXPECT_EQ(flown.front(), "{\"panel\":1}");
+    ASSERT_EQ(again.size(), flown.size());
     for (std::size_t i = 0; i < flown.size(); ++i) ASSERT_EQ(again[i], flown[i]) << "line " << i + 1;
-    // What follows is the modules' ends, at the flight's last update.
+    // The run's lines are the modules' ends, at the flight's last update.
+    EXPECT_FALSE(run.empty());
     const double last = json_number(flown.back(), "update");
-    for (std::size_t i = flown.size(); i < again.size(); ++i) EXPECT_EQ(json_number(again[i], "update"), last) << again[i];
+    for (const std::string& line : run) EXPECT_EQ(json_number(line, "update"), last) << line;
 }
 
 }  // namespace panelhost::serve
+
+namespace panelhost::serve {
+namespace {
+
+// The width and height of a base64 PNG, from its IHDR.
+std::pair<int, int> png_size(const std::string& base64) {
+    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::vector<unsigned char> bytes;
+    unsigned bits = 0, held = 0;
+    for (std::size_t i = 0; i < 32 && i < base64.size(); ++i) {
+        held = held << 6 | static_cast<unsigned>(digits.find(base64[i]));
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes.push_back(static_cast<unsigned char>(held >> bits));
+        }
+    }
+    const auto be32 = [&](std::size_t at) {
+        return bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+    };
+    return {be32(16), be32(20)};
+}
+
+// A page's first message: the windows it shows, whole, at the size it asked for.
+TEST_F(ServedPanel, AStreamDrawsTheWindowsItShowsAtTheScaleItAsksFor) {
+    struct Case {
+        const char* asked;
+        double scale;
+        int window;   // -1: every window
+    };
+    const Case cases[] = {
+        {"", 1.0, -1}, {"&scale=2", 2.0, -1}, {"&scale=2.5&window=2", 2.5, 2}, {"&scale=0.75&window=1", 0.75, 1}};
+    const nlohmann::json layout = nlohmann::json::parse(get("/api/layout"));
+    for (const Case& c : cases) {
+        httplib::Client stream("127.0.0.1", port_);
+        stream.set_read_timeout(20, 0);
+        std::string pending, first;
+        stream.Get(("/api/stream?token=" + token_ + c.asked).c_str(), [&](const char* data, std::size_t n) {
+            pending.append(data, n);
+            const std::size_t end = pending.find("\n\n");
+            if (end == std::string::npos) return true;
+            first = pending.substr(6, end - 6);
+            return false;
+        });
+        ASSERT_FALSE(first.empty()) << c.asked;
+        const nlohmann::json message = nlohmann::json::parse(first);
+        ASSERT_TRUE(message["whole"].get<bool>()) << c.asked;
+        std::vector<int> windows;
+        for (const nlohmann::json& p : message["pictures"]) {
+            const int w = p["window"].get<int>();
+            windows.push_back(w);
+            // The picture of a window of width W panel units at scale S is ceil(W × S) pixels wide.
+            // The layout gives ceil(W × S0) at the panel's own scale S0, which puts W within
+            // ((L - 1) / S0, L / S0], and so the picture within ((L - 1) × S / S0, ceil(L × S / S0)].
+            const auto holds = [&](int pixels, const char* side) {
+                const double in_layout = layout["windows"][w][side].get<double>();
+                const double ratio = c.scale / layout["scale"].get<double>();
+                EXPECT_GT(pixels, (in_layout - 1) * ratio) << c.asked << " window " << w << " " << side;
+                EXPECT_LE(pixels, std::ceil(in_layout * ratio - 1e-9)) << c.asked << " window " << w << " " << side;
+            };
+            const auto [pw, ph] = png_size(p["png"].get<std::string>());
+            holds(pw, "width");
+            holds(ph, "height");
+        }
+        if (c.window < 0) {
+            EXPECT_EQ(windows.size(), layout["windows"].size()) << c.asked;
+        } else {
+            EXPECT_EQ(windows, std::vector<int>{c.window}) << c.asked;
+        }
+    }
+    // Only the scales the server draws, only its windows.
+    for (const char* refused : {"&scale=0.3", "&scale=0", "&scale=4.25", "&scale=nan", "&window=5", "&window=-1"}) {
+        EXPECT_EQ(get_status(port_, "/api/stream?token=" + token_ + refused), 400) << refused;
+    }
+}
+
+// The pages: the pilot's (whole, or one window by its title) and the
+// instructor's, each with its token; a title with control characters is refused.
+TEST_F(ServedPanel, ThePilotsWindowPagesAndTheInstructorsPageCarryTheToken) {
+    for (const char* page : {"/", "/?window=Pedestal", "/?window=Radio%20Stack", "/?window=No%20such", "/instructor"}) {
+        std::string body;
+        EXPECT_EQ(get_status(port_, page, &body), 200) << page;
+        EXPECT_NE(body.find("name=\"panel-token\" content=\"" + token_ + "\""), std::string::npos) << page;
+    }
+    for (const char* refused : {"/?window=", "/?window=a%0Ab", "/?window=Pedestal&window=Overhead", "/?windows=1"}) {
+        EXPECT_EQ(get_status(port_, refused), 400) << refused;
+    }
+}
+
+// A server for the home network, over loopback: 127.0.0.2 is not the
+// loopback address a local page comes in on, so its devices pair first.
+TEST_F(ServedPanel, ADeviceOffLoopbackDrivesNothingUntilPaired) {
+    PanelServer lan(*session_, fs::path(PANEL_SOURCE_DIR) / "web");
+    const int port = lan.bind("127.0.0.2", 0);
+    ASSERT_GT(port, 0);
+    std::thread listening([&] { lan.listen(); });
+    httplib::Client device("127.0.0.2", port);
+    device.set_read_timeout(10, 0);
+    const auto status = [&](const char* method, const std::string& path, const httplib::Headers& headers) {
+        auto r = std::string(method) == "POST" ? device.Post(path.c_str(), headers, "", "text/plain")
+                                               : device.Get(path.c_str(), headers);
+        return r ? r->status : -1;
+    };
+    const httplib::Headers with_token = {{"X-Panel-Token", lan.token()}};
+    const std::string press = "/api/press?window=2&x=100&y=100";
+
+    auto page = device.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("name=\"pair\""), std::string::npos) << "the page asks for the code";
+    EXPECT_EQ(page->body.find(lan.token()), std::string::npos) << "and gives no token";
+    for (const char* path : {"/api/layout", "/api/status", "/api/stream", "/api/recordings", "/sound/Click4.wav"}) {
+        EXPECT_EQ(status("GET", path, {}), 403) << path;
+    }
+    EXPECT_EQ(status("POST", press, with_token), 403) << "the token alone drives nothing";
+
+    const std::string code = lan.new_pairing_code();
+    auto wrong = device.Get("/?pair=0000000000000000");
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(wrong->status, 403);
+    EXPECT_FALSE(wrong->has_header("Set-Cookie"));
+    auto paired = device.Get(("/?pair=" + code).c_str());
+    ASSERT_TRUE(paired);
+    EXPECT_EQ(paired->status, 303);
+    EXPECT_EQ(paired->get_header_value("Location"), "/");
+    const std::string set_cookie = paired->get_header_value("Set-Cookie");
+    ASSERT_TRUE(set_cookie.starts_with("panel_pair=")) << set_cookie;
+    const std::string cookie = set_cookie.substr(0, set_cookie.find(';'));
+    auto again = device.Get(("/?pair=" + code).c_str());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 403) << "a code works once";
+
+    httplib::Headers with_cookie = {{"Cookie", "other=1; " + cookie}};
+    EXPECT_EQ(status("GET", "/api/layout", with_cookie), 200);
+    with_cookie.emplace("X-Panel-Token", lan.token());
+    EXPECT_EQ(status("POST", press, with_cookie), 200) << "a paired device drives the panel";
+    EXPECT_EQ(status("POST", "/api/release", with_cookie), 200);
+    EXPECT_EQ(status("POST", press, {{"Cookie", "panel_pair=" + std::string(64, '0')}, {"X-Panel-Token", lan.token()}}),
+              403)
+        << "a made-up cookie drives nothing";
+
+    lan.stop();
+    listening.join();
+}
+
+}   // namespace
+}   // namespace panelhost::serve
 
 namespace panelhost::serve {
 namespace {
@@ -1045,13 +1198,13 @@ TEST_F(ServedPanel, AMixedLoadIsAnsweredThroughout) {
     std::atomic<int> good{0}, bad{0};
     const auto count = [&](int status) { (status >= 200 && status < 300 ? good : bad)++; };
     std::vector<std::thread> threads;
-    // Two pages watching.
-    for (int i = 0; i < 2; ++i) {
-        threads.emplace_back([&] {
+    // Pages watching: the whole panel at its own scale, one window at twice it.
+    for (const char* asked : {"", "&scale=2&window=1"}) {
+        threads.emplace_back([&, asked] {
             httplib::Client stream("127.0.0.1", port_);
             stream.set_read_timeout(20, 0);
             int messages = 0;
-            stream.Get(("/api/stream?token=" + token_).c_str(), [&](const char* data, std::size_t n) {
+            stream.Get(("/api/stream?token=" + token_ + asked).c_str(), [&](const char* data, std::size_t n) {
                 messages += std::string_view(data, n).find("data: ") != std::string_view::npos;
                 return running.load();
             });
