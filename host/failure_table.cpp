@@ -5,6 +5,7 @@
 namespace panelhost {
 namespace {
 
+// clang-format off
 constexpr FailureInfo failures[] = {
     {.number = failure::stall_warning, .name = "stall_warning", .title = "Stall warning", .meaning = "the stall warning light"},
     {.number = failure::engine_instruments, .name = "engine_instruments", .title = "Engine instruments", .meaning = "propeller rpm, ITT, Ng and torque needles and the rpm readouts"},
@@ -18,6 +19,7 @@ constexpr FailureInfo failures[] = {
     {.number = failure::transponder, .name = "transponder", .title = "Transponder", .meaning = "the transponder (its code stays shown)"},
     {.number = failure::electrical_panel, .name = "electrical_panel", .title = "Electrical panel", .meaning = "most lamps, readouts and needles of the panel"},
 };
+// clang-format on
 
 constexpr bool strictly_ascending() {
     for (std::size_t i = 1; i < std::size(failures); ++i) {

@@ -18,6 +18,7 @@ PanelCore* active_core = nullptr;
 
 // The platform calls fail_next can make fail, one call at a time, so that
 // every error path of a module can be reached.
+// clang-format off
 constexpr const char* failable_calls[] = {
     "PlaySoundA", "mmioOpenA", "mmioDescend", "mmioAscend", "mmioRead", "mmioSeek", "mmioGetInfo",
     "mmioAdvance", "mmioSetInfo", "acmMetrics", "GlobalAlloc", "GlobalLock", "DirectSoundCreate",
@@ -25,6 +26,7 @@ constexpr const char* failable_calls[] = {
     "GetStatus", "Play", "Stop", "SetCurrentPosition", "FSSound_load", "FSSound_play", "FSSound_release",
     "CreateFileA", "FlushFileBuffers", "MoveFileExA",
 };
+// clang-format on
 
 // The owner window modules get from GetActiveWindow.
 constexpr std::uintptr_t simulator_window = 0x1000;

@@ -51,6 +51,7 @@ void PANEL_SERVICE_CALL mouse_list_unregister(MouseArea*, GaugeDefinition*) {
     if (core()) core()->mouse_list_register(false);
 }
 
+// clang-format off
 const PanelServices services = {
     .lookup_var = lookup_var,
     .trigger_key_event = trigger_key_event,
@@ -69,6 +70,7 @@ const PanelServices services = {
     .mouse_list_register = mouse_list_register,
     .mouse_list_unregister = mouse_list_unregister,
 };
+// clang-format on
 
 }  // namespace
 

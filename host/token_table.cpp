@@ -20,6 +20,7 @@ namespace {
 constexpr TokenStorage dbl = TokenStorage::floating;
 constexpr TokenStorage i32 = TokenStorage::integer;
 
+// clang-format off
 constexpr TokenInfo tokens[] = {
     // -- 0x001 .. 0x05F: clock, radios, flight state -------------------------
     // A whole number, but every reader takes it as a double (tests for 0.0,
@@ -216,6 +217,7 @@ constexpr KeyEventInfo key_events[] = {
     {.number = event::right_selector_left_external, .name = "right_selector_left_external", .meaning = "right engine fuel selector to left external tank"},
     {.number = event::right_selector_set, .name = "right_selector_set", .meaning = "right engine fuel selector to the tank given as value (2, 3, 6, 7)"},
 };
+// clang-format on
 
 template <typename Record, std::size_t N>
 constexpr bool strictly_ascending(const Record (&records)[N]) {

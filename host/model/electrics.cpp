@@ -13,6 +13,7 @@ namespace {
 
 using R = Electrics::Role;
 
+// clang-format off
 constexpr TokenUse tokens[] = {
     {token::battery_switch, any, R::battery, st, 1.0},
     {token::left_generator, left, R::generator, rd, 0.0},
@@ -33,6 +34,7 @@ constexpr TokenUse tokens[] = {
     {token::watched_toggle_4, 5, R::switch_position, st, 0.0},
     {token::watched_toggle_5, 6, R::switch_position, st, 0.0},
 };
+// clang-format on
 
 // A 24 V battery: flat under 5 %, about 24.8 V at half charge, 25.5 V full.
 struct Point {

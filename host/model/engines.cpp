@@ -19,6 +19,7 @@ namespace {
 using R = Engines::Role;
 using A = Engines::Action;
 
+// clang-format off
 constexpr TokenUse tokens[] = {
     {token::left_power_lever, left, R::power_lever, st, 0.0},       {token::right_power_lever, right, R::power_lever, st, 0.0},
     {token::left_propeller_lever, left, R::prop_lever, st, lever::full_forward},    {token::right_propeller_lever, right, R::prop_lever, st, lever::full_forward},
@@ -59,6 +60,7 @@ constexpr EventUse events[] = {
     {event::leave_ground_range, any, A::ground_range_exit, 0},
     {event::ng_preset, left, A::ng_preset, 0},
 };
+// clang-format on
 
 // Ignition switch positions as the gauges read them.
 constexpr int switch_off = 0;

@@ -16,6 +16,7 @@ namespace {
 using R = Flight::Role;
 using A = Flight::Action;
 
+// clang-format off
 constexpr TokenUse tokens[] = {
     {token::airspeed, any, R::airspeed, st, 0.0},
     {token::altitude, any, R::altitude, st, 0.0},
@@ -40,6 +41,7 @@ constexpr EventUse events[] = {
     {event::left_brake_set, left, A::set_brake, 0},
     {event::right_brake_set, right, A::set_brake, 0},
 };
+// clang-format on
 
 // Handle detents (up, approach, full) and the flap position each one asks for.
 constexpr std::array<double, 3> handle_detents = {0.0, 8191.0, 16383.0};

@@ -17,6 +17,7 @@ using A = Fuel::Action;
 constexpr double full_total =
     (2 * Fuel::main_full + Fuel::left_external_full + Fuel::right_external_full) / Fuel::units_per_pound;
 
+// clang-format off
 constexpr TokenUse tokens[] = {
     {token::left_fuel_selector, left, R::selector, st, Fuel::off},        {token::right_fuel_selector, right, R::selector, st, Fuel::off},
     {token::left_lp_cock, left, R::lp_cock, st, 1.0},               {token::right_lp_cock, right, R::lp_cock, st, 1.0},
@@ -47,6 +48,7 @@ constexpr EventUse events[] = {
     {event::left_lp_cock_toggle, left, A::toggle_lp_cock, 0},      {event::right_lp_cock_toggle, right, A::toggle_lp_cock, 0},
     {event::left_boost_pump2_toggle, left, A::toggle_boost_pump_2, 0}, {event::right_boost_pump2_toggle, right, A::toggle_boost_pump_2, 0},
 };
+// clang-format on
 
 // The tanks an engine can draw from, by selector value.
 struct TankRow {
@@ -54,12 +56,14 @@ struct TankRow {
     R role;
     std::uint8_t side;
 };
+// clang-format off
 constexpr TankRow tank_rows[] = {
     {Fuel::left_main, R::main_tank, left},
     {Fuel::right_main, R::main_tank, right},
     {Fuel::left_external, R::external_tank, left},
     {Fuel::right_external, R::external_tank, right},
 };
+// clang-format on
 
 bool is_selector_value(int v) {
     return v == Fuel::off || v == Fuel::all_tanks || v == Fuel::left_main || v == Fuel::right_main ||

@@ -16,6 +16,7 @@ namespace {
 
 using R = Navigation::Role;
 
+// clang-format off
 constexpr TokenUse tokens[] = {
     {token::heading, any, R::heading, rd, 0.0},
     {token::airspeed, any, R::airspeed, rd, 0.0},
@@ -44,6 +45,7 @@ constexpr Station world[] = {
     {"MX", Station::ndb, 4795, 18.0, 10.0, 30.0},
     {"ZO", Station::ndb, 10155, -12.0, -15.0, 40.0},
 };
+// clang-format on
 
 constexpr double radial_units = 182.0;   // 0x19 counts 1/182 degree
 constexpr double parked = 90.0;          // where a bearing pointer rests without a station

@@ -11,6 +11,7 @@ using A = Radios::Action;
 
 // Start-up frequencies: COMM 1 122.80, COMM 2 121.50, NAV 1 110.50,
 // NAV 2 113.90, ADF 350.0 kHz with the tenths digit in use, code 1200.
+// clang-format off
 constexpr TokenUse tokens[] = {
     {token::comm1_frequency, any, R::comm1, st, 0x2280},
     {token::comm2_frequency, any, R::comm2, st, 0x2150},
@@ -46,6 +47,7 @@ constexpr EventUse events[] = {
     {event::audio_switch_8, 8, A::audio_select, 0},
     {event::audio_switch_9, 9, A::audio_select, 0},
 };
+// clang-format on
 
 }  // namespace
 

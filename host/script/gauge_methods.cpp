@@ -114,11 +114,13 @@ int gauge_tostring(lua_State* L) {
     return 1;
 }
 
+// clang-format off
 const luaL_Reg gauge_methods[] = {
     {"click", g_click},     {"press", g_press},     {"drag", g_drag},
     {"release", g_release}, {"tooltip", g_tooltip}, {"element", g_element},
     {"element_count", g_element_count},             {"kill", g_kill},
     {"install", g_install}, {"name", g_name},       {nullptr, nullptr},
 };
+// clang-format on
 
 }  // namespace panelhost::script

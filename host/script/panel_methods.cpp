@@ -372,6 +372,7 @@ int p_updates(lua_State* L) {
 
 }  // namespace
 
+// clang-format off
 const luaL_Reg panel_methods[] = {
     {"place", p_place},         {"open", p_open},
     {"step", p_step},           {"hold_clock", p_hold_clock},
@@ -389,5 +390,6 @@ const luaL_Reg panel_methods[] = {
     {"folder", p_folder},       {"updates", p_updates},
     {nullptr, nullptr},
 };
+// clang-format on
 
 }  // namespace panelhost::script

@@ -93,11 +93,13 @@ bool a_speed(const Args& a) {
 NumberRange picture_scales(const PanelSession&, const Args&) { return {ScaledFeeds::smallest, ScaledFeeds::largest}; }
 bool a_picture_scale(const Args& a) { return ScaledFeeds::takes(a.number("scale")); }
 
+// clang-format off
 const std::vector<Param> pointer_params = {
     {.name = "window", .whole_range = a_window},
     {.name = "x", .whole_range = a_column},
     {.name = "y", .whole_range = a_row},
 };
+// clang-format on
 
 // A page with the token for its own requests written in.
 void tokened_page(const Served& served, const char* file, httplib::Response& res) {

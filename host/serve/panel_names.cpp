@@ -12,6 +12,7 @@ namespace panelhost::serve {
 namespace {
 
 // The mouse areas that name a simulator string, by what they cover.
+// clang-format off
 constexpr TooltipString strings[] = {
     {tooltip_string::flap_position_indicator, "Flap position indicator"},
     {tooltip_string::propeller_levers, "Propeller levers (both)"},
@@ -37,6 +38,7 @@ constexpr TooltipString strings[] = {
     {tooltip_string::throttle_quadrant, "Throttle quadrant"},
     {tooltip_string::condition_levers, "Condition levers"},
 };
+// clang-format on
 
 }  // namespace
 

@@ -16,10 +16,12 @@ struct AdfTwin {
     bool may_send;       // adf1 tunes the simulator until adf2 appears; adf2 only parks
 };
 
+// clang-format off
 static const AdfTwin adf_twins[2] = {
     {.selector_from = 0, .selector_to = 1, .may_send = true},
     {.selector_from = 1, .selector_to = 2, .may_send = false},
 };
+// clang-format on
 
 struct AdfRadio {
     AdfFrequency standby;
@@ -31,10 +33,12 @@ struct AdfRadio {
     PresetControls controls;
 };
 
+// clang-format off
 static AdfRadio adf[2] = {
     {.controls = preset_controls_at_load},
     {.controls = preset_controls_at_load},
 };
+// clang-format on
 
 static TokenVar adf_word_var = {.token = token::adf_frequency};
 static TokenVar adf_tenths_flag_var = {.token = token::adf_tenths_in_use};
@@ -46,6 +50,7 @@ constexpr int adf_last_standby_extension_key = 110;
 // The records the aircraft ships in twinadf1.dat and twinadf2.dat: the
 // digits record (hundreds, tens, units) and the extension word record
 // (256 x thousands + tenths) of the last standby and of channels 1 to 4.
+// clang-format off
 static const PresetRecord adf1_defaults[] = {
     {.key = 11, .count = 3, .values = {3, 7, 9}},
     {.key = 110, .count = 1, .values = {0}},
@@ -71,6 +76,7 @@ static const PresetRecord adf2_defaults[] = {
     {.key = 40, .count = 3, .values = {1, 5, 0}},
     {.key = 400, .count = 1, .values = {256}},
 };
+// clang-format on
 
 static void adf_read_last_standby(const PresetGauge& head);
 static void adf_load_channel(const PresetGauge& head, int channel);
@@ -78,6 +84,7 @@ static void adf_store_channel(const PresetGauge& head, int channel);
 static void adf_transfer(const PresetGauge& head);
 static void adf_save_standby(const PresetGauge& head);
 
+// clang-format off
 constexpr PresetKind adf_kind = {
     .channel_count = 4,
     .has_save_deadline = false,
@@ -93,6 +100,7 @@ static constexpr PresetGauge adf_presets[2] = {
     preset_gauge(adf_kind, 0, preset_file("twinadf1.dat", adf1_defaults), &adf[0].controls, &adf1_gauge),
     preset_gauge(adf_kind, 1, preset_file("twinadf2.dat", adf2_defaults), &adf[1].controls, &adf2_gauge),
 };
+// clang-format on
 
 // ---- preset records ----------------------------------------------------------------
 
@@ -296,11 +304,13 @@ static double adf_text(StringElement* e) {
 
 // ---- element trees (one per twin) ------------------------------------------------------
 
+// clang-format off
 static const FailureRecord adf_digit_failures[] = {
     {.failure = failure::electrical_panel, .action = FailureAction::zero},
     {.failure = failure::adf, .action = FailureAction::no_draw},
     {},
 };
+// clang-format on
 
 template <int unit>
 static StringElement adf_active_group = radio_digits({28, 19}, 45, 2, radio_highlight_adf_comm, adf_digit_failures,
@@ -357,6 +367,7 @@ static Icon adf_mode_knob_image =
     radio_picture(6144, {28, 136}, image_transparent | image_erase | image_hidden, element_list<adf_display_overlay<unit>>);
 
 template <int unit>
+// clang-format off
 static StaticImage adf_face = {
     .header = {.kind = ElementKind::static_image,
                .bitmap = 6400,
@@ -364,8 +375,10 @@ static StaticImage adf_face = {
                .next = element_list<adf_mode_knob_image<unit>>,
                .image_flags = image_transparent},
 };
+// clang-format on
 
 template <int unit>
+// clang-format off
 static MouseArea adf_mouse[] = {
     mouse_parent({0, 0, 0, 0}),
     mouse_child({158, 5, 27, 42}, cursor_hand, mouse_left_press, preset_transfer_click<adf_presets, unit>),
@@ -403,3 +416,4 @@ GaugeDefinition adf2_gauge = {
     .mouse_areas = adf_mouse<1>,
     .callback = preset_head_callback<adf_presets, 1, adf_update>,
 };
+// clang-format on

@@ -16,6 +16,7 @@ struct AudioSwitch {
 constexpr int audio_switch_count = 9;
 
 // Left to right.
+// clang-format off
 static constexpr AudioSwitch audio_switches[audio_switch_count] = {
     {.box = {10, 21, 10, 28}, .event = event::audio_switch_1, .image = {10, 21}},
     {.box = {37, 21, 10, 28}, .event = event::audio_switch_2, .image = {37, 21}},
@@ -27,6 +28,7 @@ static constexpr AudioSwitch audio_switches[audio_switch_count] = {
     {.box = {203, 21, 10, 28}, .event = event::audio_switch_8, .image = {203, 21}},
     {.box = {231, 21, 10, 28}, .event = event::audio_switch_9, .image = {231, 21}},
 };
+// clang-format on
 
 // Set off at the first update, in this order; switch 3's selection is left
 // as the simulator has it.
@@ -118,6 +120,7 @@ static constexpr ElementHeader* const* audio_next() {
 static_assert(audio_switch_at(1) == 8 && audio_switch_at(2) == 8 && audio_switch_at(17) == 0 &&
               audio_switch_at(18) == 0 && audio_off_index(8) == 1 && audio_on_index(0) == 18);
 
+// clang-format off
 static StaticImage audio_face = {
     .header = {.kind = ElementKind::static_image,
                .bitmap = 9504,
@@ -125,11 +128,13 @@ static StaticImage audio_face = {
                .next = element_list<audio_picture<1>>,
                .image_flags = image_transparent | image_erase},
 };
+// clang-format on
 
 static constexpr MouseArea audio_switch_area(int k, MouseFunction function) {
     return mouse_child(audio_switches[k].box, cursor_hand, mouse_left_press, function);
 }
 
+// clang-format off
 static MouseArea audio_mouse[] = {
     mouse_parent({0, 0, 0, 0}),
     audio_switch_area(0, audio_switch_function<0>),
@@ -154,3 +159,4 @@ GaugeDefinition audio_gauge = {
     .mouse_areas = audio_mouse,
     .callback = audio_callback,
 };
+// clang-format on

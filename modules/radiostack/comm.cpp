@@ -10,16 +10,19 @@ struct CommTwin {
     std::uint32_t frequency_event;   // sets the radio's active frequency word
 };
 
+// clang-format off
 static const CommTwin comm_twins[2] = {
     {.frequency_event = event::comm1_set},
     {.frequency_event = event::comm2_set},
 };
+// clang-format on
 
 struct CommRadio {
     MhzHead head;
     TokenVar frequency;              // the active frequency word
 };
 
+// clang-format off
 static CommRadio comm[2] = {
     {.head = {.controls = preset_controls_at_load}, .frequency = {.token = token::comm1_frequency}},
     {.head = {.controls = preset_controls_at_load}, .frequency = {.token = token::comm2_frequency}},
@@ -45,9 +48,11 @@ static const PresetRecord comm2_defaults[] = {
     {.key = 5000, .count = 2, .values = {131, 40}},
     {.key = 6000, .count = 2, .values = {135, 0}},
 };
+// clang-format on
 
 static void comm_transfer(const PresetGauge& head);
 
+// clang-format off
 constexpr PresetKind comm_kind = {
     .channel_count = 6,
     .has_save_deadline = true,
@@ -65,6 +70,7 @@ static constexpr PresetGauge comm_presets[2] = {
     preset_gauge(comm_kind, 1, preset_file("comm2.dat", comm2_defaults), &comm[1].head.controls, &comm2_gauge,
                  &comm[1].head.standby),
 };
+// clang-format on
 
 // ---- frequencies -----------------------------------------------------------------
 
@@ -135,10 +141,12 @@ static int comm_hundredths_knob(ClickContext*, std::uint32_t) {
 
 // ---- element trees (one per twin) -----------------------------------------------------
 
+// clang-format off
 static const FailureRecord comm_digit_failures[] = {
     {.failure = failure::comm_radios, .action = FailureAction::zero},
     {},
 };
+// clang-format on
 
 template <int unit>
 static StringElement comm_active_mhz = radio_digits({13, 19}, 70, 3, radio_highlight_adf_comm, comm_digit_failures,
@@ -170,6 +178,7 @@ static Icon comm_display_overlay =
     radio_picture(5632, {90, 20}, image_transparent | image_erase, element_list<comm_channel_digit<unit>>);
 
 template <int unit>
+// clang-format off
 static StaticImage comm_face = {
     .header = {.kind = ElementKind::static_image,
                .bitmap = 9216,
@@ -177,8 +186,10 @@ static StaticImage comm_face = {
                .next = element_list<comm_display_overlay<unit>>,
                .image_flags = image_transparent},
 };
+// clang-format on
 
 template <int unit>
+// clang-format off
 static MouseArea comm_mouse[] = {
     mouse_parent({0, 0, 0, 0}),
     mouse_child({158, 5, 27, 42}, cursor_hand, mouse_left_press, preset_transfer_click<comm_presets, unit>),
@@ -211,3 +222,4 @@ GaugeDefinition comm2_gauge = {
     .mouse_areas = comm_mouse<1>,
     .callback = preset_head_callback<comm_presets, 1, comm_update>,
 };
+// clang-format on

@@ -4,6 +4,7 @@
 #include "frame/module.h"
 #include "modules/radiostack/radiostack.h"
 
+// clang-format off
 static GaugeDefinition* const radiostack_gauges[] = {
     &adf1_gauge,
     &adf2_gauge,
@@ -17,5 +18,6 @@ static GaugeDefinition* const radiostack_gauges[] = {
     &strings_gauge,
     nullptr,
 };
+// clang-format on
 
 GAUGE_MODULE_ONE_INIT_WITH_LIST(0, radiostack_gauges);

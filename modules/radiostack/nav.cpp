@@ -19,12 +19,14 @@ struct NavTwin {
 
 // nav2's position-1 event is its own receiver's, as 0x1012D is nav1's (the
 // pairs of each receiver lie five apart, like the ADF's 0x1012C and 0x10131).
+// clang-format off
 static const NavTwin nav_twins[2] = {
     {.transfer_event = event::nav1_set, .mode_0_event = event::nav1_mode_0, .mode_1_event = event::nav1_mode_1,
      .selector_from = 0, .selector_to = 1, .publishes = true},
     {.transfer_event = event::nav2_set, .mode_0_event = event::nav2_mode_0, .mode_1_event = event::nav2_mode_1,
      .selector_from = 1, .selector_to = 2, .publishes = false},
 };
+// clang-format on
 
 struct NavRadio {
     MhzHead head;
@@ -33,15 +35,18 @@ struct NavRadio {
     TokenVar frequency;   // the receiver's frequency word
 };
 
+// clang-format off
 static NavRadio nav[2] = {
     {.head = {.controls = preset_controls_at_load}, .frequency = {.token = token::nav1_frequency}},
     {.head = {.controls = preset_controls_at_load}, .frequency = {.token = token::nav2_frequency}},
 };
+// clang-format on
 
 // Bound at nav1's initialize; empty when no gauge has registered the name.
 static TokenVar dme_hold = {};
 
 // The records the aircraft ships in nav1.dat and nav2.dat.
+// clang-format off
 static const PresetRecord nav1_defaults[] = {
     {.key = 11000, .count = 2, .values = {110, 50}},
     {.key = 1000, .count = 2, .values = {108, 10}},
@@ -57,9 +62,11 @@ static const PresetRecord nav2_defaults[] = {
     {.key = 3000, .count = 2, .values = {114, 65}},
     {.key = 4000, .count = 2, .values = {117, 95}},
 };
+// clang-format on
 
 static void nav_transfer(const PresetGauge& head);
 
+// clang-format off
 constexpr PresetKind nav_kind = {
     .channel_count = 4,
     .has_save_deadline = true,
@@ -77,6 +84,7 @@ static constexpr PresetGauge nav_presets[2] = {
     preset_gauge(nav_kind, 1, preset_file("nav2.dat", nav2_defaults), &nav[1].head.controls, &nav2_gauge,
                  &nav[1].head.standby),
 };
+// clang-format on
 
 // ---- frequencies -------------------------------------------------------------------
 
@@ -161,11 +169,13 @@ static int nav_mode_knob_click(ClickContext*, std::uint32_t) {
 
 // nav1's digits go out with the NAV 1 failure, nav2's with NAV 2's.
 template <int unit>
+// clang-format off
 static const FailureRecord nav_digit_failures[] = {
     {.failure = failure::electrical_panel, .action = FailureAction::zero},
     {.failure = unit == 0 ? failure::nav1 : failure::nav2, .action = FailureAction::no_draw},
     {},
 };
+// clang-format on
 
 template <int unit>
 static StringElement nav_active_mhz = radio_digits({13, 19}, 70, 3, radio_highlight_nav_xpndr, nav_digit_failures<unit>,
@@ -201,6 +211,7 @@ static Icon nav_mode_knob_image =
     radio_picture(6144, {29, 136}, image_transparent | image_erase | image_hidden, element_list<nav_display_overlay<unit>>);
 
 template <int unit>
+// clang-format off
 static StaticImage nav_face = {
     .header = {.kind = ElementKind::static_image,
                .bitmap = 8448,
@@ -208,8 +219,10 @@ static StaticImage nav_face = {
                .next = element_list<nav_mode_knob_image<unit>>,
                .image_flags = image_transparent | image_erase},
 };
+// clang-format on
 
 template <int unit>
+// clang-format off
 static MouseArea nav_mouse[] = {
     mouse_parent({0, 0, 0, 0}),
     mouse_child({158, 5, 27, 42}, cursor_hand, mouse_left_press, preset_transfer_click<nav_presets, unit>),
@@ -243,3 +256,4 @@ GaugeDefinition nav2_gauge = {
     .mouse_areas = nav_mouse<1>,
     .callback = nav_callback<1>,
 };
+// clang-format on

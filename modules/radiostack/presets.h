@@ -80,9 +80,11 @@ struct PresetState {
     int redraw;               // a press waits for the next update's pictures
 };
 
+// clang-format off
 constexpr PresetState preset_state_at_load = {
     .channel = preset_channel_none,
 };
+// clang-format on
 
 // The preset controls' own data in one head: their state and the head's two
 // click slots.
@@ -93,11 +95,13 @@ struct PresetControls {
     SoundSlot rocker_click;     // "Sound\360smtog.wav": rockers
 };
 
+// clang-format off
 constexpr PresetControls preset_controls_at_load = {
     .state = preset_state_at_load,
     .tiny_click = {.file = "Sound\\360tinytog.wav"},
     .rocker_click = {.file = "Sound\\360smtog.wav"},
 };
+// clang-format on
 
 // A NAV or COMM frequency: MHz and hundredths of MHz.
 struct MhzFrequency {

@@ -57,10 +57,12 @@ struct RmiSelectorPictures {
     int b_off;
 };
 
+// clang-format off
 static const RmiSelectorPictures rmi_selector_pictures[2] = {
     {.a_on = 6, .a_off = 8, .b_on = 10, .b_off = 12},   // lighting 0: unlit
     {.a_on = 5, .a_off = 7, .b_on = 9, .b_off = 11},    // lighting 1: lit
 };
+// clang-format on
 
 // What switching a set in shows and hides.
 struct RmiSetSwitch {
@@ -68,10 +70,12 @@ struct RmiSetSwitch {
     int hide[8];
 };
 
+// clang-format off
 static const RmiSetSwitch rmi_set_switch[2] = {
     {.show = {4, 14, 16, 18}, .hide = {3, 5, 7, 9, 11, 13, 15, 17}},   // unlit
     {.show = {3, 13, 15, 17}, .hide = {4, 6, 8, 10, 12, 14, 16, 18}},  // lit
 };
+// clang-format on
 
 static ElementHeader* rmi_root() { return gauge_root(&rmi_gauge); }
 
@@ -311,6 +315,7 @@ static Icon rmi_face_lit =
 static Icon rmi_a_pressed = radio_picture(9485, {167, 162}, unlit_flags | image_hidden, element_list<rmi_face_lit>);
 static Icon rmi_b_pressed = radio_picture(9487, {0, 148}, unlit_flags | image_hidden, element_list<rmi_a_pressed>);
 
+// clang-format off
 static StaticImage rmi_face = {
     .header = {.kind = ElementKind::static_image,
                .bitmap = 9472,
@@ -336,3 +341,4 @@ GaugeDefinition rmi_gauge = {
     .mouse_areas = rmi_mouse,
     .callback = rmi_callback,
 };
+// clang-format on

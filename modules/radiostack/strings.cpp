@@ -25,6 +25,7 @@ struct StatusRow {
     const char* name;        // the named variable of the "Ext.gauge" source
 };
 
+// clang-format off
 static constexpr StatusRow status_rows[strings_row_count] = {
     {{50, 22}, {26, 24}, {13, 24, 32, 19}, token::comm1_frequency, 0x80, "LOC", "%3s", false, "test10"},
     {{50, 60}, {26, 62}, {13, 62, 32, 19}, token::nav1_frequency, 0x40, "G/S", "%3s", false, "test20"},
@@ -35,6 +36,7 @@ static constexpr StatusRow status_rows[strings_row_count] = {
     {{223, 98}, {190, 100}, {177, 100, 32, 19}, token::status_row7_value, 0x02, "TACAN", "%5s", false, "test70"},
     {{223, 136}, {190, 138}, {177, 138, 32, 19}, token::airspeed, 0x01, "DME", "%3s", false, "test80"},
 };
+// clang-format on
 
 enum StatusMode { mode_normal = 0, mode_nav1 = 1, mode_nav2 = 2 };
 enum StatusSource { source_fs_var = 0, source_ext_gauge = 1, source_int_gauge = 2 };
@@ -219,6 +221,7 @@ static StringElement strings_value_text = status_string(status_rows[k].value, 12
                                                         status_rows[k].fs_token);
 
 // Mode title, source title, the eight format letters, the eight values.
+// clang-format off
 static ElementHeader* const strings_children[] = {
     &strings_mode_text.header,
     &strings_source_text.header,
@@ -248,11 +251,13 @@ static StaticImage strings_face = {
                .next = strings_children,
                .image_flags = image_transparent | image_bright},
 };
+// clang-format on
 
 template <int k>
 static constexpr MouseArea strings_format_area =
     mouse_child(status_rows[k].format_area, cursor_hand, mouse_left_press, strings_format_click<k>);
 
+// clang-format off
 static MouseArea strings_mouse[] = {
     mouse_parent({0, 0, 0, 0}),
     strings_format_area<0>,
@@ -278,3 +283,4 @@ GaugeDefinition strings_gauge = {
     .mouse_areas = strings_mouse,
     .callback = strings_callback,
 };
+// clang-format on

@@ -227,11 +227,13 @@ static double xpndr_code_text(StringElement* e) {
 
 // ---- element tree ----------------------------------------------------------------------
 
+// clang-format off
 static const FailureRecord xpndr_digit_failures[] = {
     {.failure = failure::electrical_panel, .action = FailureAction::zero},
     {.failure = failure::transponder, .action = FailureAction::none},
     {},
 };
+// clang-format on
 
 static Icon xpndr_switch_off_image = radio_picture(5120, {164, 23}, image_transparent | image_erase, nullptr);
 
@@ -251,6 +253,7 @@ static StringElement xpndr_ident = radio_digits({35, 59}, 100, 4, radio_highligh
 static Icon xpndr_edge_picture =
     radio_picture(8960, {155, 15}, image_transparent | image_erase, element_list<xpndr_ident>);
 
+// clang-format off
 static StaticImage xpndr_face = {
     .header = {.kind = ElementKind::static_image,
                .bitmap = 8704,
@@ -258,9 +261,11 @@ static StaticImage xpndr_face = {
                .next = element_list<xpndr_edge_picture>,
                .image_flags = image_transparent},
 };
+// clang-format on
 
 constexpr std::uint32_t repeat_while_held = mouse_left_press | mouse_repeat;
 
+// clang-format off
 static MouseArea xpndr_mouse[] = {
     mouse_parent({0, 0, 0, 0}),
     mouse_child({158, 5, 27, 84}, cursor_hand, mouse_left_press, xpndr_switch),
@@ -284,3 +289,4 @@ GaugeDefinition xpndr_gauge = {
     .mouse_areas = xpndr_mouse,
     .callback = xpndr_callback,
 };
+// clang-format on

@@ -3,6 +3,7 @@
 #include "frame/module.h"
 #include "modules/taliq/gauges.h"
 
+// clang-format off
 static GaugeDefinition* const taliq_gauges[] = {
     &annunciator_gauge,
     &warning_gauge,
@@ -25,5 +26,6 @@ static GaugeDefinition* const taliq_gauges[] = {
     &xml_sounds_gauge,
     nullptr,
 };
+// clang-format on
 
 GAUGE_MODULE_WITH_LIST(module_version_fs2002, taliq_gauges);

@@ -37,11 +37,13 @@ void comm1_transfer(Panel& panel, panelhost::Gauge& comm1) {
 
 void totalizer_kill(Panel&, panelhost::Gauge& totalizer) { totalizer.kill(); }
 
+// clang-format off
 const SaveCase saves[] = {
     {"comm1_preset", "brel_radiostack", "comm1", "comm1.dat", comm1_transfer},
     {"fuel_totalizer", "taliq.fueltotalizer_FS2K2", "Taliq fuel totalizer for FS2K2", "fueltotalizer.dat",
      totalizer_kill},
 };
+// clang-format on
 
 std::vector<std::string> steps(const Panel& panel) {
     std::vector<std::string> seen;

@@ -163,6 +163,7 @@ struct StorageCase {
 // Integer tokens are the ones gauges take apart bit by bit or compare as
 // 32-bit integers; a double in their cell would decode as garbage. Doubles
 // stored as integers would lose fractions and read as tiny numbers.
+// clang-format off
 constexpr StorageCase storage_cases[] = {
     {0x017, TokenStorage::integer, "COMM 1 frequency word, decoded as BCD"},
     {0x366, TokenStorage::integer, "COMM 2 frequency word"},
@@ -188,6 +189,7 @@ constexpr StorageCase storage_cases[] = {
     {0x155, TokenStorage::floating, "outside air temperature"},
     {0x043, TokenStorage::floating, "stall warning, -0.5 must stay nonzero"},
 };
+// clang-format on
 
 TEST(TokenTable, KnownTokensHaveTheStorageTheirReadersNeed) {
     for (const StorageCase& c : storage_cases) {
@@ -200,6 +202,7 @@ TEST(TokenTable, KnownTokensHaveTheStorageTheirReadersNeed) {
 
 // Left and right twins, and the two radios of a kind, are read by one
 // algorithm; a slip in one of them would show as a mismatch here.
+// clang-format off
 constexpr std::uint32_t twin_tokens[][2] = {
     {0x084, 0x0A7}, {0x133, 0x38A}, {0x017, 0x366}, {0x018, 0x01B}, {0x02E, 0x037},
     {0x080, 0x0A3}, {0x081, 0x0A4}, {0x082, 0x0A5}, {0x083, 0x0A6}, {0x08C, 0x0AF},
@@ -208,6 +211,7 @@ constexpr std::uint32_t twin_tokens[][2] = {
     {0x236, 0x240}, {0x2BC, 0x2C4}, {0x37B, 0x37C}, {0x37F, 0x380}, {0x140, 0x141},
     {0x111, 0x117}, {0x111, 0x11D},
 };
+// clang-format on
 
 TEST(TokenTable, TwinTokensShareTheirStorage) {
     for (const auto& pair : twin_tokens) {

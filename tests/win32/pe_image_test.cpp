@@ -163,6 +163,7 @@ struct ModuleCase {
     std::vector<std::pair<const char*, const char*>> calls;  // (DLL, function) it must import
 };
 
+// clang-format off
 const ModuleCase modules[] = {
     {"taliq", false,
      {{"winmm.dll", "PlaySoundA"}, {"winmm.dll", "mmioOpenA"}, {"winmm.dll", "mmioDescend"},
@@ -175,6 +176,7 @@ const ModuleCase modules[] = {
     {"taliq.wiper", false, {{"winmm.dll", "PlaySoundA"}}},
     {"ZOLT_MX4_STBY_AI", false, {}},
 };
+// clang-format on
 
 void PrintTo(const ModuleCase& module, std::ostream* out) { *out << module.name; }
 

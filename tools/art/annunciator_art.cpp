@@ -34,6 +34,7 @@ Rgb lamp_colour(LampKind k) {
 
 // BETA says the power levers are in the beta range: an advisory, not a
 // warning.
+// clang-format off
 constexpr Caption captions[] = {
     {170, 3, {"BETA", "LH"}, LampKind::advisory},          {170, 32, {"BETA", "RH"}, LampKind::advisory},
     {243, 3, {"FIRE", "LH"}, LampKind::warning},          {243, 32, {"FIRE", "RH"}, LampKind::warning},
@@ -46,6 +47,7 @@ constexpr Caption captions[] = {
     {740, 3, {"GEN", "LH"}, LampKind::caution},          {740, 32, {"GEN", "RH"}, LampKind::caution},
     {811, 3, {"PITOT", "HTR 1"}, LampKind::caution},     {811, 32, {"BATT", nullptr}, LampKind::caution},
 };
+// clang-format on
 constexpr double lamp_w = 59, lamp_h = 29;
 
 std::vector<std::string> legend(const Caption& c) {

@@ -49,6 +49,7 @@ static double drum_hundreds_update(TokenVar*);
 static double drum_tens_update(TokenVar*);
 static double drum_ones_update(TokenVar*);
 
+// clang-format off
 static const FailureRecord reset_button_failures[] = {
     {.failure = failure::electrical_panel, .action = FailureAction::zero},
     {},
@@ -87,6 +88,7 @@ static Icon reset_pressed = {
                .image_flags = image_transparent | image_erase | image_luminous | image_hidden},
     .frame_count = 1,
 };
+// clang-format on
 
 // A drum: its digit strip seen through the window bitmap (strip id + 3),
 // moved vertically; 10.0 puts the strip at one end of its travel, 0.0 at
@@ -113,6 +115,7 @@ static MovingImage drum_tens = counter_drum(3000, 245, drum_tens_update, element
 static MovingImage drum_hundreds = counter_drum(4000, 181, drum_hundreds_update, element_list<drum_tens>);
 static MovingImage drum_thousands = counter_drum(5000, 116, drum_thousands_update, element_list<drum_hundreds>);
 
+// clang-format off
 static StaticImage counter_face = {
     .header = {.kind = ElementKind::static_image,
                .bitmap = 1000,
@@ -120,12 +123,14 @@ static StaticImage counter_face = {
                .next = element_list<drum_thousands>,
                .image_flags = image_erase | image_luminous},
 };
+// clang-format on
 
 // ---- mouse areas -----------------------------------------------------------------
 
 static int guard_click(ClickContext*, std::uint32_t);
 static int reset_click(ClickContext*, std::uint32_t);
 
+// clang-format off
 static MouseArea totalizer_mouse_areas[] = {
     mouse_parent({0, 0, 0, 0}),
     mouse_child({90, 19, 170, 230}, cursor_hand, mouse_left_press, guard_click),
@@ -133,6 +138,7 @@ static MouseArea totalizer_mouse_areas[] = {
     mouse_end_parent(),
     mouse_end(),
 };
+// clang-format on
 
 // ---- gauge ---------------------------------------------------------------------------
 
@@ -144,6 +150,7 @@ static void totalizer_initialize();
 static void totalizer_update();
 static void totalizer_kill();
 
+// clang-format off
 static GaugeDefinition totalizer_gauge = {
     .version = header_fs98,
     .name = "Taliq fuel totalizer for FS2K2",
@@ -157,15 +164,18 @@ static GaugeDefinition totalizer_gauge = {
     .kill = totalizer_kill,
     .default_width = 57,
 };
+// clang-format on
 
 static TokenVar* const totalizer_free_vars[] = {&fuel_quantity, &integration_tick, nullptr};
 
 namespace {
+// clang-format off
 const Fs98Gauge totalizer_fs98 = {
     .gauge = &totalizer_gauge,
     .mouse_areas = totalizer_mouse_areas,
     .free_vars = totalizer_free_vars,
 };
+// clang-format on
 }
 
 // ---- state file ------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 static double oat_limit_update(TokenVar* temperature);
 
 // Points on the face bitmap, clockwise from the lower left over the top.
+// clang-format off
 static const NonlinearityEntry oat_scale[] = {
     {.point = {106, 232}, .value = -57.0},
     {.point = {82, 216}, .value = -50.0},
@@ -21,10 +22,12 @@ static const NonlinearityEntry oat_scale[] = {
     {.point = {221, 223}, .value = 60.0},
     {.point = {195, 237}, .value = 66.0},
 };
+// clang-format on
 
 constexpr double oat_scale_low = -57.0;
 constexpr double oat_scale_high = 66.0;
 
+// clang-format off
 static Needle oat_needle = {
     .header = {.kind = ElementKind::needle,
                .bitmap = 8192,
@@ -55,11 +58,13 @@ static MouseArea oat_mouse_areas[] = {
     mouse_end_parent(),
     mouse_end(),
 };
+// clang-format on
 
 namespace {
 extern const Fs98Gauge oat_fs98;
 }
 
+// clang-format off
 static GaugeDefinition oat_gauge = {
     .version = header_fs98,
     .name = "Taliq OAT gauge",
@@ -67,6 +72,7 @@ static GaugeDefinition oat_gauge = {
     FS98_ROUTINES(oat_fs98),
     .default_width = 57,
 };
+// clang-format on
 
 namespace {
 const Fs98Gauge oat_fs98 = {.gauge = &oat_gauge, .mouse_areas = oat_mouse_areas};

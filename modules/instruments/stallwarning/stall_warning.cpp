@@ -4,6 +4,7 @@
 
 static double stall_lamp_update(TokenVar* stall_warning);
 
+// clang-format off
 static const FailureRecord lamp_face_failures[] = {
     {.failure = failure::stall_warning, .action = FailureAction::zero},
     {},
@@ -27,11 +28,13 @@ static StaticImage lamp_body = {
                .next = element_list<lamp_face>,
                .image_flags = image_transparent},
 };
+// clang-format on
 
 namespace {
 extern const Fs98Gauge stall_fs98;
 }
 
+// clang-format off
 static GaugeDefinition stall_gauge = {
     .version = header_fs98,
     .name = "Taliq Stall Warning Light",
@@ -39,6 +42,7 @@ static GaugeDefinition stall_gauge = {
     FS98_ROUTINES(stall_fs98),
     .default_width = 57,
 };
+// clang-format on
 
 namespace {
 const Fs98Gauge stall_fs98 = {.gauge = &stall_gauge};

@@ -17,6 +17,7 @@ static double pitch_limit_update(TokenVar* pitch);
 static double bank_pointer_update(TokenVar* bank);
 static double warning_flag_update(TokenVar* pitch);
 
+// clang-format off
 static const FailureRecord attitude_failures[] = {
     {.failure = failure::attitude_indicator, .action = FailureAction::none},
     {},
@@ -81,11 +82,13 @@ static MouseArea attitude_mouse_areas[] = {
     mouse_end_parent(),
     mouse_end(),
 };
+// clang-format on
 
 namespace {
 extern const Fs98Gauge attitude_fs98;
 }
 
+// clang-format off
 static GaugeDefinition attitude_gauge = {
     .version = header_fs98,
     .name = "ZOLT_MX4_STBY_AI",
@@ -93,15 +96,18 @@ static GaugeDefinition attitude_gauge = {
     FS98_ROUTINES(attitude_fs98),
     .default_width = 100,
 };
+// clang-format on
 
 static TokenVar* const attitude_free_vars[] = {&gyro_supply, nullptr};
 
 namespace {
+// clang-format off
 const Fs98Gauge attitude_fs98 = {
     .gauge = &attitude_gauge,
     .mouse_areas = attitude_mouse_areas,
     .free_vars = attitude_free_vars,
 };
+// clang-format on
 }
 
 static double pitch_limit_update(TokenVar* pitch) {

@@ -45,6 +45,7 @@ static double wiper_animation(Needle*);
 static double blade_x_update(Slider*);
 static double blade_y_update(Slider*);
 
+// clang-format off
 static const FailureRecord wiper_failures[] = {
     {.failure = failure::electrical_panel, .action = FailureAction::freeze},
     {},
@@ -105,6 +106,7 @@ static GaugeDefinition wiper_gauge = {
     .mouse_areas = wiper_mouse_areas,
     .callback = gauge_callback_idle,
 };
+// clang-format on
 
 // ---- "Taliq wiper switch" -------------------------------------------------------
 
@@ -116,6 +118,7 @@ static int switch_off_click(ClickContext*, std::uint32_t);
 static int switch_park_click(ClickContext*, std::uint32_t);
 static void switch_display(GaugeDefinition*, std::int32_t service, std::uintptr_t);
 
+// clang-format off
 static Icon lever_up = {
     .header = {.kind = ElementKind::icon,
                .bitmap = 1030,
@@ -160,6 +163,7 @@ static GaugeDefinition switch_gauge = {
     .mouse_areas = switch_mouse_areas,
     .callback = switch_display,
 };
+// clang-format on
 
 // ---- "Taliq wiper speed knob" ------------------------------------------------------
 
@@ -167,6 +171,7 @@ static double knob_pointer_update(Needle*);
 static int set_speed(ClickContext* context, std::uint32_t);
 
 // 0 points left (slowest), 100 right (fastest).
+// clang-format off
 static const NonlinearityEntry knob_pointer_scale[] = {
     {.point = {0, 93}, .value = 0.0},
     {.point = {18, 10}, .value = 25.0},
@@ -210,6 +215,7 @@ static GaugeDefinition knob_gauge = {
     .mouse_areas = knob_mouse_areas,
     .callback = gauge_callback_idle,
 };
+// clang-format on
 
 // ---- wiper motion --------------------------------------------------------------------
 

@@ -66,6 +66,7 @@ static double lamp_cover_update(Icon* cover);
 
 // ---- element tree (leaf first) ------------------------------------------------------
 
+// clang-format off
 static const FailureRecord lit_picture_failures[] = {
     {.failure = failure::electrical_panel, .action = FailureAction::no_draw},
     {},
@@ -76,6 +77,7 @@ static Icon dim_lever = {
                .image_flags = image_transparent | image_erase | image_hidden},
     .frame_count = 6,
 };
+// clang-format on
 
 // A lamp's grey cover: an icon whose hidden flag lights the lamp under it.
 constexpr Icon lamp_cover(std::int32_t bitmap, Point position, std::int32_t token, ElementHeader* const* next,
@@ -128,6 +130,7 @@ static Icon cover_battery = lower_lamp_cover(811, token::battery_switch, element
 static Icon cover_generator_lh = upper_lamp_cover(740, token::left_generator, element_list<cover_battery>);
 static Icon cover_generator_rh = lower_lamp_cover(740, token::right_generator, element_list<cover_generator_lh>);
 
+// clang-format off
 static Icon lamps_lit_bright = {
     .header = {.kind = ElementKind::icon, .bitmap = 1006, .position = {172, 4},
                .next = element_list<cover_generator_rh>, .failures = lit_picture_failures,
@@ -145,6 +148,7 @@ static StaticImage annunciator_strip = {
     .header = {.kind = ElementKind::static_image, .bitmap = 1000, .position = {0, 0},
                .next = element_list<lamps_lit_dimmed>, .image_flags = image_erase},
 };
+// clang-format on
 
 // ---- lamp conditions ------------------------------------------------------------------
 
@@ -171,6 +175,7 @@ struct Lamp {
 };
 
 // Indexed by lamp state, in the order of LampStateIndex.
+// clang-format off
 static const Lamp lamps[lamp_state_count] = {
     {&cover_fire_lh, LampCondition::fire_flagged, 0},
     {&cover_fire_rh, LampCondition::fire_flagged, 1},
@@ -191,6 +196,7 @@ static const Lamp lamps[lamp_state_count] = {
     {&cover_generator_lh, LampCondition::zero, 0},
     {&cover_generator_rh, LampCondition::zero, 1},
 };
+// clang-format on
 
 // Lamp state s is shown by the cover at list index 20 - s.
 constexpr int lamp_cover_index(int state) { return 20 - state; }
@@ -267,10 +273,12 @@ struct BetaLamp {
     int cover_index;
 };
 
+// clang-format off
 static const BetaLamp beta_lamps[2] = {
     {.engine_running = &left_engine_running, .cover_index = 22},
     {.engine_running = &right_engine_running, .cover_index = 21},
 };
+// clang-format on
 
 // Lit in beta with the engine running, dark outside beta; in between (beta
 // value above 0 with the engine stopped) the lamp keeps its picture.
@@ -412,6 +420,7 @@ static int test_click(ClickContext*, std::uint32_t) {
     return 1;
 }
 
+// clang-format off
 static MouseArea annunciator_mouse[] = {
     mouse_parent({0, 0, 0, 0}, tooltip_string::annunciator_panel),
     mouse_child({0, 0, 44, 61}, cursor_hand, mouse_left_press, dimmer_click),
@@ -431,3 +440,4 @@ GaugeDefinition annunciator_gauge = {
     .mouse_areas = annunciator_mouse,
     .callback = annunciator_callback,
 };
+// clang-format on

@@ -36,6 +36,7 @@ static double tone_gate_update(Icon* clock) {
 
 // ---- element tree (leaf first) --------------------------------------------------------
 
+// clang-format off
 static const FailureRecord lamp_failures[] = {
     {.failure = failure::electrical_panel, .action = FailureAction::no_draw},
     {},
@@ -72,6 +73,7 @@ static StaticImage warning_housings = {
     .header = {.kind = ElementKind::static_image, .bitmap = 1048, .position = {0, 0},
                .next = element_list<caution_lit>, .image_flags = image_transparent | image_erase},
 };
+// clang-format on
 
 // ---- tone -----------------------------------------------------------------------------
 
@@ -167,6 +169,7 @@ static int master_acknowledge(std::int32_t& counter) {
 static int acknowledge_warning(ClickContext*, std::uint32_t) { return master_acknowledge(master_warning_counter); }
 static int acknowledge_caution(ClickContext*, std::uint32_t) { return master_acknowledge(master_caution_counter); }
 
+// clang-format off
 static MouseArea warning_mouse[] = {
     mouse_parent({0, 0, 0, 0}, tooltip_string::master_warning),
     mouse_child({30, 0, 139, 55}, cursor_hand, mouse_left_press, acknowledge_warning),
@@ -186,3 +189,4 @@ GaugeDefinition warning_gauge = {
     .mouse_areas = warning_mouse,
     .callback = warning_callback,
 };
+// clang-format on

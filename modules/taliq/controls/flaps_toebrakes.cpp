@@ -28,6 +28,7 @@ static std::uint8_t lever_blink_counter = 6;
 static TokenVar flap_handle = {.token = token::flap_handle};
 static TokenVar blink_source = {.token = token::right_boost_pump2};
 
+// clang-format off
 static Icon flap_lever_up = {
     .header = {.kind = ElementKind::icon, .bitmap = 3016, .position = {2, 77}, .image_flags = panel_flags},
     .frame_count = 3,
@@ -49,6 +50,7 @@ static StaticImage flap_switch_plate = {
     .header = {.kind = ElementKind::static_image, .bitmap = 3010, .position = {0, 0},
                .next = element_list<flap_lever_down>, .image_flags = panel_flags},
 };
+// clang-format on
 
 static ElementHeader* flap_switch_root() { return &flap_switch_plate.header; }
 
@@ -103,6 +105,7 @@ static int flaps_down_click(ClickContext*, std::uint32_t) {
     return 0;
 }
 
+// clang-format off
 static MouseArea flap_switch_mouse_areas[] = {
     mouse_parent({0, 0, 0, 0}, tooltip_string::flap_switch),
         mouse_child({0, 0, 178, 113}, cursor_down_arrow, mouse_left_press, flaps_up_click),
@@ -120,6 +123,7 @@ GaugeDefinition flapswitch_gauge = {
     .mouse_areas = flap_switch_mouse_areas,
     .callback = flap_switch_callback,
 };
+// clang-format on
 
 // ---- flap position indicator -------------------------------------------------------------
 
@@ -136,6 +140,7 @@ static double flap_scale_update(MovingImage* scale) {
     return v;
 }
 
+// clang-format off
 static const FailureRecord flap_scale_failures[] = {
     {.failure = failure::electrical_panel, .action = FailureAction::no_draw},
     {},
@@ -157,6 +162,7 @@ static StaticImage flap_indicator_body = {
     .header = {.kind = ElementKind::static_image, .bitmap = 3026, .position = {0, 0},
                .next = element_list<flap_scale>, .image_flags = panel_flags},
 };
+// clang-format on
 
 static void flap_indicator_callback(GaugeDefinition*, std::int32_t service, std::uintptr_t) {
     if (!before_update(service)) return;
@@ -167,6 +173,7 @@ static void flap_indicator_callback(GaugeDefinition*, std::int32_t service, std:
     }
 }
 
+// clang-format off
 static MouseArea flap_indicator_mouse_areas[] = {
     mouse_parent({0, 0, 0, 0}),
         mouse_tooltip(tooltip_string::flap_position_indicator),
@@ -183,6 +190,7 @@ GaugeDefinition flap_position_gauge = {
     .mouse_areas = flap_indicator_mouse_areas,
     .callback = flap_indicator_callback,
 };
+// clang-format on
 
 // ---- toe brakes --------------------------------------------------------------------------
 
@@ -203,12 +211,14 @@ static TokenVar brake_airspeed = {.token = token::airspeed};
 static TokenVar brake_control_p = {.token = token::brake_control_p};
 static TokenVar brake_control_q = {.token = token::brake_control_q};
 
+// clang-format off
 static const BrakeSide brake_sides[2] = {
     {.brake_event = event::left_brake_set, .other_brake_event = event::right_brake_set, .other_application = &right_brake_application,
      .sign = -1.0},
     {.brake_event = event::right_brake_set, .other_brake_event = event::left_brake_set, .other_application = &left_brake_application,
      .sign = 1.0},
 };
+// clang-format on
 
 // 1 while braking is handed back to the simulator: both brakes applied
 // through it, or too fast.
@@ -264,6 +274,7 @@ static double toe_brake_update(Icon* driver) {
     return 1.0;
 }
 
+// clang-format off
 static Icon brake_driver = {
     .header = {.kind = ElementKind::icon, .bitmap = 3020, .position = {0, 0}, .image_flags = image_erase | image_hidden},
     .source = {.token = token::on_ground},
@@ -275,9 +286,11 @@ static StaticImage brake_anchor = {
     .header = {.kind = ElementKind::static_image, .bitmap = 3020, .position = {0, 0},
                .next = element_list<brake_driver>, .image_flags = image_transparent},
 };
+// clang-format on
 
 static void toebrakes_callback(GaugeDefinition*, std::int32_t, std::uintptr_t) {}
 
+// clang-format off
 static MouseArea toebrakes_mouse_areas[] = {
     mouse_parent({0, 0, 0, 0}),
     mouse_end_parent(),
@@ -293,3 +306,4 @@ GaugeDefinition toebrakes_gauge = {
     .mouse_areas = toebrakes_mouse_areas,
     .callback = toebrakes_callback,
 };
+// clang-format on

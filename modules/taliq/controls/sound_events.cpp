@@ -16,6 +16,7 @@ static const char* const toggle_click = "sound\\Click4.wav";
 static const char* const rotary_click = "sound\\zolt_rsw_cl2.wav";
 
 // Tested in this order; when several change at once the last one is heard.
+// clang-format off
 static WatchedSwitch watched_switches[] = {
     {.position = {.token = token::watched_toggle_2}, .sound = toggle_click},
     {.position = {.token = token::panel_lights}, .sound = toggle_click},
@@ -28,6 +29,7 @@ static WatchedSwitch watched_switches[] = {
     {.position = {.token = token::battery_switch}, .sound = toggle_click},
     {.position = {.token = token::watched_toggle_5}, .sound = toggle_click},
 };
+// clang-format on
 
 static void switch_sound_callback(GaugeDefinition*, std::int32_t service, std::uintptr_t) {
     if (service != static_cast<std::int32_t>(GaugeService::before_update)) return;
@@ -41,6 +43,7 @@ static void switch_sound_callback(GaugeDefinition*, std::int32_t service, std::u
     }
 }
 
+// clang-format off
 static StaticImage xml_sounds_anchor = {
     .header = {.kind = ElementKind::static_image, .bitmap = 3020, .position = {0, 0},
                .image_flags = image_transparent},
@@ -61,3 +64,4 @@ GaugeDefinition xml_sounds_gauge = {
     .mouse_areas = xml_sounds_mouse_areas,
     .callback = switch_sound_callback,
 };
+// clang-format on

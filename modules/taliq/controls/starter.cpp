@@ -30,12 +30,14 @@ struct StarterSide {
     int centre_click_result;   // what the centre area's function returns
 };
 
+// clang-format off
 static const StarterSide starter_sides[2] = {
     {.start_event = event::left_starter_on, .ignition_event = event::left_manual_ignition, .lever_up_index = 5, .lever_down_index = 4,
      .guard_index = 6, .centre_click_result = 1},
     {.start_event = event::right_starter_on, .ignition_event = event::right_manual_ignition, .lever_up_index = 2, .lever_down_index = 1,
      .guard_index = 3, .centre_click_result = 0},
 };
+// clang-format on
 
 static std::int32_t start_guard_open[2] = {0, 0};
 static std::uint8_t start_switch[2] = {switch_centre, switch_centre};
@@ -52,11 +54,13 @@ static double panel_gate_update(Icon* guard) {
 
 constexpr std::uint32_t starter_flags = image_transparent | image_erase | image_luminous;
 
+// clang-format off
 static const FailureRecord lever_failures[] = {
     {.failure = failure::electrical_panel, .action = FailureAction::zero},
     {.failure = failure::engine_instruments, .action = FailureAction::zero},
     {},
 };
+// clang-format on
 
 // A guard shown closed over its lever; `token` and `update` only where the
 // picture also reads the tick counter for the panel gate.
@@ -87,10 +91,12 @@ static Icon right_guard_closed = start_guard(159, element_list<left_lever_down>)
 static Icon right_lever_up = start_lever(9012, 170, starter_flags, element_list<right_guard_closed>);
 static Icon right_lever_down = start_lever(9006, 170, starter_flags | image_hidden, element_list<right_lever_up>);
 
+// clang-format off
 static StaticImage starter_panel = {
     .header = {.kind = ElementKind::static_image, .bitmap = 2086, .position = {0, 0},
                .next = element_list<right_lever_down>, .image_flags = starter_flags},
 };
+// clang-format on
 
 // ---- mouse functions --------------------------------------------------------------------
 
@@ -140,6 +146,7 @@ static int start_lever_down_click(ClickContext*, std::uint32_t) {
     return 1;
 }
 
+// clang-format off
 static MouseArea starter_mouse_areas[] = {
     mouse_parent({0, 0, 0, 0}),
         mouse_parent({0, 0, 115, 124}, tooltip_string::left_start_switch),
@@ -157,6 +164,7 @@ static MouseArea starter_mouse_areas[] = {
     mouse_end_parent(),
     mouse_end(),
 };
+// clang-format on
 
 // ---- once per update ---------------------------------------------------------------------
 
@@ -193,6 +201,7 @@ static void starter_panel_callback(GaugeDefinition*, std::int32_t service, std::
     start_switch_step(right_switch);
 }
 
+// clang-format off
 GaugeDefinition starter_panel_gauge = {
     .version = header_fs2002,
     .name = "Taliq Starter Panel",
@@ -202,3 +211,4 @@ GaugeDefinition starter_panel_gauge = {
     .mouse_areas = starter_mouse_areas,
     .callback = starter_panel_callback,
 };
+// clang-format on

@@ -24,10 +24,12 @@ struct LeverSide {
     std::uint32_t condition_event;
 };
 
+// clang-format off
 static const LeverSide lever_sides[2] = {
     {.power_event = event::left_power_lever_set, .propeller_event = event::left_propeller_lever_set, .condition_event = event::left_condition_lever_set},   // left
     {.power_event = event::right_power_lever_set, .propeller_event = event::right_propeller_lever_set, .condition_event = event::right_condition_lever_set},   // right
 };
+// clang-format on
 
 // ---- module state ------------------------------------------------------------------
 
@@ -52,6 +54,7 @@ struct ThrottleState {
     ReverseStage reverse_stage;
 };
 
+// clang-format off
 static ThrottleState throttle = {
     .ground_range = 0,
     .speed_lockout = 0,
@@ -63,6 +66,7 @@ static ThrottleState throttle = {
     .beta_dragged = 0,
     .reverse_stage = reverse_none,
 };
+// clang-format on
 
 static TokenVar left_power_lever = {.token = token::left_power_lever};
 static TokenVar right_power_lever = {.token = token::right_power_lever};
@@ -174,10 +178,12 @@ static Slider right_propeller = lever_slider(propeller_knob, 2014, 264, token::r
 static Slider left_condition = condition_slider(2020, 323, token::left_condition_lever, 12.0, element_list<right_propeller>);
 static Slider right_condition = condition_slider(2026, 408, token::right_condition_lever, -10.0, element_list<left_condition>);
 
+// clang-format off
 static StaticImage pedestal = {
     .header = {.kind = ElementKind::static_image, .bitmap = 1090, .position = {0, 0},
                .next = element_list<right_condition>, .image_flags = lever_flags},
 };
+// clang-format on
 
 // List indexes of the power lever pictures.
 enum PowerPicture : int {
@@ -285,6 +291,7 @@ static int right_condition_lever_drag(ClickContext* context, std::uint32_t) {
 
 constexpr std::uint32_t press_and_drag = mouse_left_press | mouse_left_drag;
 
+// clang-format off
 static MouseArea throttle_mouse_areas[] = {
     mouse_parent({0, 0, 0, 0}, tooltip_string::throttle_quadrant),
         mouse_parent({92, 0, 35, 243}),
@@ -322,6 +329,7 @@ static MouseArea throttle_mouse_areas[] = {
     mouse_end_parent(),
     mouse_end(),
 };
+// clang-format on
 
 // ---- the ground-range logic, once per update --------------------------------------------------
 
@@ -517,6 +525,7 @@ static void throttle_callback(GaugeDefinition*, std::int32_t service, std::uintp
     speed_lockout_step(beta);
 }
 
+// clang-format off
 GaugeDefinition throttle_gauge = {
     .version = header_fs2002,
     .name = "Taliq Throttle",
@@ -526,3 +535,4 @@ GaugeDefinition throttle_gauge = {
     .mouse_areas = throttle_mouse_areas,
     .callback = throttle_callback,
 };
+// clang-format on

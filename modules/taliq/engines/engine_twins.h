@@ -19,11 +19,13 @@ constexpr std::uint32_t engine_needle_flags = image_transparent | image_erase | 
 
 // The electrical panel and engine instruments failures show the needle at
 // zero (the fuel-flow needle has a list of its own).
+// clang-format off
 inline constexpr FailureRecord engine_needle_failures[] = {
     {.failure = failure::electrical_panel, .action = FailureAction::zero},
     {.failure = failure::engine_instruments, .action = FailureAction::zero},
     {},
 };
+// clang-format on
 
 // Refreshes a token just before its value is used.
 inline double looked_up(TokenVar& var) {
@@ -62,10 +64,12 @@ constexpr StaticImage engine_dial(std::int32_t bitmap, ElementHeader* const* nex
 // A tooltip's argument list holding one value; every token and value function
 // has a list of its own, as every element has its own element_list.
 template <std::int32_t token, TooltipValue value>
+// clang-format off
 inline TooltipArg tooltip_args[] = {
     {.source = {.token = token}, .value = value},
     {},
 };
+// clang-format on
 
 // The mouse list of a gauge whose whole area shows one tooltip and takes no clicks.
 struct TooltipMouseList {

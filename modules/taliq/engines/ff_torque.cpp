@@ -15,10 +15,12 @@ struct FuelFlowTwin {
     double lag_divisor;
 };
 
+// clang-format off
 static const FuelFlowTwin fuel_flow_twins[2] = {
     {.lag_divisor = 11.0},
     {.lag_divisor = 10.0},
 };
+// clang-format on
 
 struct TorqueTwin {
     TokenVar running;            // 1.0 while the engine burns fuel
@@ -28,6 +30,7 @@ struct TorqueTwin {
     std::uint32_t engine_failure_event;
 };
 
+// clang-format off
 static TorqueTwin torque_twins[2] = {
     {.running = {.token = token::left_running},
      .instrument_power = {.token = token::instrument_power},
@@ -40,6 +43,7 @@ static TorqueTwin torque_twins[2] = {
      .propeller_rpm = {.token = token::right_propeller_rpm},
      .engine_failure_event = event::right_engine_failure},
 };
+// clang-format on
 
 static const char over_torque_sound[] = "Sound\\smblylnd.wav";
 
@@ -127,6 +131,7 @@ static double torque_tooltip_value(double, std::int32_t, const char*, TokenVar*,
 
 // ---- shared element data ---------------------------------------------------------
 
+// clang-format off
 static const NonlinearityEntry fuel_flow_dial_table[] = {
     {.point = {88, 263}, .value = 0},   {.point = {22, 150}, .value = 100},
     {.point = {88, 38}, .value = 200},  {.point = {216, 37}, .value = 300},
@@ -146,6 +151,7 @@ static const FailureRecord fuel_flow_needle_failures[] = {
     {.failure = failure::fuel_flow, .action = FailureAction::zero},
     {},
 };
+// clang-format on
 
 // ---- fuel-flow gauges -------------------------------------------------------------
 

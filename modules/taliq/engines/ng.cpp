@@ -34,6 +34,7 @@ struct NgTwin {
     bool sends_pre_initialize;             // the left gauge speaks for the module
 };
 
+// clang-format off
 static NgTwin ng_twins[2] = {
     {.power_lever = {.token = token::left_power_lever},
      .condition_lever = {.token = token::left_condition_lever},
@@ -64,6 +65,7 @@ static NgTwin ng_twins[2] = {
      .engine_failure_event = event::right_engine_failure,
      .sends_pre_initialize = false},
 };
+// clang-format on
 
 constexpr std::uint32_t pre_initialize_value = 1500;
 
@@ -147,6 +149,7 @@ struct NgState {
     double drop;                   // tenths of a percent: the needle while the tick counter reads 0
 };
 
+// clang-format off
 constexpr NgState ng_state_at_load = {
     .shown = 0.0,
     .needle_mode = needle_power_up,
@@ -164,6 +167,7 @@ constexpr NgState ng_state_at_load = {
     .spool = spool_none,
     .drop = 0.0,
 };
+// clang-format on
 
 static NgState ng_states[2] = {ng_state_at_load, ng_state_at_load};
 static std::int32_t pre_initialize_sent = 0;
@@ -680,12 +684,14 @@ static void ng_gauge_callback(GaugeDefinition*, std::int32_t service, std::uintp
 
 // ---- element data ------------------------------------------------------------------------
 
+// clang-format off
 static const NonlinearityEntry ng_dial_table[] = {
     {.point = {31, 207}, .value = -20},  {.point = {28, 195}, .value = 0},
     {.point = {7, 149}, .value = 100},   {.point = {50, 65}, .value = 300},
     {.point = {128, 20}, .value = 500},  {.point = {216, 35}, .value = 700},
     {.point = {275, 105}, .value = 900}, {.point = {277, 196}, .value = 1100},
 };
+// clang-format on
 
 // The needle's source is the tick counter, read only to see it stand at 0.
 static Needle l_ng_needle = engine_needle({150, 150}, token::tick_count, ng_dial_table, ng_update<left_engine>);

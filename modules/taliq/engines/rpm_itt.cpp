@@ -21,19 +21,23 @@ struct TachometerTwin {
     TokenVar starter;   // above 0 while on the starter
 };
 
+// clang-format off
 static TachometerTwin tachometer_twins[2] = {
     {.running = {.token = token::left_running}, .starter = {.token = token::left_starter}},
     {.running = {.token = token::right_running}, .starter = {.token = token::right_starter}},
 };
+// clang-format on
 
 struct IttTwin {
     TokenVar engine_temperature;   // full scale 16384
 };
 
+// clang-format off
 static IttTwin itt_twins[2] = {
     {.engine_temperature = {.token = token::left_engine_temperature}},
     {.engine_temperature = {.token = token::right_engine_temperature}},
 };
+// clang-format on
 
 // ---- state -----------------------------------------------------------------------
 
@@ -283,6 +287,7 @@ static double itt_tooltip_value(double, std::int32_t, const char*, TokenVar*, Ga
 
 // ---- shared element data ---------------------------------------------------------
 
+// clang-format off
 static const NonlinearityEntry rpm_dial_table[] = {
     {.point = {33, 195}, .value = 0},     {.point = {32, 106}, .value = 400},
     {.point = {89, 39}, .value = 800},    {.point = {108, 29}, .value = 900},
@@ -302,6 +307,7 @@ static const FailureRecord readout_failures[] = {
     {.failure = failure::engine_instruments, .action = FailureAction::no_draw},
     {},
 };
+// clang-format on
 
 constexpr std::uint32_t readout_flags = image_transparent | image_erase | image_bright;                   // 0x7
 

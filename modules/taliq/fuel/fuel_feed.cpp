@@ -28,6 +28,7 @@ struct FuelFeedSide {
     std::int32_t own_main, other_main, own_external, other_external;
 };
 
+// clang-format off
 static constexpr FuelFeedSide feed_sides[2] = {
     {.to_off = event::left_selector_off, .to_all = event::left_selector_all, .to_left_main = event::left_selector_left_main, .to_right_main = event::left_selector_right_main,
      .to_left_external = event::left_selector_left_external, .to_tank = event::left_selector_set,
@@ -38,6 +39,7 @@ static constexpr FuelFeedSide feed_sides[2] = {
      .own_main = tank_right_main, .other_main = tank_left_main,
      .own_external = tank_right_external, .other_external = tank_left_external},
 };
+// clang-format on
 
 static int other_side(int side) { return 1 - side; }
 static std::int32_t selector(const FuelSideState& s) { return s.selector.value.integer; }
@@ -349,6 +351,7 @@ struct FuelAllocationRow {
     std::int32_t left, right;
 };
 
+// clang-format off
 static constexpr FuelAllocationRow allocation_rows[] = {
     {switch_both, switch_both, usable_lx | usable_rx, 0, 6, 7},
     {switch_both, switch_both, usable_lm | usable_rm, usable_lx | usable_rx, 2, 3},
@@ -382,6 +385,7 @@ static constexpr FuelAllocationRow allocation_rows[] = {
     {switch_left, switch_none, 0, 0, 2, 2},
     {switch_right, switch_none, 0, 0, 3, 3},
 };
+// clang-format on
 
 static bool usable(const TokenVar& quantity) { return quantity.value.number > 10.0; }
 

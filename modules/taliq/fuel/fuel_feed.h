@@ -42,6 +42,7 @@ struct FuelSidePictures {
     int pump1_off, pump1_on, pump2_off, pump2_on;
 };
 
+// clang-format off
 inline constexpr FuelSidePictures fuel_pictures[2] = {
     {.cock_down = 4, .cock_up = 5, .guard = 6, .light = 12, .light_pressed = 13,
      .switch_test = 14, .switch_off = 15, .switch_pump_on = 16,
@@ -50,6 +51,7 @@ inline constexpr FuelSidePictures fuel_pictures[2] = {
      .switch_test = 9, .switch_off = 10, .switch_pump_on = 11,
      .pump1_off = 19, .pump1_on = 20, .pump2_off = 17, .pump2_on = 18},
 };
+// clang-format on
 
 inline constexpr int fuel_crossfeed_knob_open_picture = 25;
 inline constexpr int fuel_crossfeed_flag_off_picture = 26;

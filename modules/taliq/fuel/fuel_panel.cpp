@@ -31,12 +31,14 @@ struct FuelPanelSide {
     std::uint8_t flash_length;     // flash period is one longer: dark 1, lit flash_length
 };
 
+// clang-format off
 static const FuelPanelSide panel_sides[2] = {
     {.guard_open_sound = "Sound\\Click3.wav", .guard_close_sound = "Sound\\Click3.wav",
      .cock_toggle_event = event::left_lp_cock_toggle, .pump2_toggle_event = event::left_boost_pump2_toggle, .full_level = 20972.0, .flash_length = 4},
     {.guard_open_sound = "sound\\Click3.wav", .guard_close_sound = "Sound\\Click3.wav",
      .cock_toggle_event = event::right_lp_cock_toggle, .pump2_toggle_event = event::right_boost_pump2_toggle, .full_level = 23070.0, .flash_length = 6},
 };
+// clang-format on
 
 // The update callbacks of the pictures that watch a token (below the elements).
 static double left_cock_mirror(Icon* lever);
@@ -50,10 +52,12 @@ static constexpr std::uint32_t lit = image_transparent | image_erase | image_lum
 static constexpr std::uint32_t lamp = image_transparent | image_erase | image_bright | image_hidden;
 static constexpr std::int32_t frames = 11;
 
+// clang-format off
 static const FailureRecord lamp_failures[] = {
     {.failure = failure::electrical_panel, .action = FailureAction::no_draw},
     {},
 };
+// clang-format on
 
 // Every picture of the panel is an icon of eleven frames; `token` and
 // `update` only where the picture also watches a token.
@@ -115,6 +119,7 @@ static Icon right_guard = panel_icon(2038, {240, 18}, lit, element_list<left_coc
 static Icon right_cock_up = panel_icon(9012, {245, 27}, lit, element_list<right_guard>);   // 2
 static Icon right_cock_down =   // 1
     panel_icon(9006, {245, 26}, lit | image_hidden, element_list<right_cock_up>, token::right_lp_cock, right_cock_mirror);
+// clang-format off
 static StaticImage panel_background = {   // 0
     .header = {.kind = ElementKind::static_image, .bitmap = 2032, .position = {0, 0},
                .next = element_list<right_cock_down>, .image_flags = lit},
@@ -132,6 +137,7 @@ static FuelPanelState fuel_panel = {
     },
     .crossfeed_open = 0,
 };
+// clang-format on
 
 static void show(int index) { show_element_at(fuel_panel.pictures, index); }
 static void hide(int index) { hide_element_at(fuel_panel.pictures, index); }
@@ -247,6 +253,7 @@ static int crossfeed_click(ClickContext*, std::uint32_t) {
     return 0;
 }
 
+// clang-format off
 static MouseArea fuel_panel_mouse[] = {
     mouse_parent({0, 0, 0, 0}),
         mouse_parent({145, 0, 135, 130}, tooltip_string::lp_cocks),
@@ -279,6 +286,7 @@ static MouseArea fuel_panel_mouse[] = {
     mouse_end_parent(),
     mouse_end(),
 };
+// clang-format on
 
 // ---- gauge callback steps ----------------------------------------------------------
 
@@ -391,6 +399,7 @@ static void fuel_panel_callback(GaugeDefinition*, std::int32_t service, std::uin
     transfer_switch_pictures(1);
 }
 
+// clang-format off
 GaugeDefinition fuel_panel_gauge = {
     .version = header_fs2002,
     .name = "Taliq Fuel Panel",
@@ -400,3 +409,4 @@ GaugeDefinition fuel_panel_gauge = {
     .mouse_areas = fuel_panel_mouse,
     .callback = fuel_panel_callback,
 };
+// clang-format on

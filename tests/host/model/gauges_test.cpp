@@ -24,12 +24,14 @@ struct EngineControls {
     std::uint32_t failure_event;
 };
 
+// clang-format off
 constexpr EngineControls controls[] = {
     {"left", "Taliq L-NG", "Taliq L-ITT", "Taliq L-RPM", "Taliq L-Torque", "Taliq L-FF", 100, 92, 10, 60, 55, 20, 55,
      70, 356, 130, 50, 0, 8, 20, 16, 18, 12, 4, event::left_engine_failure},
     {"right", "Taliq R-NG", "Taliq R-ITT", "Taliq R-RPM", "Taliq R-Torque", "Taliq R-FF", 306, 95, 217, 60, 157, 20,
      157, 70, 430, 130, 160, 0, 7, 19, 15, 17, 11, 3, event::right_engine_failure},
 };
+// clang-format on
 
 bool lamp_lit(Gauge& annunciator, int cover) { return annunciator.element(cover).hidden; }
 

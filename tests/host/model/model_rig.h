@@ -45,12 +45,14 @@ struct EngineSide {
     std::uint32_t start, manual_ignition, ignition_off, failure, condition_set, select_own_main, toggle_lp_cock;
 };
 
+// clang-format off
 constexpr EngineSide engine_sides[] = {
     {"left", 0, token::left_power_lever, token::left_propeller_lever, token::left_condition_lever, token::left_fuel_supply, token::left_start_switch, token::left_torque, token::left_engine_temperature, token::left_oil_pressure, token::left_starter, token::left_running, token::left_fuel_pressure, token::left_fuel_flow, token::left_prop_driven, token::left_engine_serviceable, token::left_generator,
      token::left_propeller_rpm, token::left_fuel_selector, token::left_lp_cock, token::left_main_fuel, event::left_starter_on, event::left_manual_ignition, event::left_ignition_off, event::left_engine_failure, event::left_condition_lever_set, event::left_selector_left_main, event::left_lp_cock_toggle},
     {"right", 1, token::right_power_lever, token::right_propeller_lever, token::right_condition_lever, token::right_fuel_supply, token::right_start_switch, token::right_torque, token::right_engine_temperature, token::right_oil_pressure, token::right_starter, token::right_running, token::right_fuel_pressure, token::right_fuel_flow, token::right_prop_driven, token::right_engine_serviceable, token::right_generator,
      token::right_propeller_rpm, token::right_fuel_selector, token::right_lp_cock, token::right_main_fuel, event::right_starter_on, event::right_manual_ignition, event::right_ignition_off, event::right_engine_failure, event::right_condition_lever_set, event::right_selector_right_main, event::right_lp_cock_toggle},
 };
+// clang-format on
 
 // Fuel on and the condition lever in the idle gate, as before a start.
 inline void prepare_start(ModelRig& rig, const EngineSide& e) {

@@ -22,13 +22,16 @@ static double probe_text_update(StringElement* text) {
 
 static double probe_slider_y(Slider*) { return 7.0; }
 
+// clang-format off
 static const FailureRecord needle_failures[] = {
     {.failure = 2, .action = FailureAction::zero},
     {.failure = 5, .action = FailureAction::freeze},
     {},
 };
+// clang-format on
 static const FailureRecord text_failures[] = {{.failure = 20, .action = FailureAction::no_draw}, {}};
 
+// clang-format off
 static MovingImage probe_drum = {
     .header = {.kind = ElementKind::moving_image, .bitmap = 105, .position = {0, 60}},
     .window_bitmap = 106,
@@ -93,6 +96,7 @@ static Needle probe_needle = {
 static StaticImage probe_face = {
     .header = {.kind = ElementKind::static_image, .bitmap = 100, .next = element_list<probe_needle>},
 };
+// clang-format on
 
 static int probe_count_click(ClickContext*, std::uint32_t) {
     ++click_count;
@@ -123,6 +127,7 @@ static double probe_units(double, std::int32_t, const char*, TokenVar*, GaugeDef
 
 static TooltipArg probe_units_args[] = {{.value = probe_units}, {}};
 
+// clang-format off
 static MouseArea probe_mouse[] = {
     mouse_parent({0, 0, 0, 0}, 0xAB0C),
         mouse_child({0, 0, 20, 20}, cursor_hand, mouse_left_press, probe_count_click),
@@ -135,11 +140,13 @@ static MouseArea probe_mouse[] = {
     mouse_end_parent(),
     mouse_end(),
 };
+// clang-format on
 
 static void probe_callback(GaugeDefinition*, std::int32_t service, std::uintptr_t) {
     trigger_key_event(0x10100 + static_cast<std::uint32_t>(service), 0);
 }
 
+// clang-format off
 static GaugeDefinition probe_gauge = {
     .version = header_fs2002,
     .name = "Probe",
@@ -149,6 +156,7 @@ static GaugeDefinition probe_gauge = {
     .mouse_areas = probe_mouse,
     .callback = probe_callback,
 };
+// clang-format on
 
 // A second gauge on the module's shared routines: the panel must update its
 // own elements, not the first gauge's.
@@ -157,6 +165,7 @@ static double twin_lamp_update(Icon*) {
     return 0.0;
 }
 
+// clang-format off
 static Icon twin_lamp = {
     .header = {.kind = ElementKind::icon, .bitmap = 111, .position = {5, 5}},
     .update = twin_lamp_update,
@@ -174,5 +183,6 @@ static GaugeDefinition twin_gauge = {
     SHARED_GAUGE_ROUTINES,
     .default_width = 20,
 };
+// clang-format on
 
 GAUGE_MODULE(module_version_fs2002, &probe_gauge, &twin_gauge);

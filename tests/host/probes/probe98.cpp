@@ -14,6 +14,7 @@ static double probe98_lamp_update(TokenVar* source) {
     return source->value.number;
 }
 
+// clang-format off
 static Icon probe98_lamp = {
     .header = {.kind = ElementKind::icon, .bitmap = 201, .position = {10, 10}},
     .source = {.token = token::stall_warning},
@@ -24,6 +25,7 @@ static Icon probe98_lamp = {
 static StaticImage probe98_face = {
     .header = {.kind = ElementKind::static_image, .bitmap = 200, .next = element_list<probe98_lamp>},
 };
+// clang-format on
 
 // Also leaves a file behind, as the gauges that keep state between flights do.
 static int probe98_click(ClickContext*, std::uint32_t) {
@@ -35,17 +37,20 @@ static int probe98_click(ClickContext*, std::uint32_t) {
     return 0;
 }
 
+// clang-format off
 static MouseArea probe98_mouse[] = {
     mouse_parent({0, 0, 0, 0}, 0xA12F),
         mouse_child({0, 0, 10, 10}, cursor_hand, mouse_left_press, probe98_click),
     mouse_end_parent(),
     mouse_end(),
 };
+// clang-format on
 
 namespace {
 extern const Fs98Gauge probe98_fs98;
 }
 
+// clang-format off
 static GaugeDefinition probe98_gauge = {
     .version = header_fs98,
     .name = "Probe98",
@@ -53,13 +58,16 @@ static GaugeDefinition probe98_gauge = {
     FS98_ROUTINES(probe98_fs98),
     .default_width = 30,
 };
+// clang-format on
 
 namespace {
+// clang-format off
 const Fs98Gauge probe98_fs98 = {
     .gauge = &probe98_gauge,
     .mouse_areas = probe98_mouse,
     .free_vars = probe98_free_vars,
 };
+// clang-format on
 }
 
 GAUGE_MODULE(0, &probe98_gauge);

@@ -97,6 +97,7 @@ int fssound_load(FSSoundHandle* handle, const char* file) { return FSSound_load(
 int fssound_play(FSSoundHandle handle) { return FSSound_play(handle, 0); }
 int fssound_release(FSSoundHandle* handle) { return FSSound_release(handle); }
 
+// clang-format off
 constexpr ProbeCalls calls = {
     .play_sound = play_sound,
     .message_box = message_box,
@@ -130,6 +131,7 @@ constexpr ProbeCalls calls = {
     .soundlib_stop = soundlib_stop,
     .soundlib_close = soundlib_close,
 };
+// clang-format on
 
 }  // namespace
 

@@ -33,6 +33,7 @@ constexpr At xpndr_recall = {175, 198};
 constexpr At xpndr_preset = {150, 198};
 constexpr At rmi_selector_a = {180, 176};
 
+// clang-format off
 const Timed timed[] = {
     {"xpndr ident period", "xpndr", xpndr_ident, 270, Sign::text, 2, " id "},
     {"xpndr ident image", "xpndr", xpndr_ident, 9, Sign::shown, 5, nullptr},
@@ -45,6 +46,7 @@ const Timed timed[] = {
     {"adf1 rocker lock", "adf1", channel_rocker, 5, Sign::shown, 13, nullptr},
     {"rmi button image", "rmi", rmi_selector_a, 9, Sign::shown, 2, nullptr},
 };
+// clang-format on
 
 const int growing_starts[] = {1000, 65262, 65263, 65450, 65530, 65532, 65533, 69990, 70000, 131060, 131064, 200000};
 const int round_starts[] = {1000, 65262, 65263, 65450, 65530, 65531, 65532};

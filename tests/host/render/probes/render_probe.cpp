@@ -13,6 +13,7 @@ static const FailureRecord lamp_failures[] = {{.failure = 20, .action = FailureA
 
 // Texture 40 x 40 seen through a 20 x 20 window at (20, 120); at texture
 // scale 0.5 it is drawn 80 x 80.
+// clang-format off
 static Sprite card = {
     .header = {.kind = ElementKind::sprite, .bitmap = 109, .position = {20, 120}},
     .window_bitmap = 110,
@@ -96,5 +97,6 @@ static GaugeDefinition render_probe = {
     SHARED_GAUGE_ROUTINES,
     .default_width = 200,
 };
+// clang-format on
 
 GAUGE_MODULE(module_version_fs2002, &render_probe);

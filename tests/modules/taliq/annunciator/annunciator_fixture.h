@@ -30,6 +30,7 @@ constexpr int warning_lamp = 3;
 constexpr int startup_hold = 90;
 
 // Token values with every lamp of a condition token dark.
+// clang-format off
 const std::vector<std::pair<std::uint32_t, double>> healthy_tokens = {
     {token::left_oil_pressure, 6500.0}, {token::right_oil_pressure, 6500.0},  // oil pressure
     {token::left_torque, 500.0}, {token::right_torque, 500.0},                // torque
@@ -39,6 +40,7 @@ const std::vector<std::pair<std::uint32_t, double>> healthy_tokens = {
     {token::pitot_heat, 1.0}, {token::battery_switch, 1.0},                   // pitot heat, battery
     {token::left_generator, 1.0}, {token::right_generator, 1.0},              // generators
 };
+// clang-format on
 
 class AnnunciatorFixture : public panelhost::testing::PanelFixture {
 protected:

@@ -21,10 +21,12 @@ struct Watched {
 };
 
 // In the order the gauge tests them.
+// clang-format off
 const Watched watched[] = {
     {token::watched_toggle_2, toggle},  {token::panel_lights, toggle},  {token::watched_toggle_3, toggle}, {token::watched_toggle_4, toggle}, {token::watched_toggle_1, toggle},
     {token::pitot_heat, rotary},  {token::watched_rotary_1, rotary}, {token::watched_rotary_2, rotary}, {token::battery_switch, toggle}, {token::watched_toggle_5, toggle},
 };
+// clang-format on
 
 class SwitchSounds : public PanelFixture {
 protected:

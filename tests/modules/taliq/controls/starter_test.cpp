@@ -29,10 +29,12 @@ struct Side {
     int up_picture, down_picture, guard_picture;
 };
 
+// clang-format off
 const Side sides[] = {
     {"left", {10, 60}, {40, 20}, {40, 70}, {40, 100}, event::left_starter_on, event::left_manual_ignition, 5, 4, 6},
     {"right", {215, 60}, {150, 20}, {150, 70}, {150, 100}, event::right_starter_on, event::right_manual_ignition, 2, 1, 3},
 };
+// clang-format on
 
 void PrintTo(const Side& s, std::ostream* out) { *out << s.name << " switch"; }
 

@@ -34,10 +34,12 @@ struct FuelFlowTwin {
 
 void PrintTo(const FuelFlowTwin& twin, std::ostream* os) { *os << twin.gauge; }
 
+// clang-format off
 const FuelFlowTwin fuel_flow_twins[] = {
     {"Taliq L-FF", token::left_fuel_flow, 11.0, "Left Fuel Flow Indicator ("},
     {"Taliq R-FF", token::right_fuel_flow, 10.0, "Right Fuel Flow Indicator ("},
 };
+// clang-format on
 
 class FuelFlowTest : public PanelFixture, public ::testing::WithParamInterface<FuelFlowTwin> {
 protected:
@@ -110,10 +112,12 @@ struct TorqueTwin {
 
 void PrintTo(const TorqueTwin& twin, std::ostream* os) { *os << twin.gauge; }
 
+// clang-format off
 const TorqueTwin torque_twins[] = {
     {"Taliq L-Torque", token::left_torque, token::left_running, token::left_prop_driven, token::left_propeller_rpm, event::left_engine_failure, "Left Torque Indicator ("},
     {"Taliq R-Torque", token::right_torque, token::right_running, token::right_prop_driven, token::right_propeller_rpm, event::right_engine_failure, "Right Torque Indicator ("},
 };
+// clang-format on
 
 class TorqueTest : public PanelFixture, public ::testing::WithParamInterface<TorqueTwin> {
 protected:

@@ -46,12 +46,14 @@ struct NgTwin {
 
 void PrintTo(const NgTwin& twin, std::ostream* os) { *os << twin.gauge; }
 
+// clang-format off
 const NgTwin ng_twins[] = {
     {"Taliq L-NG", "Taliq L-ITT", token::left_power_lever, token::left_condition_lever, token::left_start_switch, token::left_running, token::left_engine_serviceable, token::left_engine_temperature, event::left_manual_ignition, event::left_ignition_off, event::left_condition_lever_cut_off, event::left_condition_lever_set,
      event::left_condition_lever_full, event::left_engine_failure, "Left Ng Indicator (", 20, 19},
     {"Taliq R-NG", "Taliq R-ITT", token::right_power_lever, token::right_condition_lever, token::right_start_switch, token::right_running, token::right_engine_serviceable, token::right_engine_temperature, event::right_manual_ignition, event::right_ignition_off, event::right_condition_lever_cut_off, event::right_condition_lever_set,
      event::right_condition_lever_full, event::right_engine_failure, "Right Ng Indicator (", 19, 20},
 };
+// clang-format on
 
 constexpr int ng_needle = 1;
 constexpr int itt_needle = 1;

@@ -27,10 +27,12 @@ struct TachometerTwin {
 
 void PrintTo(const TachometerTwin& twin, std::ostream* os) { *os << twin.gauge; }
 
+// clang-format off
 const TachometerTwin tachometers[] = {
     {"Taliq L-RPM", token::left_propeller_rpm, token::left_running, token::left_starter, "Left Prop RPM Indicator ("},
     {"Taliq R-RPM", token::right_propeller_rpm, token::right_running, token::right_starter, "Right Prop RPM Indicator ("},
 };
+// clang-format on
 
 constexpr int rpm_readout = 1;
 constexpr int rpm_needle = 2;
@@ -178,10 +180,12 @@ struct IttTwin {
 
 void PrintTo(const IttTwin& twin, std::ostream* os) { *os << twin.gauge; }
 
+// clang-format off
 const IttTwin itt_twins[] = {
     {"Taliq L-ITT", token::left_running, token::left_engine_temperature, "Left ITT Indicator ("},
     {"Taliq R-ITT", token::right_running, token::right_engine_temperature, "Right ITT Indicator ("},
 };
+// clang-format on
 
 constexpr int itt_needle = 1;
 

@@ -106,6 +106,7 @@ Arrangement with(Arrangement a, auto change) {
     return a;
 }
 
+// clang-format off
 const ClickCase boost_pump1_cases[] = {
     // switching on, crossfeed closed
     {"on_fresh_start_takes_own_main", closed_crossfeed, {{event::left_selector_left_main, 0}}, {{event::right_selector_right_main, 0}}},
@@ -163,6 +164,7 @@ const ClickCase boost_pump1_cases[] = {
      }),
      {{event::left_ignition_off, 0}, {event::left_selector_off, 0}}, {{event::right_ignition_off, 0}, {event::right_selector_off, 0}}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(FuelPanelCases, BoostPump1,
                          ::testing::Combine(::testing::ValuesIn(both_sides), ::testing::ValuesIn(boost_pump1_cases)),
@@ -190,6 +192,7 @@ TEST_F(FuelPanelFeedTest, BoostPump1PictureFollowsTheSwitch) {
 constexpr Arrangement ready_to_transfer = {
     .own_selector = Tank::own_main, .own_external = 500.0, .own_state = 1.0};
 
+// clang-format off
 const ClickCase transfer_cases[] = {
     {"on_moves_engine_to_own_external", ready_to_transfer, {{event::left_selector_left_external, 0}}, {{event::right_selector_set, 7}}},
     {"on_open_moves_both_engines_on_own_main",
@@ -213,6 +216,7 @@ const ClickCase transfer_cases[] = {
     {"off_while_on_own_main_only_switches", with(ready_to_transfer, [](Arrangement& a) { a.own_transfer = true; }),
      {}, {}},
 };
+// clang-format on
 
 class TransferSwitch : public FuelPanelFeedTest, public ::testing::WithParamInterface<ClickParam> {};
 
@@ -229,6 +233,7 @@ INSTANTIATE_TEST_SUITE_P(FuelPanelCases, TransferSwitch,
                          ::testing::Combine(::testing::ValuesIn(both_sides), ::testing::ValuesIn(transfer_cases)),
                          click_case_name);
 
+// clang-format off
 const ClickCase test_click_cases[] = {
     {"starts_transfer_from_own_main", ready_to_transfer, {{event::left_selector_left_external, 0}}, {{event::right_selector_set, 7}}},
     {"open_takes_other_engine_on_own_main_along",
@@ -236,6 +241,7 @@ const ClickCase test_click_cases[] = {
      {{event::right_selector_left_external, 0}, {event::left_selector_left_external, 0}}, {{event::left_selector_set, 7}, {event::right_selector_set, 7}}},
     {"empty_external_sends_nothing", with(ready_to_transfer, [](Arrangement& a) { a.own_external = 0.0; }), {}, {}},
 };
+// clang-format on
 
 class TransferTest : public FuelPanelFeedTest, public ::testing::WithParamInterface<ClickParam> {};
 
@@ -254,6 +260,7 @@ INSTANTIATE_TEST_SUITE_P(FuelPanelCases, TransferTest,
 
 // What the update in which a TEST runs out sends: the feed rules' own events
 // of that update first, then the TEST end's return to the main tank.
+// clang-format off
 const ClickCase test_end_cases[] = {
     {"from_own_external_back_to_own_main",
      {.own_selector = Tank::own_external, .own_external = 500.0}, {{event::left_selector_left_main, 0}}, {{event::right_selector_right_main, 0}}},
@@ -267,6 +274,7 @@ const ClickCase test_end_cases[] = {
      {{event::left_selector_off, 0}, {event::right_selector_off, 0}, {event::left_selector_right_main, 0}, {event::right_selector_right_main, 0}}},
     {"from_own_main_nothing", {.own_selector = Tank::own_main, .own_external = 500.0}, {}, {}},
 };
+// clang-format on
 
 class TestEnd : public FuelPanelFeedTest, public ::testing::WithParamInterface<ClickParam> {};
 

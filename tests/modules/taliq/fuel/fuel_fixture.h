@@ -38,6 +38,7 @@ struct FuelSide {
     int flash_period;
 };
 
+// clang-format off
 inline const FuelSide left_side = {
     .name = "left",
     .selector = token::left_fuel_selector, .main_quantity = token::left_main_fuel, .external_quantity = token::left_external_fuel, .engine_state = token::left_fuel_supply,
@@ -65,6 +66,7 @@ inline const FuelSide right_side = {
     .guard_open_sound = "sound\\Click3.wav",
     .full_level = 23070.0, .flash_period = 7,
 };
+// clang-format on
 
 inline const FuelSide* const both_sides[] = {&left_side, &right_side};
 

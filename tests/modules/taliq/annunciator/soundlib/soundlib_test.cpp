@@ -182,10 +182,12 @@ protected:
     std::size_t seen_ = 0;
 };
 
+// clang-format off
 const std::vector<std::string> open_of_first_sound = {
     "create_device", "set_cooperative_level", "create_buffer", "lock", "unlock", "set_volume", "set_pan",
     "get_caps",
 };
+// clang-format on
 
 // ---- opening and closing -------------------------------------------------------------
 
