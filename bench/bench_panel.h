@@ -23,4 +23,4 @@ std::unique_ptr<panelhost::PanelCore> whole_panel(bool model, int copies = 1);
 // Installed gauges on the panel.
 int installed_gauges(const panelhost::PanelCore& core);
 
-}  // namespace panel_bench
+}   // namespace panel_bench

@@ -71,7 +71,8 @@ void BM_DrawFrame(benchmark::State& state) {
     auto core = whole_panel(false);
     double width = 0.0, height = 0.0;
     const std::vector<Placed> layout = panel_layout(*core, state.range(0) != 0, width, height);
-    render::Surface picture = render::make_surface(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
+    render::Surface picture =
+        render::make_surface(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
     render::Context cr(cairo_create(picture.get()));
     render::ArtShelf art;
     draw_frame(cr.get(), layout, art);   // loads every picture once
@@ -92,5 +93,5 @@ void BM_SnapshotPng(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotPng)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-}  // namespace panel_bench
+}   // namespace
+}   // namespace panel_bench

@@ -61,5 +61,5 @@ void BM_WaveFileOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_WaveFileOpen)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-}  // namespace panel_bench
+}   // namespace
+}   // namespace panel_bench

@@ -121,7 +121,7 @@ void print_ratios(const KeepingReporter& k) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -96,8 +96,11 @@ CockpitStart read_cockpit_start() {
     const char* names[2] = {"left", "right"};
     for (int i = 0; i < 2; ++i) {
         lua_getfield(L, -1, names[i]);
-        start.sides[i] = {.pump1 = spot("pump1"), .guard = spot("guard"), .start = spot("start"),
-                          .centre = spot("centre"), .condition = spot("condition"),
+        start.sides[i] = {.pump1 = spot("pump1"),
+                          .guard = spot("guard"),
+                          .start = spot("start"),
+                          .centre = spot("centre"),
+                          .condition = spot("condition"),
                           .pump1_on_picture = static_cast<int>(number("pump1_on_picture"))};
         lua_pop(L, 1);
     }
@@ -116,7 +119,8 @@ public:
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&files, 2, (folder_ / "serve.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&files, 2, (folder_ / "serve.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         posix_spawn_file_actions_addchdir_np(&files, folder_.c_str());
         // SERVE_BENCH_PANELHOST measures another build (an older one, for the old page).
         const char* other = std::getenv("SERVE_BENCH_PANELHOST");
@@ -197,10 +201,10 @@ public:
     std::string at(const std::string& gauge, int gx, int gy) const {
         for (const Json& g : layout_["gauges"]) {
             if (g["name"] != gauge) continue;
-            const int x = static_cast<int>(g["x"].get<double>() + (gx + 0.5) * g["width"].get<double>() /
-                                                                      g["pixels"][0].get<double>());
-            const int y = static_cast<int>(g["y"].get<double>() + (gy + 0.5) * g["height"].get<double>() /
-                                                                      g["pixels"][1].get<double>());
+            const int x = static_cast<int>(g["x"].get<double>() +
+                                           (gx + 0.5) * g["width"].get<double>() / g["pixels"][0].get<double>());
+            const int y = static_cast<int>(g["y"].get<double>() +
+                                           (gy + 0.5) * g["height"].get<double>() / g["pixels"][1].get<double>());
             return "window=" + std::to_string(g["window"].get<int>()) + "&x=" + std::to_string(x) +
                    "&y=" + std::to_string(y);
         }
@@ -423,7 +427,13 @@ BENCHMARK(BM_ServeColdPanel)->ArgName("pages")->Arg(0)->Arg(1)->Iterations(1)->U
 
 // One page (or four) watching the panel with both engines running.
 void BM_ServePagesEnginesRunning(benchmark::State& state) { pages_watching(state, Flight::engines_running); }
-BENCHMARK(BM_ServePagesEnginesRunning)->ArgName("pages")->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ServePagesEnginesRunning)
+    ->ArgName("pages")
+    ->Arg(1)
+    ->Arg(4)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // A paused panel, engines running: nothing changes, with one page or none.
 void BM_ServeIdlePanel(benchmark::State& state) { pages_watching(state, Flight::paused); }
@@ -485,7 +495,8 @@ void BM_ServeOldPollingPage(benchmark::State& state) {
             pollers.emplace_back([&, w] {
                 httplib::Client c = server().client();
                 for (std::uint64_t frame = 0; !stop; ++frame) {
-                    auto r = c.Get(("/api/window.png?window=" + std::to_string(w) + "&frame=" + std::to_string(frame)).c_str());
+                    auto r = c.Get(
+                        ("/api/window.png?window=" + std::to_string(w) + "&frame=" + std::to_string(frame)).c_str());
                     if (r && r->status == 200) ++pictures[static_cast<std::size_t>(w)];
                     std::this_thread::sleep_for(60ms);
                 }
@@ -505,7 +516,8 @@ void BM_ServeOldPollingPage(benchmark::State& state) {
         double slowest = 1e9;
         for (int w = 0; w < windows; ++w) {
             slowest = std::min(slowest, static_cast<double>(pictures[static_cast<std::size_t>(w)] -
-                                                            before[static_cast<std::size_t>(w)]) / window_seconds);
+                                                            before[static_cast<std::size_t>(w)]) /
+                                            window_seconds);
         }
         stop = true;
         for (auto& t : pollers) t.join();
@@ -595,6 +607,6 @@ void BM_ServePressReachesEveryPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ServePressReachesEveryPage)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

@@ -221,10 +221,10 @@ constexpr int updates_per_hour = 18 * 3600;
 // written as a script would, the start switches held through their events.
 void fly_one_hour(PanelCore& core) {
     constexpr std::uint32_t left_start = event::left_starter_on, right_start = event::right_starter_on;
-    constexpr int start_updates = 400;   // about 22 s of holding the start switches
-    core.set_token(token::left_fuel_selector, 1);           // fuel selectors: all tanks
+    constexpr int start_updates = 400;              // about 22 s of holding the start switches
+    core.set_token(token::left_fuel_selector, 1);   // fuel selectors: all tanks
     core.set_token(token::right_fuel_selector, 1);
-    core.set_token(token::left_condition_lever, 16384);        // condition levers forward
+    core.set_token(token::left_condition_lever, 16384);   // condition levers forward
     core.set_token(token::right_condition_lever, 16384);
     for (int update = 0; update < start_updates; ++update) {
         core.key_event(left_start, 0);
@@ -232,10 +232,10 @@ void fly_one_hour(PanelCore& core) {
         core.step(1);
     }
     core.step(200);
-    core.set_token(token::left_power_lever, 12000);        // power levers
+    core.set_token(token::left_power_lever, 12000);   // power levers
     core.set_token(token::right_power_lever, 12000);
-    core.set_token(token::airspeed, 180);          // knots
-    core.set_token(token::altitude, 2000);         // metres
+    core.set_token(token::airspeed, 180);    // knots
+    core.set_token(token::altitude, 2000);   // metres
     core.step(updates_per_hour - start_updates - 200);
 }
 
@@ -256,5 +256,5 @@ void BM_FastTimeFlightHour(benchmark::State& state) {
 }
 BENCHMARK(BM_FastTimeFlightHour)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
-}  // namespace panel_bench
+}   // namespace
+}   // namespace panel_bench

@@ -64,7 +64,7 @@ ElementHeader* element_at(ElementHeader* root, int index) {
     return walk_to(root, index);
 }
 
-}  // namespace
+}   // namespace
 
 void hide_element_at(ElementHeader* root, int index) {
     if (ElementHeader* element = element_at(root, index)) element->image_flags |= image_hidden;

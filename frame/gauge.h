@@ -113,15 +113,15 @@ struct GaugeDefinition;
 
 struct ElementHeader {
     ElementKind kind;
-    std::int32_t bitmap;               // bitmap id in the module; -1 for strings
-    Point position;                    // top-left, or a needle's pivot on the dial
-    Point previous_position;           // panel's
-    Point offset;                      // a needle's pivot inside its bitmap; a sprite's centre
-    GaugeDefinition* gauge;            // panel's if left null: the gauge the element belongs to
-    ElementHeader* previous;           // panel's
-    ElementHeader* const* next;        // null-terminated child list, or null
-    const FailureRecord* failures;     // null or a list ended by failure 0
-    std::uint32_t image_flags;         // changed at run time only through image_hidden
+    std::int32_t bitmap;             // bitmap id in the module; -1 for strings
+    Point position;                  // top-left, or a needle's pivot on the dial
+    Point previous_position;         // panel's
+    Point offset;                    // a needle's pivot inside its bitmap; a sprite's centre
+    GaugeDefinition* gauge;          // panel's if left null: the gauge the element belongs to
+    ElementHeader* previous;         // panel's
+    ElementHeader* const* next;      // null-terminated child list, or null
+    const FailureRecord* failures;   // null or a list ended by failure 0
+    std::uint32_t image_flags;       // changed at run time only through image_hidden
     std::uint32_t special_flags;
     std::uint32_t reserved;
 };
@@ -159,11 +159,11 @@ struct NonlinearityEntry {
 struct Needle {
     ElementHeader header;
     TokenVar source;
-    const NonlinearityEntry* table;    // null: the value is an angle in degrees
+    const NonlinearityEntry* table;   // null: the value is an angle in degrees
     std::int32_t table_size;
-    std::int32_t movement_limit;       // the field after the entry count (FS98 needles)
+    std::int32_t movement_limit;   // the field after the entry count (FS98 needles)
     UpdateCallback<Needle> update;
-    Point reference;                   // FS98: where a value of 0 points when there is no table
+    Point reference;   // FS98: where a value of 0 points when there is no table
 };
 
 struct StringElement {
@@ -171,22 +171,22 @@ struct StringElement {
     TokenVar sources[3];
     Size box;
     std::int32_t char_count;
-    std::uint32_t text_color;          // 0x00BBGGRR
+    std::uint32_t text_color;   // 0x00BBGGRR
     std::uint32_t background_color;
     std::uint32_t highlight_color;
-    const char* font;                  // face name, up to 32 characters
+    const char* font;   // face name, up to 32 characters
     std::int32_t font_weight;
     std::int32_t charset;
-    std::uint32_t draw_flags;          // 0x25: centred both ways, single line
+    std::uint32_t draw_flags;   // 0x25: centred both ways, single line
     UpdateCallback<StringElement> update;
-    char* text;                        // panel's: the buffer the callback writes
-    std::int32_t text_size;            // panel's: bytes in that buffer
+    char* text;               // panel's: the buffer the callback writes
+    std::int32_t text_size;   // panel's: bytes in that buffer
 };
 
 struct Slider {
     ElementHeader header;
     TokenVar x_source;
-    double x_scale;                    // pixels per unit
+    double x_scale;   // pixels per unit
     TokenVar y_source;
     double y_scale;
     UpdateCallback<Slider> x_update;
@@ -233,7 +233,7 @@ struct Sprite {
     TokenVar rotation_source;
     double rotation_scale;
     UpdateCallback<Sprite> rotation_update;
-    std::int32_t further_values[2];    // FS98 sprites declare two more values
+    std::int32_t further_values[2];   // FS98 sprites declare two more values
 };
 
 // A null-terminated list holding one element: the child list of a chain link
@@ -266,8 +266,8 @@ constexpr std::int32_t tooltip_text_marker = 1;
 struct MouseArea;
 
 struct ClickContext {
-    Point position;          // relative to the hit child area's top-left corner
-    MouseArea* area;         // the child area that was hit
+    Point position;    // relative to the hit child area's top-left corner
+    MouseArea* area;   // the child area that was hit
     GaugeDefinition* gauge;
 };
 
@@ -286,13 +286,13 @@ struct TooltipArg {
 
 struct MouseArea {
     MouseKind kind;
-    Box box;                      // relative to the enclosing parent
+    Box box;   // relative to the enclosing parent
     std::int32_t cursor;
-    std::int32_t tooltip_id;      // simulator string id, 0 none, or tooltip_text_marker
+    std::int32_t tooltip_id;   // simulator string id, 0 none, or tooltip_text_marker
     std::uint32_t event_flags;
     MouseFunction function;
-    std::uint32_t key_event;      // 0 everywhere in this panel
-    const char* tooltip_text;     // with tooltip_text_marker: text with "%1!d!"
+    std::uint32_t key_event;    // 0 everywhere in this panel
+    const char* tooltip_text;   // with tooltip_text_marker: text with "%1!d!"
     TooltipArg* tooltip_args;
 };
 
@@ -301,8 +301,7 @@ constexpr MouseArea mouse_parent(Box box, std::int32_t tooltip_id = 0) {
 }
 
 constexpr MouseArea mouse_child(Box box, std::int32_t cursor, std::uint32_t event_flags, MouseFunction function) {
-    return {.kind = MouseKind::child, .box = box, .cursor = cursor, .event_flags = event_flags,
-            .function = function};
+    return {.kind = MouseKind::child, .box = box, .cursor = cursor, .event_flags = event_flags, .function = function};
 }
 
 constexpr MouseArea mouse_end_parent() { return {.kind = MouseKind::end_parent}; }
@@ -312,8 +311,7 @@ constexpr MouseArea mouse_tooltip(std::int32_t string_id) {
 }
 
 constexpr MouseArea mouse_tooltip(const char* text, TooltipArg* args) {
-    return {.kind = MouseKind::tooltip, .tooltip_id = tooltip_text_marker, .tooltip_text = text,
-            .tooltip_args = args};
+    return {.kind = MouseKind::tooltip, .tooltip_id = tooltip_text_marker, .tooltip_text = text, .tooltip_args = args};
 }
 
 constexpr MouseArea mouse_end() { return {.kind = MouseKind::end}; }
@@ -343,9 +341,9 @@ using GaugeRoutineWithWord = void (*)(std::uintptr_t word);
 using GaugeCallback = void (*)(GaugeDefinition* gauge, std::int32_t service, std::uintptr_t extra);
 
 struct GaugeDefinition {
-    std::int32_t version;                 // header_fs2002, header_fs2000 or header_fs98
-    const char* name;                     // the name panel.cfg places it by
-    ElementHeader* const* elements;       // one-entry list holding the root element
+    std::int32_t version;             // header_fs2002, header_fs2000 or header_fs98
+    const char* name;                 // the name panel.cfg places it by
+    ElementHeader* const* elements;   // one-entry list holding the root element
     GaugeRoutine query;
     GaugeRoutineWithWord install;
     GaugeRoutine initialize;
@@ -354,11 +352,11 @@ struct GaugeDefinition {
     GaugeRoutine draw;
     GaugeRoutine kill;
     std::int32_t reserved;
-    std::uint32_t default_width;          // millimetres
-    MouseArea* mouse_areas;               // FS2000 and FS2002 styles
-    GaugeCallback callback;               // FS2000 and FS2002 styles
-    Size size;                            // panel's: the loaded root bitmap's size in pixels
-    void* panel;                          // panel's
+    std::uint32_t default_width;   // millimetres
+    MouseArea* mouse_areas;        // FS2000 and FS2002 styles
+    GaugeCallback callback;        // FS2000 and FS2002 styles
+    Size size;                     // panel's: the loaded root bitmap's size in pixels
+    void* panel;                   // panel's
 };
 
 inline ElementHeader* gauge_root(const GaugeDefinition* gauge) { return gauge->elements[0]; }
@@ -402,13 +400,13 @@ struct ModuleImports {
 };
 
 struct ModuleLinkage {
-    std::int32_t id;                    // module_identifier
+    std::int32_t id;   // module_identifier
     void (*init)();
     void (*deinit)();
     std::uint32_t flags;
     std::uint32_t priority;
-    std::uint32_t version;              // module_version_fs2002, or 0
-    GaugeDefinition* const* gauges;     // null-terminated, in the module's order
+    std::uint32_t version;            // module_version_fs2002, or 0
+    GaugeDefinition* const* gauges;   // null-terminated, in the module's order
 };
 
 #include "frame/layout_checks.h"

@@ -95,6 +95,6 @@ static_assert(sizeof(ImportEntry) == 8 && sizeof(ModuleImports) == 16);
 static_assert(sizeof(ModuleLinkage) == 28);
 static_assert(offsetof(ModuleLinkage, version) == 20 && offsetof(ModuleLinkage, gauges) == 24);
 
-}  // namespace frame_layout
+}   // namespace frame_layout
 
 #endif

@@ -15,39 +15,37 @@ extern "C" GAUGE_EXPORT ModuleLinkage Linkage;
 // priority 0, the given version word and a null-terminated gauge list in the
 // module's order. Init and deinit are two empty routines, or (ONE_INIT) one
 // empty routine named in both entries.
-#define GAUGE_MODULE_LINKAGE(init_routine, deinit_routine, version_word, gauge_list)            \
-    GAUGE_EXPORT ModuleImports ImportTable = {                                                  \
-        .panels = {.id = import_panels_identifier, .table = nullptr},                          \
-        .end = {.id = 0, .table = nullptr},                                                     \
-    };                                                                                          \
-    GAUGE_EXPORT ModuleLinkage Linkage = {                                                      \
-        .id = module_identifier,                                                                \
-        .init = (init_routine),                                                                 \
-        .deinit = (deinit_routine),                                                             \
-        .flags = 0,                                                                             \
-        .priority = 0,                                                                          \
-        .version = (version_word),                                                              \
-        .gauges = (gauge_list),                                                                 \
+#define GAUGE_MODULE_LINKAGE(init_routine, deinit_routine, version_word, gauge_list) \
+    GAUGE_EXPORT ModuleImports ImportTable = {                                       \
+        .panels = {.id = import_panels_identifier, .table = nullptr},                \
+        .end = {.id = 0, .table = nullptr},                                          \
+    };                                                                               \
+    GAUGE_EXPORT ModuleLinkage Linkage = {                                           \
+        .id = module_identifier,                                                     \
+        .init = (init_routine),                                                      \
+        .deinit = (deinit_routine),                                                  \
+        .flags = 0,                                                                  \
+        .priority = 0,                                                               \
+        .version = (version_word),                                                   \
+        .gauges = (gauge_list),                                                      \
     }
 
-#define GAUGE_MODULE_WITH_LIST(version_word, gauge_list)                                        \
-    static void module_init() {}                                                                \
-    static void module_deinit() {}                                                              \
+#define GAUGE_MODULE_WITH_LIST(version_word, gauge_list) \
+    static void module_init() {}                         \
+    static void module_deinit() {}                       \
     GAUGE_MODULE_LINKAGE(module_init, module_deinit, version_word, gauge_list)
 
-#define GAUGE_MODULE_ONE_INIT_WITH_LIST(version_word, gauge_list)                               \
-    static void module_init_deinit() {}                                                         \
+#define GAUGE_MODULE_ONE_INIT_WITH_LIST(version_word, gauge_list) \
+    static void module_init_deinit() {}                           \
     GAUGE_MODULE_LINKAGE(module_init_deinit, module_init_deinit, version_word, gauge_list)
 
-#define GAUGE_MODULE(version_word, ...)                                                         \
-    static GaugeDefinition* const module_gauge_list[] = {__VA_ARGS__, nullptr};                 \
+#define GAUGE_MODULE(version_word, ...)                                         \
+    static GaugeDefinition* const module_gauge_list[] = {__VA_ARGS__, nullptr}; \
     GAUGE_MODULE_WITH_LIST(version_word, module_gauge_list)
 
 // ---- panel services ----------------------------------------------------------
 
-inline const PanelServices& panel_services() {
-    return *static_cast<const PanelServices*>(ImportTable.panels.table);
-}
+inline const PanelServices& panel_services() { return *static_cast<const PanelServices*>(ImportTable.panels.table); }
 
 inline void lookup_var(TokenVar* var) { panel_services().lookup_var(var); }
 inline void trigger_key_event(std::uint32_t event, std::uint32_t value) {
@@ -94,17 +92,17 @@ void shared_generate(std::uintptr_t word);
 void shared_draw();
 void shared_kill();
 
-#define SHARED_GAUGE_ROUTINES                                                                      \
-    .query = shared_query, .install = shared_install, .initialize = shared_initialize,            \
-    .update = shared_update, .generate = shared_generate, .draw = shared_draw, .kill = shared_kill
+#define SHARED_GAUGE_ROUTINES                                                                                   \
+    .query = shared_query, .install = shared_install, .initialize = shared_initialize, .update = shared_update, \
+    .generate = shared_generate, .draw = shared_draw, .kill = shared_kill
 
 // FS98 modules: each gauge has routines of its own for its own root. The
 // frame's part of each routine is one of these; a gauge adds its own work
 // after it (or, for kill, around it).
 struct Fs98Gauge {
     GaugeDefinition* gauge;
-    MouseArea* mouse_areas;           // null when the gauge has none
-    TokenVar* const* free_vars;       // null-terminated records the routines refresh, or null
+    MouseArea* mouse_areas;       // null when the gauge has none
+    TokenVar* const* free_vars;   // null-terminated records the routines refresh, or null
 };
 
 void fs98_query(const Fs98Gauge& gauge);
@@ -113,7 +111,7 @@ void fs98_initialize(const Fs98Gauge& gauge);                     // elements, t
 void fs98_update(const Fs98Gauge& gauge);                         // elements, then lookup_var
 void fs98_generate(const Fs98Gauge& gauge, std::uintptr_t word);
 void fs98_draw(const Fs98Gauge& gauge);
-void fs98_kill(const Fs98Gauge& gauge);                           // mouse areas, then elements
+void fs98_kill(const Fs98Gauge& gauge);   // mouse areas, then elements
 
 // The frame's part of each of an FS98 gauge's seven routines, for the gauge
 // whose record is `gauge`: Fs98Routines<oat_fs98>::update. A gauge with work
@@ -134,8 +132,7 @@ struct Fs98Routines {
 // frame's part. The record comes after the definition it points to, so it is
 // declared first, in an anonymous namespace: `namespace { extern const
 // Fs98Gauge oat_fs98; }`.
-#define FS98_ROUTINES(gauge)                                                                       \
-    .query = Fs98Routines<gauge>::query, .install = Fs98Routines<gauge>::install,                  \
-    .initialize = Fs98Routines<gauge>::initialize, .update = Fs98Routines<gauge>::update,          \
-    .generate = Fs98Routines<gauge>::generate, .draw = Fs98Routines<gauge>::draw,                  \
-    .kill = Fs98Routines<gauge>::kill
+#define FS98_ROUTINES(gauge)                                                              \
+    .query = Fs98Routines<gauge>::query, .install = Fs98Routines<gauge>::install,         \
+    .initialize = Fs98Routines<gauge>::initialize, .update = Fs98Routines<gauge>::update, \
+    .generate = Fs98Routines<gauge>::generate, .draw = Fs98Routines<gauge>::draw, .kill = Fs98Routines<gauge>::kill

@@ -120,7 +120,7 @@ constexpr TokenId left_lp_cock = 0x37F;
 constexpr TokenId right_lp_cock = 0x380;
 constexpr TokenId right_fuel_selector = 0x38A;
 
-}  // namespace token
+}   // namespace token
 
 namespace event {
 
@@ -195,7 +195,7 @@ constexpr KeyEventId right_selector_right_main = 0x103D7;
 constexpr KeyEventId right_selector_left_external = 0x103DA;
 constexpr KeyEventId right_selector_set = 0x103DB;
 
-}  // namespace event
+}   // namespace event
 
 namespace failure {
 
@@ -212,7 +212,7 @@ constexpr FailureId nav2 = 15;                // the NAV 2 displays and the RMI'
 constexpr FailureId transponder = 17;         // the transponder (its code stays shown)
 constexpr FailureId electrical_panel = 20;    // most lamps, readouts and needles
 
-}  // namespace failure
+}   // namespace failure
 
 // The simulator's strings that the modules' mouse areas show as tooltips,
 // named by what the area covers; their texts belong to the simulator.
@@ -242,4 +242,4 @@ constexpr StringId beta_and_reverse_range = 0xAB6C;
 constexpr StringId throttle_quadrant = 0xAB6D;
 constexpr StringId condition_levers = 0xAD05;
 
-}  // namespace tooltip_string
+}   // namespace tooltip_string

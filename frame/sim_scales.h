@@ -13,4 +13,4 @@ constexpr std::int32_t full_reverse = -4096;
 // The condition lever's IDLE gate: from here up the fuel is on.
 constexpr std::int32_t idle_gate = 6300;
 
-}  // namespace lever
+}   // namespace lever

@@ -11,7 +11,7 @@ namespace {
 // Keeps at most size - 1 characters and counts all of them, as vsnprintf does.
 struct TextOut {
     char* text;
-    std::size_t room;    // characters that fit before the terminator
+    std::size_t room;   // characters that fit before the terminator
     std::size_t count;
 
     void put(char c) {
@@ -30,7 +30,7 @@ struct Field {
     bool left = false;   // '-'
     bool zero = false;   // '0'
     int width = 0;
-    int precision = -1;  // none given
+    int precision = -1;   // none given
 };
 
 // Sign and digits padded to the width as d, i and f pad them.
@@ -112,7 +112,7 @@ bool read_count(const char*& p, int& value) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 int format_text(char* out_text, std::size_t size, const char* format, va_list args) {
     TextOut out{out_text, size == 0 ? 0 : size - 1, 0};
@@ -128,9 +128,12 @@ int format_text(char* out_text, std::size_t size, const char* format, va_list ar
         }
         Field field;
         for (;; ++p) {
-            if (*p == '-') field.left = true;
-            else if (*p == '0') field.zero = true;
-            else break;
+            if (*p == '-')
+                field.left = true;
+            else if (*p == '0')
+                field.zero = true;
+            else
+                break;
         }
         if (!read_count(p, field.width)) return -1;
         if (*p == '.') {
@@ -176,8 +179,7 @@ int format_text(char* out_text, std::size_t size, const char* format, va_list ar
                 put_padded(out, field, s, n);
                 break;
             }
-            default:
-                return -1;
+            default: return -1;
         }
     }
     if (size != 0) out_text[out.count < out.room ? out.count : out.room] = '\0';

@@ -9,7 +9,7 @@
 struct SoundSlot {
     std::int32_t available;   // the last load's result, stored unchecked; 0 silences the slot
     FSSoundHandle handle;
-    const char* file;         // relative to the simulator's folder
+    const char* file;   // relative to the simulator's folder
 };
 
 void sound_slot_load(SoundSlot* slot);

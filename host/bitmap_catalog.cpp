@@ -50,4 +50,4 @@ const BitmapInfo* BitmapCatalog::find(std::int32_t id) const {
     return it == bitmaps_.end() ? nullptr : &it->second;
 }
 
-}  // namespace panelhost
+}   // namespace panelhost

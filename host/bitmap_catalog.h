@@ -37,4 +37,4 @@ private:
     std::map<std::int32_t, BitmapInfo> bitmaps_;
 };
 
-}  // namespace panelhost
+}   // namespace panelhost

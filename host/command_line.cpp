@@ -26,7 +26,7 @@ std::string shown(double value) {
 // taken for it ("--updates --gauges DIR").
 std::string option_for_value(const std::string& value) { return "needs a value, not the option " + in_quotes(value); }
 
-}  // namespace
+}   // namespace
 
 std::optional<std::uint32_t> token_from_text(const std::string& text) {
     const bool hex = text.starts_with("0x") || text.starts_with("0X");
@@ -89,11 +89,11 @@ CLI::Validator token_number(const TokenNames& named) {
 }
 
 void add_folders(CLI::App& command, std::string& gauges, std::string& aircraft) {
-    command.add_option("--gauges", gauges, "where the .gau modules are (default: beside panelhost)")
-        ->type_name("DIR");
-    command.add_option("--aircraft", aircraft,
-                       "the aircraft folder copied into each run's working folder "
-                       "(default: aircraft/ beside panelhost)")
+    command.add_option("--gauges", gauges, "where the .gau modules are (default: beside panelhost)")->type_name("DIR");
+    command
+        .add_option("--aircraft", aircraft,
+                    "the aircraft folder copied into each run's working folder "
+                    "(default: aircraft/ beside panelhost)")
         ->type_name("DIR");
 }
 
@@ -104,9 +104,10 @@ void set_up(CLI::App& app, const std::string& version) {
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.allow_extras();   // what no command takes is named by parse, not by CLI11's own text
     app.get_formatter()->column_width(32);
-    app.footer("\"panelhost COMMAND --help\" lists the options of a command. Bad input (an option, a panel.cfg line,\n"
-               "a module or gauge that is not there, a script error) prints one line naming the file and exits with\n"
-               "status 2.");
+    app.footer(
+        "\"panelhost COMMAND --help\" lists the options of a command. Bad input (an option, a panel.cfg line,\n"
+        "a module or gauge that is not there, a script error) prints one line naming the file and exits with\n"
+        "status 2.");
 }
 
 int usage_error(const CLI::App* command, const std::string& what) {
@@ -220,7 +221,7 @@ std::string explanation(CLI::App& app, const CLI::App* command, const CLI::Parse
     return what;
 }
 
-}  // namespace
+}   // namespace
 
 Parsed parse(CLI::App& app, const std::vector<std::string>& args) {
     Parsed parsed;
@@ -245,4 +246,4 @@ Parsed parse(CLI::App& app, const std::vector<std::string>& args) {
     return parsed;
 }
 
-}  // namespace panelhost::command_line
+}   // namespace panelhost::command_line

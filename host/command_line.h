@@ -57,4 +57,4 @@ Parsed parse(CLI::App& app, const std::vector<std::string>& args);
 // COMMAND --help)"; returns the exit status 2.
 int usage_error(const CLI::App* command, const std::string& what);
 
-}  // namespace panelhost::command_line
+}   // namespace panelhost::command_line

@@ -215,7 +215,7 @@ void update_slot(ElementSlot& slot, const ElementServices& services) {
     slot.updated = true;
 }
 
-}  // namespace
+}   // namespace
 
 double normalized_angle(double degrees) {
     if (degrees >= 0.0 && degrees < 360.0) return degrees;   // most needles, and what fmod gives them
@@ -275,4 +275,4 @@ void ElementTree::update(const ElementServices& services) {
     }
 }
 
-}  // namespace panelhost
+}   // namespace panelhost

@@ -23,10 +23,10 @@ struct ShownState {
 
 struct ElementSlot {
     ElementHeader* element = nullptr;
-    bool updated = false;          // has been through an update
-    double value = 0.0;            // the update callback's own result, else the source value
+    bool updated = false;   // has been through an update
+    double value = 0.0;     // the update callback's own result, else the source value
     double x = 0.0, y = 0.0, rotation = 0.0;
-    double needle_angle = 0.0;     // unwrapped, after the movement limit
+    double needle_angle = 0.0;   // unwrapped, after the movement limit
     bool needle_angle_valid = false;
     ShownState shown;
 
@@ -78,4 +78,4 @@ double needle_angle_for(const Needle& needle, double value);
 // Degrees in [0, 360).
 double normalized_angle(double degrees);
 
-}  // namespace panelhost
+}   // namespace panelhost

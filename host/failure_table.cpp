@@ -29,7 +29,7 @@ constexpr bool strictly_ascending() {
 }
 static_assert(strictly_ascending(), "failure table must be sorted by number without repeats");
 
-}  // namespace
+}   // namespace
 
 std::span<const FailureInfo> failure_table() { return failures; }
 
@@ -38,4 +38,4 @@ const FailureInfo* find_failure(FailureId number) {
     return it != std::end(failures) && it->number == number ? &*it : nullptr;
 }
 
-}  // namespace panelhost
+}   // namespace panelhost

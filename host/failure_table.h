@@ -14,7 +14,7 @@ struct FailureInfo {
     const char* title;     // short, for a person: "Electrical panel"
     const char* meaning;   // what it darkens here
 };
-std::span<const FailureInfo> failure_table();   // sorted by number, unique
+std::span<const FailureInfo> failure_table();        // sorted by number, unique
 const FailureInfo* find_failure(FailureId number);   // nullptr when not in the table
 
-}  // namespace panelhost
+}   // namespace panelhost

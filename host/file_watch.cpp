@@ -190,4 +190,4 @@ std::vector<std::string> FileWatch::written() {
 
 #endif
 
-}  // namespace panelhost
+}   // namespace panelhost

@@ -34,4 +34,4 @@ private:
     std::unique_ptr<ReadyNotice> ready_;   // null: no notice, read every time
 };
 
-}  // namespace panelhost
+}   // namespace panelhost

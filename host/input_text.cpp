@@ -6,7 +6,7 @@ namespace panelhost {
 
 namespace {
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -27,7 +27,7 @@ bool escape_into(std::string& out, std::string_view text) {
 
 std::string length_of(std::string_view text) { return " (" + counted(text.size()) + " characters)"; }
 
-}  // namespace
+}   // namespace
 
 std::string shown_input(std::string_view text) {
     std::string out;
@@ -54,4 +54,4 @@ std::string counted(std::size_t count) {
     return digits;
 }
 
-}  // namespace panelhost
+}   // namespace panelhost

@@ -24,4 +24,4 @@ bool has_control_character(std::string_view text);
 // 999999 as "999,999".
 std::string counted(std::size_t count);
 
-}  // namespace panelhost
+}   // namespace panelhost

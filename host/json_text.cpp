@@ -6,9 +6,7 @@
 
 namespace panelhost {
 
-std::string json_line(const Json& value) {
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string json_line(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 std::string utf8_from_module(std::string_view text) {
     std::string out;
@@ -35,4 +33,4 @@ std::string json_string(std::string_view text) { return json_line(Json(std::stri
 
 std::string json_string_from_module(std::string_view text) { return json_string(utf8_from_module(text)); }
 
-}  // namespace panelhost
+}   // namespace panelhost

@@ -30,4 +30,4 @@ Json json_number(double value);
 std::string json_string(std::string_view text);
 std::string json_string_from_module(std::string_view text);
 
-}  // namespace panelhost
+}   // namespace panelhost

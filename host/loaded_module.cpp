@@ -19,7 +19,7 @@ std::string hex(std::int32_t value) {
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 LoadedModule::LoadedModule(const std::filesystem::path& file, const PanelServices& services) : file_(file) {
     name_ = file.stem().string();
@@ -84,4 +84,4 @@ char* LoadedModule::text_buffer(StringElement* element, std::int32_t& size) {
     return buffer.data();
 }
 
-}  // namespace panelhost
+}   // namespace panelhost

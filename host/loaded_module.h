@@ -52,4 +52,4 @@ private:
     std::map<const StringElement*, std::vector<char>> text_buffers_;
 };
 
-}  // namespace panelhost
+}   // namespace panelhost

@@ -73,7 +73,8 @@ CLI::Validator element_reference() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
             const std::size_t hash = text.rfind('#');
-            if (hash == std::string::npos || hash == 0 || !panelhost::whole_number_from(text.substr(hash + 1), 0, INT_MAX)) {
+            if (hash == std::string::npos || hash == 0 ||
+                !panelhost::whole_number_from(text.substr(hash + 1), 0, INT_MAX)) {
                 return "\"" + text + "\" is not GAUGE NAME#INDEX (like \"Taliq L-RPM#1\")";
             }
             return {};
@@ -102,24 +103,35 @@ void add_run(CLI::App& app, RunOptions& o) {
     CLI::App* run = app.add_subcommand("run", "place a panel.cfg's gauges and run N updates");
     run->add_option("--panel", o.panel, "the panel.cfg whose gauges are placed")->required()->type_name("FILE");
     run->add_option("--updates", o.updates, "how many panel updates to run")
-        ->required()->type_name("N")->transform(cl::whole_number(0, most_updates));
+        ->required()
+        ->type_name("N")
+        ->transform(cl::whole_number(0, most_updates));
     run->add_option("--trace", o.trace, "write every key event, sound, message box and file written as JSON lines")
-        ->type_name("FILE")->check(output_folder());
+        ->type_name("FILE")
+        ->check(output_folder());
     run->add_flag("--model", o.model, "run the aircraft model (off by default: every token starts at 0)");
-    CLI::Option* plot =
-        run->add_option("--plot", o.plot, "draw the followed values over the updates")->type_name("FILE.png")
-            ->check(picture_name())->check(output_folder());
+    CLI::Option* plot = run->add_option("--plot", o.plot, "draw the followed values over the updates")
+                            ->type_name("FILE.png")
+                            ->check(picture_name())
+                            ->check(output_folder());
     const cl::TokenNames token_named = [](const std::string& name) -> std::optional<std::uint32_t> {
         const panelhost::TokenInfo* token = panelhost::find_token_named(name);
         return token != nullptr ? std::optional(token->number) : std::nullopt;
     };
     // CLI11 runs the transform added last first: trimmed, then names made numbers.
     run->add_option("--plot-tokens", o.plot_tokens, "tokens to follow by name or number (left_running,0x90,...)")
-        ->type_name("T,...")->delimiter(',')->transform(cl::token_number(token_named))->transform(cl::trimmed())
+        ->type_name("T,...")
+        ->delimiter(',')
+        ->transform(cl::token_number(token_named))
+        ->transform(cl::trimmed())
         ->needs(plot);
     run->add_option("--plot-elements", o.plot_elements,
                     "element values to follow by gauge name and index (\"Taliq L-RPM#1\")")
-        ->type_name("G#I,...")->delimiter(',')->transform(cl::trimmed())->check(element_reference())->needs(plot);
+        ->type_name("G#I,...")
+        ->delimiter(',')
+        ->transform(cl::trimmed())
+        ->check(element_reference())
+        ->needs(plot);
     run->add_option("--folder", o.folder, "run in this working folder instead of a fresh copy of the aircraft folder")
         ->type_name("DIR");
     cl::add_folders(*run, o.gauges, o.aircraft);
@@ -130,40 +142,54 @@ void add_script(CLI::App& app, ScriptOptions& o) {
     script->add_option("FILE.lua", o.script, "the script")->required()->type_name("");
     script->add_option("ARGS", o.args, "the script's own arguments (arg[1], ...); those that start with - go after --")
         ->type_name("");
-    script->add_option("--trace", o.trace,
-                       "write each panel's record as JSON lines, a {\"panel\":N} line before each")
-        ->type_name("FILE")->check(output_folder());
+    script->add_option("--trace", o.trace, "write each panel's record as JSON lines, a {\"panel\":N} line before each")
+        ->type_name("FILE")
+        ->check(output_folder());
     script->add_option("--script-memory", o.memory_mb, "the most memory the script may take (default 256)")
-        ->type_name("MB")->transform(cl::whole_number(1, most_script_memory_mb));
+        ->type_name("MB")
+        ->transform(cl::whole_number(1, most_script_memory_mb));
     script->add_option("--script-time", o.time_limit, "end the script after this long (default: no limit)")
-        ->type_name("SECONDS")->check(cl::decimal_number(0.001, 1e9));
+        ->type_name("SECONDS")
+        ->check(cl::decimal_number(0.001, 1e9));
     script->add_flag("--replay", o.replay,
                      "run it as a recorded flight, without os, io and require (a recording's first line says so too)");
     cl::add_folders(*script, o.gauges, o.aircraft);
-    script->footer("Options of panelhost may stand before or after the script; the script's own arguments that\n"
-                   "start with - go after --:  panelhost script story.lua --trace t.jsonl -- --fast");
+    script->footer(
+        "Options of panelhost may stand before or after the script; the script's own arguments that\n"
+        "start with - go after --:  panelhost script story.lua --trace t.jsonl -- --fast");
 }
 
 void add_snapshot(CLI::App& app, SnapshotOptions& o) {
     CLI::App* snapshot = app.add_subcommand("snapshot", "a picture of the panel as drawn");
-    snapshot->add_option("--out", o.out, "the picture to write (- for standard output)")->required()
-        ->type_name("FILE.png")->check(picture_name())->check(output_folder());
-    CLI::Option* panel = snapshot->add_option("--panel", o.panel, "a panel.cfg's gauges after --updates N updates")
-        ->type_name("FILE");
+    snapshot->add_option("--out", o.out, "the picture to write (- for standard output)")
+        ->required()
+        ->type_name("FILE.png")
+        ->check(picture_name())
+        ->check(output_folder());
+    CLI::Option* panel =
+        snapshot->add_option("--panel", o.panel, "a panel.cfg's gauges after --updates N updates")->type_name("FILE");
     snapshot->add_option("--updates", o.updates, "how many panel updates to run first (with --panel)")
-        ->type_name("N")->transform(cl::whole_number(0, most_updates))->needs(panel);
-    snapshot->add_option("--script", o.script,
-                         "or the panel at the script's p:snapshot() call (the script's own arguments after --)")
-        ->type_name("FILE.lua")->excludes(panel);
+        ->type_name("N")
+        ->transform(cl::whole_number(0, most_updates))
+        ->needs(panel);
+    snapshot
+        ->add_option("--script", o.script,
+                     "or the panel at the script's p:snapshot() call (the script's own arguments after --)")
+        ->type_name("FILE.lua")
+        ->excludes(panel);
     snapshot->add_option("--scale", o.scale, "picture pixels per panel unit (default 1)")
-        ->type_name("S")->check(cl::decimal_number(0.1, 10));
+        ->type_name("S")
+        ->check(cl::decimal_number(0.1, 10));
     CLI::Option* model =
         snapshot->add_flag("--model", o.model, "run the aircraft model (the default, with --panel)")->needs(panel);
-    snapshot->add_flag_callback("--no-model", [&o] { o.model = false; }, "without the aircraft model: every token starts at 0")
+    snapshot
+        ->add_flag_callback(
+            "--no-model", [&o] { o.model = false; }, "without the aircraft model: every token starts at 0")
         ->needs(panel)
         ->excludes(model);
     snapshot->add_option("--folder", o.folder, "with --panel: this working folder instead of a fresh copy")
-        ->type_name("DIR")->needs(panel);
+        ->type_name("DIR")
+        ->needs(panel);
     cl::add_folders(*snapshot, o.gauges, o.aircraft);
 }
 
@@ -179,7 +205,7 @@ std::vector<Followed> followed_values(const RunOptions& options, panelhost::Pane
     std::vector<Followed> followed;
     for (const std::string& t : options.plot_tokens) {
         const std::uint32_t token = *cl::token_from_text(t);   // checked, and names made numbers, by the parser
-        panel.get(token);   // an unknown token is an error now, not after the run
+        panel.get(token);                                      // an unknown token is an error now, not after the run
         followed.push_back({.name = panelhost::token_label(token), .token = token});
     }
     for (const std::string& e : options.plot_elements) {
@@ -242,8 +268,8 @@ int run_panel(const RunOptions& options, const CLI::App* command) {
     const auto& recorder = panel.recorder();
     std::fprintf(summary_stream({options.trace, options.plot}),
                  "%zu gauges from %s, %d updates: %zu key events, %zu sounds, %zu message boxes\n", gauges.size(),
-                options.panel.c_str(), options.updates, recorder.key_events().size(), recorder.sounds().size(),
-                recorder.messages().size());
+                 options.panel.c_str(), options.updates, recorder.key_events().size(), recorder.sounds().size(),
+                 recorder.messages().size());
     if (!options.trace.empty()) {
         std::ostringstream lines;
         recorder.write_json_lines(lines);
@@ -264,8 +290,8 @@ int snapshot_of_script(const SnapshotOptions& options, const std::vector<std::st
     // The script's p:snapshot() without a file writes --out.
     namespace fs = std::filesystem;
     std::error_code error;
-    const auto before = fs::exists(options.out, error) ? fs::last_write_time(options.out, error)
-                                                        : fs::file_time_type::min();
+    const auto before =
+        fs::exists(options.out, error) ? fs::last_write_time(options.out, error) : fs::file_time_type::min();
     set_environment("PANELHOST_SNAPSHOT", options.out);
     set_environment("PANELHOST_SNAPSHOT_SCALE", std::to_string(options.scale));
     const int code = panelhost::script::run_script(options.script, script_args,
@@ -297,8 +323,7 @@ int snapshot(const SnapshotOptions& options, const cl::Parsed& parsed) {
     panel.step(options.updates);
     panelhost::render::write_snapshot(panel, options.out, {.scale = options.scale});
     std::fprintf(summary_stream({options.out}), "%zu gauges from %s after %d updates drawn in %s\n", gauges.size(),
-                 options.panel.c_str(),
-                options.updates, options.out.c_str());
+                 options.panel.c_str(), options.updates, options.out.c_str());
     return 0;
 }
 
@@ -319,7 +344,7 @@ constexpr const char* no_serve =
     "this panelhost serves no web page (it is built without cpp-httplib); use the Linux panelhost";
 #endif
 
-}  // namespace
+}   // namespace
 
 // An exception from setting up the options is panelhost's own fault: it ends
 // the program loudly rather than as a user's error.

@@ -88,7 +88,7 @@ std::uint64_t elf_needs(ImageReader& image) {
 std::uint64_t pe_needs(ImageReader& image) {
     const std::uint64_t nt = image.field(0x3C, 4);
     if (end_of(nt, 1, 24) > image.size()) return end_of(nt, 1, 24);   // cut before its file header
-    if (image.field(nt, 4) != 0x00004550) return 0;                    // "PE\0\0": else not a DLL
+    if (image.field(nt, 4) != 0x00004550) return 0;                   // "PE\0\0": else not a DLL
     const std::uint64_t coff = nt + 4;
     const std::uint64_t section_count = image.field(coff + 2, 2);
     const std::uint64_t symbol_table = image.field(coff + 8, 4);
@@ -113,7 +113,7 @@ std::uint64_t pe_needs(ImageReader& image) {
     return needs;
 }
 
-}  // namespace
+}   // namespace
 
 std::uint64_t module_image_needs(const std::filesystem::path& file) {
     ImageReader image(file);
@@ -122,7 +122,7 @@ std::uint64_t module_image_needs(const std::filesystem::path& file) {
         // Too short to be any module.
         return 4;
     }
-    if (magic == 0x464C457F) return elf_needs(image);   // "\x7F" "ELF"
+    if (magic == 0x464C457F) return elf_needs(image);         // "\x7F" "ELF"
     if ((magic & 0xFFFF) == 0x5A4D) return pe_needs(image);   // "MZ"
     return 0;
 }
@@ -133,8 +133,7 @@ void check_module_image_whole(const std::filesystem::path& file, const std::stri
     const std::uint64_t size = std::filesystem::file_size(file, error);
     if (error || needs <= size) return;
     throw HostError(shown_as + ": the module file is cut short (" + std::to_string(size) +
-                    " bytes where its headers need " + std::to_string(needs) +
-                    "; build or copy it again)");
+                    " bytes where its headers need " + std::to_string(needs) + "; build or copy it again)");
 }
 
-}  // namespace panelhost
+}   // namespace panelhost

@@ -18,4 +18,4 @@ std::uint64_t module_image_needs(const std::filesystem::path& file);
 // Throws HostError naming `shown_as` when `file` is shorter than its headers say.
 void check_module_image_whole(const std::filesystem::path& file, const std::string& shown_as);
 
-}  // namespace panelhost
+}   // namespace panelhost

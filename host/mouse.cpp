@@ -39,8 +39,7 @@ std::vector<OpenParent> walk(MouseArea* areas, Size gauge, Point point, OnChild 
         const Box& enclosing = open.empty() ? whole : seen[open.back()].box;
         const bool enclosing_holds = open.empty() ? contains(whole, point) : seen[open.back()].holds_point;
         switch (area.kind) {
-            case MouseKind::end:
-                return seen;
+            case MouseKind::end: return seen;
             case MouseKind::parent: {
                 const Box box = resolve(area.box, enclosing);
                 const MouseArea* tooltip = area.tooltip_id != 0 ? &area : nullptr;
@@ -92,7 +91,7 @@ std::string format_tooltip(const MouseArea& record, GaugeDefinition* definition,
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 std::optional<MouseHit> hit_child_area(MouseArea* areas, Size gauge, Point point) {
     std::optional<MouseHit> hit;
@@ -108,7 +107,8 @@ std::optional<std::string> tooltip_at(MouseArea* areas, Size gauge, Point point,
     const auto parents = walk(areas, gauge, point, [](MouseArea&, const Box&) { return false; });
     const OpenParent* innermost = nullptr;
     for (const OpenParent& parent : parents) {
-        if (parent.holds_point && parent.tooltip != nullptr && (innermost == nullptr || parent.depth >= innermost->depth)) {
+        if (parent.holds_point && parent.tooltip != nullptr &&
+            (innermost == nullptr || parent.depth >= innermost->depth)) {
             innermost = &parent;
         }
     }
@@ -121,4 +121,4 @@ std::int32_t cursor_at(MouseArea* areas, Size gauge, Point point) {
     return hit ? hit->area->cursor : cursor_none;
 }
 
-}  // namespace panelhost
+}   // namespace panelhost

@@ -28,4 +28,4 @@ std::optional<std::string> tooltip_at(MouseArea* areas, Size gauge, Point point,
 // The cursor shape of the child area at the point, or cursor_none.
 std::int32_t cursor_at(MouseArea* areas, Size gauge, Point point);
 
-}  // namespace panelhost
+}   // namespace panelhost

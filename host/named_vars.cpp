@@ -51,4 +51,4 @@ void NamedVars::forget_owner(const std::function<bool(const void*)>& owned) {
     }
 }
 
-}  // namespace panelhost
+}   // namespace panelhost

@@ -22,7 +22,7 @@ public:
     struct Slot {
         TokenCell* cell = nullptr;   // the owner's variable, or `own`
         TokenCell own{};
-        bool registered = false;     // reachable by name now
+        bool registered = false;   // reachable by name now
     };
 
     void register_variable(const std::string& name, void* variable);
@@ -41,4 +41,4 @@ private:
     std::map<std::string, std::unique_ptr<Slot>> slots_;
 };
 
-}  // namespace panelhost
+}   // namespace panelhost

@@ -30,4 +30,4 @@ inline std::optional<double> decimal_number_from(std::string_view text, double m
     return value;
 }
 
-}  // namespace panelhost
+}   // namespace panelhost

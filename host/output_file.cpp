@@ -132,7 +132,7 @@ void replace_whole(const fs::path& file, const fs::path& target, std::string_vie
     }
 }
 
-}  // namespace
+}   // namespace
 
 void write_output_file(const fs::path& file, std::string_view bytes, const char* what) {
     if (file == "-") {
@@ -161,4 +161,4 @@ std::string picture_name_problem(const fs::path& file) {
            fs::path(file).replace_extension(".png").string();
 }
 
-}  // namespace panelhost
+}   // namespace panelhost

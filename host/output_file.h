@@ -21,4 +21,4 @@ void write_output_file(const std::filesystem::path& file, std::string_view bytes
 // text when it does, else why not (--out snap.jpg would hold a PNG).
 std::string picture_name_problem(const std::filesystem::path& file);
 
-}  // namespace panelhost
+}   // namespace panelhost

@@ -43,8 +43,8 @@ ElementView Gauge::element(int index) const {
     }
     const auto& slots = placed_->elements.slots();
     if (index < 0 || index >= static_cast<int>(slots.size())) {
-        throw HostError("gauge \"" + placed_->gauge_name + "\" has no element " + std::to_string(index) +
-                        " (it has " + std::to_string(slots.size()) + ", numbered from 0)");
+        throw HostError("gauge \"" + placed_->gauge_name + "\" has no element " + std::to_string(index) + " (it has " +
+                        std::to_string(slots.size()) + ", numbered from 0)");
     }
     const ElementSlot& slot = slots[static_cast<std::size_t>(index)];
     const ElementHeader* e = slot.element;
@@ -100,7 +100,7 @@ void check_known(std::uint32_t token) {
         throw HostError(text);
     }
 }
-}  // namespace
+}   // namespace
 
 void Panel::set(std::uint32_t token, double value) {
     check_known(token);
@@ -182,7 +182,7 @@ fs::path inside(const fs::path& folder, const std::string& name) {
     return path;
 }
 
-}  // namespace
+}   // namespace
 
 std::string Panel::read_file(const std::string& name) const {
     const fs::path path = inside(folder(), name);
@@ -218,4 +218,4 @@ std::vector<Gauge*> Panel::gauges() {
     return out;
 }
 
-}  // namespace panelhost
+}   // namespace panelhost

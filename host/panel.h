@@ -21,21 +21,21 @@ class PanelCore;
 class PlacedGauge;
 
 struct PanelOptions {
-    bool model = false;                       // run the aircraft model
-    std::filesystem::path folder;             // working folder; empty: a fresh temporary copy of aircraft/
-    std::filesystem::path gauge_dir;          // where the .gau files are; empty: beside panelhost
-    std::filesystem::path aircraft_dir;       // the aircraft/ to copy; empty: beside panelhost
+    bool model = false;                   // run the aircraft model
+    std::filesystem::path folder;         // working folder; empty: a fresh temporary copy of aircraft/
+    std::filesystem::path gauge_dir;      // where the .gau files are; empty: beside panelhost
+    std::filesystem::path aircraft_dir;   // the aircraft/ to copy; empty: beside panelhost
 };
 
 // What an element shows after the last update (see element(i)).
 struct ElementView {
-    int kind = 0;                             // ElementKind
-    bool hidden = false;                      // the hidden image flag
-    bool drawn = false;                       // would be drawn now
-    double value = 0.0;                       // the update callback's own result, else the source value
-    std::optional<std::string> text;          // strings: the text as shown
-    std::optional<double> x, y;               // slider, moving image, sprite: axis values as shown
-    std::optional<double> angle;              // needle: degrees clockwise from the top; sprite: rotation × scale
+    int kind = 0;                      // ElementKind
+    bool hidden = false;               // the hidden image flag
+    bool drawn = false;                // would be drawn now
+    double value = 0.0;                // the update callback's own result, else the source value
+    std::optional<std::string> text;   // strings: the text as shown
+    std::optional<double> x, y;        // slider, moving image, sprite: axis values as shown
+    std::optional<double> angle;       // needle: degrees clockwise from the top; sprite: rotation × scale
 };
 
 // A gauge placed on the panel. Handles stay valid while the panel lives;
@@ -45,16 +45,16 @@ class Gauge {
 public:
     const std::string& module() const;
     const std::string& name() const;
-    const std::string& window() const;        // the panel.cfg section it was opened in; empty when placed alone
+    const std::string& window() const;   // the panel.cfg section it was opened in; empty when placed alone
     bool installed() const;
-    bool loaded() const;                      // false once p:unload took its module
+    bool loaded() const;   // false once p:unload took its module
 
-    void click(int x, int y);                 // left press and release at root-bitmap pixel (x, y)
+    void click(int x, int y);   // left press and release at root-bitmap pixel (x, y)
     void press(int x, int y);
-    void drag(int x, int y);                  // move with the button held
+    void drag(int x, int y);   // move with the button held
     void release();
     std::optional<std::string> tooltip(int x, int y) const;   // the module's own bytes
-    ElementView element(int index) const;     // root first, depth first
+    ElementView element(int index) const;                     // root first, depth first
     int element_count() const;
     void kill();
     void install();
@@ -84,12 +84,12 @@ public:
     std::vector<std::pair<std::string, Gauge*>> open(const std::filesystem::path& panel_cfg);
 
     void step(int updates = 1);
-    std::uint64_t updates() const;            // updates run so far
-    void hold_clock(bool held);               // stop or restart token 0x1
+    std::uint64_t updates() const;   // updates run so far
+    void hold_clock(bool held);      // stop or restart token 0x1
 
-    void set(std::uint32_t token, double value);          // as the token's type
+    void set(std::uint32_t token, double value);   // as the token's type
     void set_raw(std::uint32_t token, std::uint64_t bits);
-    double get(std::uint32_t token) const;                 // as the token's type
+    double get(std::uint32_t token) const;   // as the token's type
     std::uint64_t get_raw(std::uint32_t token) const;
 
     void set_named(const std::string& name, double value);
@@ -115,7 +115,7 @@ public:
 
     void unload(const std::string& module);   // kill its gauges; the next place loads it fresh
 
-    std::vector<Gauge*> gauges();             // in placement order
+    std::vector<Gauge*> gauges();   // in placement order
 
     // The machinery under this vocabulary, for what draws or serves the panel
     // (render::write_snapshot).
@@ -125,4 +125,4 @@ private:
     std::unique_ptr<PanelCore> core_;
 };
 
-}  // namespace panelhost
+}   // namespace panelhost

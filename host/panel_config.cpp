@@ -149,7 +149,7 @@ private:
 
 constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
 
-}  // namespace
+}   // namespace
 
 std::size_t PanelConfig::gauge_count() const {
     std::size_t count = 0;
@@ -235,8 +235,9 @@ PanelConfig parse_panel_config(std::string_view text, const std::filesystem::pat
         if (n && window_titles.contains(*n)) w.title = window_titles[*n];
     }
     if (config.gauge_count() == 0) {
-        throw HostError(name + ": places no gauge: a panel needs gaugeNN=module!Gauge Name, x, y, width lines in a "
-                               "[WindowNN] section");
+        throw HostError(name +
+                        ": places no gauge: a panel needs gaugeNN=module!Gauge Name, x, y, width lines in a "
+                        "[WindowNN] section");
     }
     return config;
 }
@@ -273,4 +274,4 @@ void PanelConfig::note(std::string line) {
     }
 }
 
-}  // namespace panelhost
+}   // namespace panelhost

@@ -27,19 +27,19 @@ struct PanelGaugeEntry {
     std::string module;
     std::string gauge;
     Point position{};
-    std::optional<int> width;    // panel pixels; the gauge's default width when absent
+    std::optional<int> width;   // panel pixels; the gauge's default width when absent
     std::optional<int> height;
     int line = 0;
 };
 
 struct PanelWindow {
-    std::string section;         // "Window00", "Vcockpit01"
-    std::string title;           // [Window Titles]' line for it, the file's bytes; empty when none
+    std::string section;   // "Window00", "Vcockpit01"
+    std::string title;     // [Window Titles]' line for it, the file's bytes; empty when none
     bool virtual_cockpit = false;
     std::optional<Size> size_mm;
     bool visible = true;
-    std::string ident;           // "MAIN_PANEL", "10001", ...; empty when none
-    int line = 0;                // of the section header
+    std::string ident;   // "MAIN_PANEL", "10001", ...; empty when none
+    int line = 0;        // of the section header
     std::vector<PanelGaugeEntry> gauges;
 };
 
@@ -71,4 +71,4 @@ PanelConfig read_panel_config(const std::filesystem::path& file);
 // The same from the file's bytes in memory; `file` names it in the messages.
 PanelConfig parse_panel_config(std::string_view text, const std::filesystem::path& file);
 
-}  // namespace panelhost
+}   // namespace panelhost

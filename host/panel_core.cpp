@@ -43,7 +43,7 @@ constexpr std::size_t most_save_temporaries = 64;
 // The longest file name a folder holds, less ".gau".
 constexpr std::size_t most_module_name = 251;
 
-}  // namespace
+}   // namespace
 
 PanelCore* PanelCore::active() { return active_core; }
 
@@ -80,8 +80,7 @@ PanelCore::~PanelCore() {
     // The simulator kills every gauge when it closes: modules save their files here.
     try {
         close();
-    } catch (...) {
-    }
+    } catch (...) {}
     placed_.clear();
     modules_.clear();
 }
@@ -349,7 +348,7 @@ std::vector<Record> since(const std::vector<Record>& all, std::size_t& read) {
     read = all.size();
     return out;
 }
-}  // namespace
+}   // namespace
 
 std::vector<KeyEventRecord> PanelCore::new_key_events() { return since(recorder_.key_events(), events_read_); }
 
@@ -402,9 +401,10 @@ void PanelCore::element_list_update() {
     if (running_ == nullptr) return;
     running_->elements.update({.tokens = &tokens_,
                                .context = this,
-                               .active_failure = [](const void* core, const FailureRecord* list) {
-                                   return static_cast<const PanelCore*>(core)->active_failure(list);
-                               },
+                               .active_failure =
+                                   [](const void* core, const FailureRecord* list) {
+                                       return static_cast<const PanelCore*>(core)->active_failure(list);
+                                   },
                                .any_failure = !failures_.empty()});
 }
 
@@ -427,18 +427,18 @@ bool PanelCore::take_failure(const char* call) {
 
 void PanelCore::sound(const standin::SoundCall& call) {
     recorder_.sound({.api = call.api,
-                    .op = call.op,
-                    .file = call.file,
-                    .flags = call.flags,
-                    .looping = call.looping,
-                    .value = call.value,
-                    .failed = call.failed,
-                    .update = updates_});
+                     .op = call.op,
+                     .file = call.file,
+                     .flags = call.flags,
+                     .looping = call.looping,
+                     .value = call.value,
+                     .failed = call.failed,
+                     .update = updates_});
 }
 
 void PanelCore::message_box(const standin::MessageBoxCall& call) {
-    recorder_.message({.owner = call.owner, .caption = call.caption, .text = call.text, .style = call.style,
-                      .update = updates_});
+    recorder_.message(
+        {.owner = call.owner, .caption = call.caption, .text = call.text, .style = call.style, .update = updates_});
 }
 
 void PanelCore::file_written(const std::string& name) { recorder_.file({.name = name, .update = updates_}); }
@@ -449,8 +449,11 @@ void PanelCore::file_call(const standin::FileCall& call) {
         if (save_temporaries_.size() >= most_save_temporaries) save_temporaries_.erase(save_temporaries_.begin());
         save_temporaries_.emplace_back(call.file);
     }
-    recorder_.file_call({.op = std::string(call.op), .file = std::string(call.file), .from = std::string(call.from),
-                        .failed = call.failed, .update = updates_});
+    recorder_.file_call({.op = std::string(call.op),
+                         .file = std::string(call.file),
+                         .from = std::string(call.from),
+                         .failed = call.failed,
+                         .update = updates_});
 }
 
 std::uintptr_t PanelCore::active_window() { return simulator_window; }
@@ -466,4 +469,4 @@ std::string failable_call_list() {
     return out;
 }
 
-}  // namespace panelhost
+}   // namespace panelhost

@@ -27,16 +27,16 @@ namespace panelhost {
 // One gauge on the panel.
 class PlacedGauge {
 public:
-    LoadedModule* module = nullptr;            // null once its module was unloaded
+    LoadedModule* module = nullptr;   // null once its module was unloaded
     GaugeDefinition* definition = nullptr;
     std::string module_name;
     std::string gauge_name;
     bool installed = false;
     ElementTree elements;
-    MouseArea* mouse_areas = nullptr;          // installed mouse list
+    MouseArea* mouse_areas = nullptr;   // installed mouse list
     bool mouse_registered = false;
-    Size size{};                               // root bitmap, pixels
-    std::optional<PanelGaugeEntry> placement;  // where panel.cfg put it
+    Size size{};                                // root bitmap, pixels
+    std::optional<PanelGaugeEntry> placement;   // where panel.cfg put it
     std::string window;
     std::unique_ptr<Gauge> handle;
 };
@@ -88,10 +88,10 @@ public:
     // the clock with the tick counter (token 0x1): a write of it sets the
     // clock, which counts on from there.
     const TokenStore& tokens() const { return tokens_; }
-    void set_token(std::uint32_t token, double value);          // as the token's type
+    void set_token(std::uint32_t token, double value);              // as the token's type
     void set_token_bits(std::uint32_t token, std::uint64_t bits);   // the cell's 8 bytes
     void hold_clock(bool held) { clock_held_ = held; }
-    std::uint64_t updates() const { return updates_; }         // panel updates since the start
+    std::uint64_t updates() const { return updates_; }   // panel updates since the start
 
     // Simulator failures, and platform calls made to fail (each name once per
     // call of fail_next).
@@ -138,7 +138,7 @@ private:
     void validate(const LoadedModule& module, GaugeDefinition& definition) const;
     void call_service(PlacedGauge& gauge, GaugeService service);
     void run_update(PlacedGauge& gauge);
-    void record_files_written();               // what the watch saw, as of this update
+    void record_files_written();   // what the watch saw, as of this update
     void call_mouse(MouseArea* area, Point relative, GaugeDefinition* definition, std::uint32_t flags);
     FailureAction active_failure(const FailureRecord* list) const;
 
@@ -151,19 +151,19 @@ private:
     double clock_ = 0.0;
     std::uint64_t updates_ = 0;
     std::size_t events_read_ = 0, sounds_read_ = 0, messages_read_ = 0;
-    std::vector<std::unique_ptr<PlacedGauge>> placed_;      // placement order
-    std::vector<std::unique_ptr<PlacedGauge>> unloaded_;    // handles that outlived their module
-    std::vector<PanelWindow> windows_;                       // of every panel.cfg opened
+    std::vector<std::unique_ptr<PlacedGauge>> placed_;     // placement order
+    std::vector<std::unique_ptr<PlacedGauge>> unloaded_;   // handles that outlived their module
+    std::vector<PanelWindow> windows_;                     // of every panel.cfg opened
 
     PanelOptions options_;
-    std::unique_ptr<AircraftModel> model_;     // the simulator's answers; none with the model off
+    std::unique_ptr<AircraftModel> model_;   // the simulator's answers; none with the model off
     WorkingFolder folder_;
-    FileWatch file_watch_{folder_.path()};    // files the modules write, for the recorder
+    FileWatch file_watch_{folder_.path()};   // files the modules write, for the recorder
     // A save's temporary (platform/saved_file.h) is made under a fresh random
     // name and moved over its file: the record names the file, not the temporary.
     std::vector<std::string> save_temporaries_;
     std::map<std::string, std::unique_ptr<LoadedModule>> modules_;
-    PlacedGauge* running_ = nullptr;           // the gauge whose routine is running
+    PlacedGauge* running_ = nullptr;   // the gauge whose routine is running
 
     struct Held {
         PlacedGauge* gauge;
@@ -176,4 +176,4 @@ private:
 
 const PanelServices& panel_services_table();
 
-}  // namespace panelhost
+}   // namespace panelhost

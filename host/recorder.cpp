@@ -85,7 +85,7 @@ Json hex(std::uint32_t value) {
 
 Json module_text(std::string_view text) { return utf8_from_module(text); }
 
-}  // namespace
+}   // namespace
 
 // Fields in a fixed order, so that traces of two hosts compare line for line.
 void Recorder::write_json_lines(std::ostream& out) const { write_json_lines(out, entries_.size()); }
@@ -113,9 +113,12 @@ void Recorder::write_json_lines(std::ostream& out, std::size_t run_from) const {
             }
             case Kind::message: {
                 const auto& m = messages_[entry.index];
-                line = {{"type", "message_box"}, {"update", m.update},
-                        {"owner", m.owner},      {"caption", module_text(m.caption)},
-                        {"text", module_text(m.text)}, {"style", hex(m.style)}};
+                line = {{"type", "message_box"},
+                        {"update", m.update},
+                        {"owner", m.owner},
+                        {"caption", module_text(m.caption)},
+                        {"text", module_text(m.text)},
+                        {"style", hex(m.style)}};
                 break;
             }
             case Kind::file: {
@@ -129,4 +132,4 @@ void Recorder::write_json_lines(std::ostream& out, std::size_t run_from) const {
     }
 }
 
-}  // namespace panelhost
+}   // namespace panelhost

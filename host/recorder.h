@@ -14,12 +14,12 @@ namespace panelhost {
 struct KeyEventRecord {
     std::uint32_t id;
     std::uint32_t value;
-    std::uint64_t update;    // the update during (or after) which it was sent
+    std::uint64_t update;   // the update during (or after) which it was sent
 };
 
 struct SoundRecord {
-    std::string api;         // "PlaySoundA", "DirectSound", "FSSound"
-    std::string op;          // empty for PlaySoundA
+    std::string api;   // "PlaySoundA", "DirectSound", "FSSound"
+    std::string op;    // empty for PlaySoundA
     std::string file;
     std::optional<std::uint32_t> flags;
     std::optional<bool> looping;
@@ -128,11 +128,11 @@ private:
         std::uint32_t offset, size;
     };
     std::string name_bytes_;
-    std::vector<NameSpan> names_;                      // by NameId
+    std::vector<NameSpan> names_;   // by NameId
     std::vector<MessageRecord> messages_;
     std::vector<FileRecord> files_;
     std::vector<FileCallRecord> file_calls_;
     std::vector<Entry> entries_;
 };
 
-}  // namespace panelhost
+}   // namespace panelhost

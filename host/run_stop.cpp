@@ -26,19 +26,15 @@ extern "C" void note_signal(int signal) {
 
 const char* describe(StopReason reason) {
     switch (reason) {
-        case StopReason::interrupt:
-            return "stopped by Ctrl-C (SIGINT)";
-        case StopReason::terminate:
-            return "stopped by SIGTERM";
-        case StopReason::time_limit:
-            return "stopped: the script ran out of its --script-time";
-        case StopReason::none:
-            break;
+        case StopReason::interrupt: return "stopped by Ctrl-C (SIGINT)";
+        case StopReason::terminate: return "stopped by SIGTERM";
+        case StopReason::time_limit: return "stopped: the script ran out of its --script-time";
+        case StopReason::none: break;
     }
     return "not stopped";
 }
 
-}  // namespace
+}   // namespace
 
 StopReason stop_reason() {
     const std::int64_t limit = deadline.load(std::memory_order_relaxed);
@@ -68,12 +64,9 @@ void stop_on_signals() {
 
 int stop_status(StopReason reason) {
     switch (reason) {
-        case StopReason::interrupt:
-            return 128 + SIGINT;
-        case StopReason::terminate:
-            return 128 + SIGTERM;
-        default:
-            return 2;
+        case StopReason::interrupt: return 128 + SIGINT;
+        case StopReason::terminate: return 128 + SIGTERM;
+        default: return 2;
     }
 }
 
@@ -84,8 +77,8 @@ void throw_if_stopped() {
 }
 
 TimeLimit::TimeLimit(double seconds) {
-    const auto span = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(seconds));
+    const auto span =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
     deadline.store(now() + span.count());
 }
 
@@ -96,4 +89,4 @@ TimeLimit::~TimeLimit() {
     noted.compare_exchange_strong(limit, static_cast<int>(StopReason::none));
 }
 
-}  // namespace panelhost
+}   // namespace panelhost

@@ -47,4 +47,4 @@ public:
     TimeLimit& operator=(const TimeLimit&) = delete;
 };
 
-}  // namespace panelhost
+}   // namespace panelhost

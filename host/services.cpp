@@ -72,8 +72,8 @@ const PanelServices services = {
 };
 // clang-format on
 
-}  // namespace
+}   // namespace
 
 const PanelServices& panel_services_table() { return services; }
 
-}  // namespace panelhost
+}   // namespace panelhost

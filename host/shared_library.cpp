@@ -39,7 +39,7 @@ fs::path private_copy(const fs::path& file, const fs::path& folder) {
     return copy;
 }
 
-}  // namespace
+}   // namespace
 
 #if defined(_WIN32)
 
@@ -123,4 +123,4 @@ bool SharedLibrary::owns(const void* address) const {
 
 #endif
 
-}  // namespace panelhost
+}   // namespace panelhost

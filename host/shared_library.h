@@ -28,8 +28,8 @@ private:
     void* handle_ = nullptr;
     const void* base_ = nullptr;
 #if defined(_WIN32)
-    std::size_t size_ = 0;           // of the image from base_
+    std::size_t size_ = 0;   // of the image from base_
 #endif
 };
 
-}  // namespace panelhost
+}   // namespace panelhost

@@ -41,4 +41,4 @@ void TokenStore::set(std::uint32_t token, double value) {
     }
 }
 
-}  // namespace panelhost
+}   // namespace panelhost

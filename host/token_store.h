@@ -54,4 +54,4 @@ private:
     mutable std::unordered_map<std::uint32_t, TokenCell> other_cells_;
 };
 
-}  // namespace panelhost
+}   // namespace panelhost

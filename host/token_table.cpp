@@ -236,17 +236,16 @@ const Record* find_by_number(std::span<const Record> table, std::uint32_t number
     return it != table.end() && it->number == number ? &*it : nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 std::span<const TokenInfo> token_table() { return tokens; }
 
-const TokenInfo* find_token(std::uint32_t number) {
-    return find_by_number(token_table(), number);
-}
+const TokenInfo* find_token(std::uint32_t number) { return find_by_number(token_table(), number); }
 
 const TokenInfo* find_token_named(std::string_view name) {
     const std::span<const TokenInfo> table = token_table();
-    const auto it = std::ranges::find_if(table, [name](const TokenInfo& t) { return t.name != nullptr && t.name == name; });
+    const auto it =
+        std::ranges::find_if(table, [name](const TokenInfo& t) { return t.name != nullptr && t.name == name; });
     return it != table.end() ? &*it : nullptr;
 }
 
@@ -259,8 +258,6 @@ std::string token_label(std::uint32_t number) {
 
 std::span<const KeyEventInfo> key_event_table() { return key_events; }
 
-const KeyEventInfo* find_key_event(std::uint32_t number) {
-    return find_by_number(key_event_table(), number);
-}
+const KeyEventInfo* find_key_event(std::uint32_t number) { return find_by_number(key_event_table(), number); }
 
-}  // namespace panelhost
+}   // namespace panelhost

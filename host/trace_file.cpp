@@ -13,4 +13,4 @@ void write_trace_file(const std::filesystem::path& file, const std::string& json
     write_output_file(file, json_lines, "the trace");
 }
 
-}  // namespace panelhost
+}   // namespace panelhost

@@ -15,4 +15,4 @@ std::string panel_line(std::size_t panel_number);
 // Throws HostError naming the file when it cannot be written.
 void write_trace_file(const std::filesystem::path& file, const std::string& json_lines);
 
-}  // namespace panelhost
+}   // namespace panelhost

@@ -27,14 +27,16 @@ namespace fs = std::filesystem;
 WorkingFolder::WorkingFolder(const fs::path& folder, const fs::path& aircraft) {
     if (!folder.empty()) {
         if (!fs::is_directory(folder)) {
-            throw HostError(folder.string() + ": no such working folder (make it, or leave it out for a fresh copy of aircraft/)");
+            throw HostError(folder.string() +
+                            ": no such working folder (make it, or leave it out for a fresh copy of aircraft/)");
         }
         path_ = fs::absolute(folder);
         hold_open();
         return;
     }
     if (!fs::is_directory(aircraft)) {
-        throw HostError(aircraft.string() + ": no aircraft folder to copy (build the project, or name one with --aircraft DIR)");
+        throw HostError(aircraft.string() +
+                        ": no aircraft folder to copy (build the project, or name one with --aircraft DIR)");
     }
     path_ = make_temporary_folder("panelhost-folder");
     temporary_ = true;
@@ -145,7 +147,7 @@ bool has_gauges(const fs::path& folder) {
     }
     return false;
 }
-}  // namespace
+}   // namespace
 
 fs::path default_gauge_folder() {
     fs::path own = program_folder();
@@ -159,4 +161,4 @@ fs::path default_aircraft_folder() {
     return fs::path(PANELHOST_BUILD_BIN_DIR) / "aircraft";
 }
 
-}  // namespace panelhost
+}   // namespace panelhost

@@ -60,4 +60,4 @@ std::filesystem::path program_folder();
 std::filesystem::path default_gauge_folder();
 std::filesystem::path default_aircraft_folder();
 
-}  // namespace panelhost
+}   // namespace panelhost

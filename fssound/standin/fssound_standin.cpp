@@ -81,7 +81,7 @@ void wave_stop_before_release(FSSoundHandle) {}
 
 #endif
 
-}  // namespace
+}   // namespace
 
 extern "C" int FSSound_load(FSSoundHandle* handle, const char* file) {
     const std::string name = file ? file : "";

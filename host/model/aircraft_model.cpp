@@ -42,4 +42,4 @@ void AircraftModel::step() {
     for (model::Subsystem* subsystem : order_) subsystem->advance();
 }
 
-}  // namespace panelhost
+}   // namespace panelhost

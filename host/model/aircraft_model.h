@@ -71,4 +71,4 @@ private:
     std::vector<std::uint32_t> unanswered_;
 };
 
-}  // namespace panelhost
+}   // namespace panelhost

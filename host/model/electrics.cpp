@@ -40,16 +40,14 @@ constexpr TokenUse tokens[] = {
 struct Point {
     double charge, volts;
 };
-constexpr std::array<Point, 6> battery_curve = {{{0.0, 12.0}, {0.05, 19.0}, {0.1, 21.5}, {0.2, 23.5},
-                                                 {0.5, 24.8}, {1.0, 25.5}}};
+constexpr std::array<Point, 6> battery_curve = {
+    {{0.0, 12.0}, {0.05, 19.0}, {0.1, 21.5}, {0.2, 23.5}, {0.5, 24.8}, {1.0, 25.5}}};
 
 // Switched on below `off` and back on from `on`: a bus that sags past a
 // threshold does not chatter there.
-bool with_hysteresis(bool was_on, double volts, double off, double on) {
-    return was_on ? volts >= off : volts >= on;
-}
+bool with_hysteresis(bool was_on, double volts, double off, double on) { return was_on ? volts >= off : volts >= on; }
 
-}  // namespace
+}   // namespace
 
 std::span<const TokenUse> Electrics::token_uses() const { return tokens; }
 
@@ -98,4 +96,4 @@ void Electrics::advance() {
     set(gyro_supply, bus ? std::min(gyro_full, gyro + gyro_spin_up) : std::max(0.0, gyro - gyro_run_down));
 }
 
-}  // namespace panelhost::model
+}   // namespace panelhost::model

@@ -14,13 +14,20 @@ namespace panelhost::model {
 class Electrics final : public Subsystem {
 public:
     enum Role : std::uint8_t {
-        battery, generator, instrument_power, radio_power, gyro_supply, panel_lighting, pitot_heat, switch_position,
+        battery,
+        generator,
+        instrument_power,
+        radio_power,
+        gyro_supply,
+        panel_lighting,
+        pitot_heat,
+        switch_position,
         starter_state,
     };
 
-    static constexpr double gyro_full = 120.0;        // spun-up supply (the flag needs 100)
-    static constexpr double gyro_spin_up = 1.5;       // per update with power
-    static constexpr double gyro_run_down = 0.4;      // per update without
+    static constexpr double gyro_full = 120.0;     // spun-up supply (the flag needs 100)
+    static constexpr double gyro_spin_up = 1.5;    // per update with power
+    static constexpr double gyro_run_down = 0.4;   // per update without
 
     // The battery and the loads, in amperes, volts and ampere-hours.
     static constexpr double capacity_ah = 40.0;
@@ -63,4 +70,4 @@ private:
     bool radios_on_ = true;
 };
 
-}  // namespace panelhost::model
+}   // namespace panelhost::model

@@ -96,7 +96,8 @@ double approach(double value, double target, double tau, double snap) {
 // range, feathering below 0, the reverse governor's 1900 rpm in reverse.
 double governed_rpm(double prop_lever, double beta) {
     if (beta > 700.0) return 1900.0;
-    if (prop_lever >= 0.0) return 1600.0 + 400.0 * std::min<double>(prop_lever, lever::full_forward) / lever::full_forward;
+    if (prop_lever >= 0.0)
+        return 1600.0 + 400.0 * std::min<double>(prop_lever, lever::full_forward) / lever::full_forward;
     return std::max(0.0, 1600.0 * (1.0 - prop_lever / lever::full_reverse));
 }
 
@@ -121,7 +122,7 @@ double start_step(double ng, double idle) {
     return 0.10;
 }
 
-}  // namespace
+}   // namespace
 
 std::span<const TokenUse> Engines::token_uses() const { return tokens; }
 std::span<const EventUse> Engines::event_uses() const { return events; }
@@ -132,9 +133,7 @@ double Engines::density_ratio(double altitude_m) {
     return std::pow(std::max(0.0, 1.0 - 2.25577e-5 * altitude_m), 4.2559);
 }
 
-double Engines::idle_ng(double altitude_m) {
-    return std::min(65.0, 51.5 + 2.0 * (altitude_m / 0.3048) / 1000.0);
-}
+double Engines::idle_ng(double altitude_m) { return std::min(65.0, 51.5 + 2.0 * (altitude_m / 0.3048) / 1000.0); }
 
 void Engines::set_lever(Role role, std::uint8_t side, double value, double low, double high) {
     set(role, side, std::clamp(value, low, high));
@@ -144,42 +143,42 @@ void Engines::apply(const EventUse& use, std::int32_t value) {
     const double v = value;
     const std::uint8_t s = use.side == any ? left : use.side;
     switch (static_cast<Action>(use.action)) {
-    case power_both:
-        for (std::uint8_t e : {left, right}) set_lever(power_lever, e, v, lever::full_reverse, lever::full_forward);
-        break;
-    case power_one: set_lever(power_lever, s, v, lever::full_reverse, lever::full_forward); break;
-    case prop_both:
-        for (std::uint8_t e : {left, right}) set_lever(prop_lever, e, v, lever::full_reverse, lever::full_forward);
-        break;
-    case prop_one: set_lever(prop_lever, s, v, lever::full_reverse, lever::full_forward); break;
-    case condition_set: set_lever(condition_lever, s, v, 0.0, lever::full_forward); break;
-    case condition_full: set(condition_lever, s, lever::full_forward); break;
-    case condition_cutoff: set(condition_lever, s, 0.0); break;
-    case ignition_off:
-        set(ignition_switch, s, switch_off);
-        engines_[s].running = false;
-        set(combustion, s, 0.0);
-        break;
-    case manual_ignition:
-        engines_[s].ignition_held = true;
-        if (static_cast<int>(get(ignition_switch, s)) != switch_start) set(ignition_switch, s, switch_on);
-        break;
-    case starter:
-        engines_[s].starter_held = true;
-        set(ignition_switch, s, switch_start);
-        break;
-    case engine_failure:
-        set(serviceable, s, 0.0);
-        engines_[s].running = false;
-        break;
-    case beta_set: set(beta_value, v); break;
-    case ground_range_exit:
-        set(beta_value, 0.0);
-        for (std::uint8_t e : {left, right}) {
-            if (get(power_lever, e) < 0.0) set(power_lever, e, 0.0);
-        }
-        break;
-    case ng_preset: ng_preset_ = value; break;
+        case power_both:
+            for (std::uint8_t e : {left, right}) set_lever(power_lever, e, v, lever::full_reverse, lever::full_forward);
+            break;
+        case power_one: set_lever(power_lever, s, v, lever::full_reverse, lever::full_forward); break;
+        case prop_both:
+            for (std::uint8_t e : {left, right}) set_lever(prop_lever, e, v, lever::full_reverse, lever::full_forward);
+            break;
+        case prop_one: set_lever(prop_lever, s, v, lever::full_reverse, lever::full_forward); break;
+        case condition_set: set_lever(condition_lever, s, v, 0.0, lever::full_forward); break;
+        case condition_full: set(condition_lever, s, lever::full_forward); break;
+        case condition_cutoff: set(condition_lever, s, 0.0); break;
+        case ignition_off:
+            set(ignition_switch, s, switch_off);
+            engines_[s].running = false;
+            set(combustion, s, 0.0);
+            break;
+        case manual_ignition:
+            engines_[s].ignition_held = true;
+            if (static_cast<int>(get(ignition_switch, s)) != switch_start) set(ignition_switch, s, switch_on);
+            break;
+        case starter:
+            engines_[s].starter_held = true;
+            set(ignition_switch, s, switch_start);
+            break;
+        case engine_failure:
+            set(serviceable, s, 0.0);
+            engines_[s].running = false;
+            break;
+        case beta_set: set(beta_value, v); break;
+        case ground_range_exit:
+            set(beta_value, 0.0);
+            for (std::uint8_t e : {left, right}) {
+                if (get(power_lever, e) < 0.0) set(power_lever, e, 0.0);
+            }
+            break;
+        case ng_preset: ng_preset_ = value; break;
     }
 }
 
@@ -275,4 +274,4 @@ void Engines::advance_engine(std::uint8_t side) {
     en.ignition_held = false;
 }
 
-}  // namespace panelhost::model
+}   // namespace panelhost::model

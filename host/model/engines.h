@@ -14,21 +14,51 @@ namespace panelhost::model {
 class Engines final : public Subsystem {
 public:
     enum Role : std::uint8_t {
-        power_lever, prop_lever, condition_lever, combustion, ignition_switch, torque, temperature,
-        oil_pressure, starter_state, running, fuel_flow, prop_driven, serviceable, generator, prop_rpm,
-        fuel_pressure, airspeed, altitude, oat, instrument_power, beta_value,
+        power_lever,
+        prop_lever,
+        condition_lever,
+        combustion,
+        ignition_switch,
+        torque,
+        temperature,
+        oil_pressure,
+        starter_state,
+        running,
+        fuel_flow,
+        prop_driven,
+        serviceable,
+        generator,
+        prop_rpm,
+        fuel_pressure,
+        airspeed,
+        altitude,
+        oat,
+        instrument_power,
+        beta_value,
     };
     enum Action : std::uint8_t {
-        power_both, power_one, prop_both, prop_one, condition_set, condition_full, condition_cutoff,
-        ignition_off, manual_ignition, starter, engine_failure, beta_set, ground_range_exit, ng_preset,
+        power_both,
+        power_one,
+        prop_both,
+        prop_one,
+        condition_set,
+        condition_full,
+        condition_cutoff,
+        ignition_off,
+        manual_ignition,
+        starter,
+        engine_failure,
+        beta_set,
+        ground_range_exit,
+        ng_preset,
     };
 
     // Hidden state of one engine (what no token shows directly).
     struct Engine {
-        double ng = 0.0;              // gas-generator speed, percent
-        double temperature = 8.0;     // the engine temperature token's value (16384 full scale); 15 °C cold
-        double oil = 0.0;             // oil pressure token value
-        double rpm = 0.0;             // propeller speed
+        double ng = 0.0;            // gas-generator speed, percent
+        double temperature = 8.0;   // the engine temperature token's value (16384 full scale); 15 °C cold
+        double oil = 0.0;           // oil pressure token value
+        double rpm = 0.0;           // propeller speed
         bool running = false;
         int fuel_updates = 0;         // updates since fuel pressure and the condition lever let fuel on
         bool starter_held = false;    // a start event arrived for this update
@@ -50,11 +80,11 @@ public:
     std::int32_t ng_preset_value() const { return ng_preset_; }
 
     // The engine's own figures, which a start is measured against.
-    static constexpr double light_off_ng = 5.0;       // percent Ng: the least airflow that can burn
-    static constexpr int fuel_arrival = 18;           // updates from fuel on to fuel at the nozzles (1 s)
-    static constexpr double starter_ng = 17.0;        // what the starter motors the gas generator to
-    static constexpr double max_ng = 102.6;           // full forward power lever
-    static double idle_ng(double altitude_m);         // 51.5 % at sea level, +2 % per 1000 ft, at most 65 %
+    static constexpr double light_off_ng = 5.0;   // percent Ng: the least airflow that can burn
+    static constexpr int fuel_arrival = 18;       // updates from fuel on to fuel at the nozzles (1 s)
+    static constexpr double starter_ng = 17.0;    // what the starter motors the gas generator to
+    static constexpr double max_ng = 102.6;       // full forward power lever
+    static double idle_ng(double altitude_m);     // 51.5 % at sea level, +2 % per 1000 ft, at most 65 %
     // How hard the starter turns on a bus voltage: 1 from 21 V up (a
     // charged battery under the starter's load), 0 at 14 V and below.
     static double starter_strength(double volts);
@@ -70,4 +100,4 @@ private:
     const Electrics* supply_ = nullptr;
 };
 
-}  // namespace panelhost::model
+}   // namespace panelhost::model

@@ -47,7 +47,7 @@ constexpr EventUse events[] = {
 constexpr std::array<double, 3> handle_detents = {0.0, 8191.0, 16383.0};
 constexpr std::array<double, 3> flap_detents = {0.0, 9525.0, 16384.0};
 
-}  // namespace
+}   // namespace
 
 std::span<const TokenUse> Flight::token_uses() const { return tokens; }
 std::span<const EventUse> Flight::event_uses() const { return events; }
@@ -70,28 +70,28 @@ double Flight::flap_target(double handle) {
 void Flight::apply(const EventUse& use, std::int32_t value) {
     const double handle = get(flap_handle);
     switch (static_cast<Action>(use.action)) {
-    case flaps_down:
-        // To the next detent further down (a handle between detents goes to the one beyond it).
-        for (double d : handle_detents) {
-            if (d > handle) {
-                set(flap_handle, d);
-                break;
+        case flaps_down:
+            // To the next detent further down (a handle between detents goes to the one beyond it).
+            for (double d : handle_detents) {
+                if (d > handle) {
+                    set(flap_handle, d);
+                    break;
+                }
             }
-        }
-        break;
-    case flaps_up:
-        // To the next detent further up.
-        for (auto d = handle_detents.rbegin(); d != handle_detents.rend(); ++d) {
-            if (*d < handle) {
-                set(flap_handle, *d);
-                break;
+            break;
+        case flaps_up:
+            // To the next detent further up.
+            for (auto d = handle_detents.rbegin(); d != handle_detents.rend(); ++d) {
+                if (*d < handle) {
+                    set(flap_handle, *d);
+                    break;
+                }
             }
-        }
-        break;
-    case set_brake:
-        // -16384 released .. 16384 full becomes an application of 0 .. 16384.
-        set(brake, use.side, std::clamp((static_cast<double>(value) + 16384.0) / 2.0, 0.0, 16384.0));
-        break;
+            break;
+        case set_brake:
+            // -16384 released .. 16384 full becomes an application of 0 .. 16384.
+            set(brake, use.side, std::clamp((static_cast<double>(value) + 16384.0) / 2.0, 0.0, 16384.0));
+            break;
     }
 }
 
@@ -113,4 +113,4 @@ void Flight::advance() {
     set(stall_warning, powered && !ground && speed < stall_speed(get(flap_position)) ? 1.0 : 0.0);
 }
 
-}  // namespace panelhost::model
+}   // namespace panelhost::model

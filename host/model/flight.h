@@ -13,15 +13,26 @@ namespace panelhost::model {
 class Flight final : public Subsystem {
 public:
     enum Role : std::uint8_t {
-        airspeed, altitude, heading, pitch, bank, flap_handle, flap_position, brake, control_deflection,
-        on_ground, outside_temperature, stall_warning, instrument_power,
+        airspeed,
+        altitude,
+        heading,
+        pitch,
+        bank,
+        flap_handle,
+        flap_position,
+        brake,
+        control_deflection,
+        on_ground,
+        outside_temperature,
+        stall_warning,
+        instrument_power,
     };
     enum Action : std::uint8_t { flaps_down, flaps_up, set_brake };
 
-    static constexpr double flap_travel_per_update = 16384.0 / (12.0 * updates_per_second);  // 12 s end to end
-    static constexpr double ground_altitude = 1.0;    // metres: below it, on the ground
-    static constexpr double ground_speed = 40.0;      // knots: below it, on the ground
-    static double stall_speed(double flap_position);  // knots: 88 clean down to 72 at full flap
+    static constexpr double flap_travel_per_update = 16384.0 / (12.0 * updates_per_second);   // 12 s end to end
+    static constexpr double ground_altitude = 1.0;     // metres: below it, on the ground
+    static constexpr double ground_speed = 40.0;       // knots: below it, on the ground
+    static double stall_speed(double flap_position);   // knots: 88 clean down to 72 at full flap
     // Flap position the handle asks for (the approach detent stands at 58 % travel).
     static double flap_target(double handle);
 
@@ -32,4 +43,4 @@ public:
     void advance() override;
 };
 
-}  // namespace panelhost::model
+}   // namespace panelhost::model

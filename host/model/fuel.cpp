@@ -70,20 +70,20 @@ bool is_selector_value(int v) {
            v == Fuel::left_external || v == Fuel::right_external;
 }
 
-}  // namespace
+}   // namespace
 
 std::span<const TokenUse> Fuel::token_uses() const { return tokens; }
 std::span<const EventUse> Fuel::event_uses() const { return events; }
 
 void Fuel::apply(const EventUse& use, std::int32_t value) {
     switch (static_cast<Action>(use.action)) {
-    case select_tank: set(selector, use.side, use.argument); break;
-    case select_tank_by_value:
-        // A value that names no tank leaves the selector where it is.
-        if (is_selector_value(value)) set(selector, use.side, value);
-        break;
-    case toggle_lp_cock: set(lp_cock, use.side, get(lp_cock, use.side) != 0.0 ? 0.0 : 1.0); break;
-    case toggle_boost_pump_2: set(boost_pump_2, use.side, get(boost_pump_2, use.side) != 0.0 ? 0.0 : 1.0); break;
+        case select_tank: set(selector, use.side, use.argument); break;
+        case select_tank_by_value:
+            // A value that names no tank leaves the selector where it is.
+            if (is_selector_value(value)) set(selector, use.side, value);
+            break;
+        case toggle_lp_cock: set(lp_cock, use.side, get(lp_cock, use.side) != 0.0 ? 0.0 : 1.0); break;
+        case toggle_boost_pump_2: set(boost_pump_2, use.side, get(boost_pump_2, use.side) != 0.0 ? 0.0 : 1.0); break;
     }
 }
 
@@ -143,4 +143,4 @@ void Fuel::advance() {
     set(totalizer_step, std::floor(static_cast<double>(updates_) / updates_per_second));
 }
 
-}  // namespace panelhost::model
+}   // namespace panelhost::model

@@ -12,14 +12,21 @@ namespace panelhost::model {
 class Fuel final : public Subsystem {
 public:
     enum Role : std::uint8_t {
-        selector, lp_cock, boost_pump_2, fuel_pressure, fuel_flow, main_tank, external_tank, crossfeed_gate,
-        total_quantity, totalizer_step,
+        selector,
+        lp_cock,
+        boost_pump_2,
+        fuel_pressure,
+        fuel_flow,
+        main_tank,
+        external_tank,
+        crossfeed_gate,
+        total_quantity,
+        totalizer_step,
     };
     enum Action : std::uint8_t { select_tank, select_tank_by_value, toggle_lp_cock, toggle_boost_pump_2 };
 
     // Selector values as the simulator keeps them.
-    static constexpr int off = 0, all_tanks = 1, left_main = 2, right_main = 3, left_external = 6,
-                         right_external = 7;
+    static constexpr int off = 0, all_tanks = 1, left_main = 2, right_main = 3, left_external = 6, right_external = 7;
     // Tank quantities are in tenths of a pound; the total is in pounds.
     static constexpr double units_per_pound = 10.0;
     static constexpr double main_full = 15000.0;
@@ -39,4 +46,4 @@ private:
     std::uint64_t updates_ = 0;
 };
 
-}  // namespace panelhost::model
+}   // namespace panelhost::model

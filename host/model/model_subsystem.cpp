@@ -51,4 +51,4 @@ void Subsystem::set(std::uint8_t role, std::uint8_t side, double value) {
     tokens_->set(u.token, value);
 }
 
-}  // namespace panelhost::model
+}   // namespace panelhost::model

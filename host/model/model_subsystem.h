@@ -45,17 +45,17 @@ constexpr std::uint8_t any = 0xFF;
 
 struct TokenUse {
     std::uint32_t token;
-    std::uint8_t side;     // left, right or any (radios and audio use it as a unit number)
-    std::uint8_t role;     // the subsystem's own enum
+    std::uint8_t side;   // left, right or any (radios and audio use it as a unit number)
+    std::uint8_t role;   // the subsystem's own enum
     Access access;
-    double initial;        // state and writes: the value the model starts with
+    double initial;   // state and writes: the value the model starts with
 };
 
 struct EventUse {
     std::uint32_t event;
-    std::uint8_t side;     // left, right, any, or the subsystem's unit number
-    std::uint8_t action;   // the subsystem's own enum
-    std::int32_t argument; // a fixed value the action needs (a tank, a position)
+    std::uint8_t side;       // left, right, any, or the subsystem's unit number
+    std::uint8_t action;     // the subsystem's own enum
+    std::int32_t argument;   // a fixed value the action needs (a tank, a position)
 };
 
 class Subsystem {
@@ -91,4 +91,4 @@ private:
     std::span<const TokenUse> uses_;
 };
 
-}  // namespace panelhost::model
+}   // namespace panelhost::model

@@ -76,14 +76,13 @@ std::string number(double v) {
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 std::span<const TokenUse> Navigation::token_uses() const { return tokens; }
 std::span<const Station> Navigation::stations() { return world; }
 
 double Navigation::bearing(Position from, Position to) {
-    return wrap_degrees(std::atan2(to.east_nm - from.east_nm, to.north_nm - from.north_nm) * 180.0 /
-                        std::numbers::pi);
+    return wrap_degrees(std::atan2(to.east_nm - from.east_nm, to.north_nm - from.north_nm) * 180.0 / std::numbers::pi);
 }
 
 double Navigation::distance_nm(Position from, Position to) {
@@ -151,4 +150,4 @@ std::string Navigation::map_json() const {
     return json;
 }
 
-}  // namespace panelhost::model
+}   // namespace panelhost::model

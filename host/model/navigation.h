@@ -31,8 +31,21 @@ struct Position {
 class Navigation final : public Subsystem {
 public:
     enum Role : std::uint8_t {
-        heading, airspeed, nav1_word, adf_word, adf_tenths, adf_extension, radio_power, instrument_power,
-        vor_radial, vor_signal, adf_bearing, second_bearing, nav_flag, adf_flag, compass_flag,
+        heading,
+        airspeed,
+        nav1_word,
+        adf_word,
+        adf_tenths,
+        adf_extension,
+        radio_power,
+        instrument_power,
+        vor_radial,
+        vor_signal,
+        adf_bearing,
+        second_bearing,
+        nav_flag,
+        adf_flag,
+        compass_flag,
     };
 
     static std::span<const Station> stations();
@@ -64,4 +77,4 @@ private:
     const Station* ndb_ = nullptr;
 };
 
-}  // namespace panelhost::model
+}   // namespace panelhost::model

@@ -49,17 +49,17 @@ constexpr EventUse events[] = {
 };
 // clang-format on
 
-}  // namespace
+}   // namespace
 
 std::span<const TokenUse> Radios::token_uses() const { return tokens; }
 std::span<const EventUse> Radios::event_uses() const { return events; }
 
 void Radios::apply(const EventUse& use, std::int32_t value) {
     switch (static_cast<Action>(use.action)) {
-    case set_word: set(static_cast<std::uint8_t>(use.argument), value); break;
-    case mode_knob: modes_[use.side] = use.argument; break;
-    case audio_select: audio_[use.side - 1u] = value != 0; break;
+        case set_word: set(static_cast<std::uint8_t>(use.argument), value); break;
+        case mode_knob: modes_[use.side] = use.argument; break;
+        case audio_select: audio_[use.side - 1u] = value != 0; break;
     }
 }
 
-}  // namespace panelhost::model
+}   // namespace panelhost::model

@@ -13,7 +13,14 @@ namespace panelhost::model {
 class Radios final : public Subsystem {
 public:
     enum Role : std::uint8_t {
-        comm1, comm2, nav1, nav2, adf, adf_tenths, adf_extension, transponder,
+        comm1,
+        comm2,
+        nav1,
+        nav2,
+        adf,
+        adf_tenths,
+        adf_extension,
+        transponder,
     };
     enum Action : std::uint8_t { set_word, mode_knob, audio_select };
     // Mode knobs, as the side of their events.
@@ -27,11 +34,11 @@ public:
     void advance() override {}
 
     int mode(std::uint8_t knob) const { return modes_[knob]; }
-    bool audio(int switch_number) const { return audio_[static_cast<std::size_t>(switch_number - 1)]; }  // 1 .. 9
+    bool audio(int switch_number) const { return audio_[static_cast<std::size_t>(switch_number - 1)]; }   // 1 .. 9
 
 private:
     std::array<int, 3> modes_{};
     std::array<bool, audio_switches> audio_{};
 };
 
-}  // namespace panelhost::model
+}   // namespace panelhost::model

@@ -31,7 +31,7 @@ Surface placeholder(const BitmapInfo& info, int id) {
     return s;
 }
 
-}  // namespace
+}   // namespace
 
 cairo_surface_t* ArtShelf::plain(const LoadedModule& module, const std::string& module_name, int id) {
     const auto key = std::make_tuple(module_name, id, Use::plain);
@@ -75,8 +75,7 @@ cairo_surface_t* ArtShelf::picture(const LoadedModule& module, const std::string
     return pictures_.emplace(key, std::move(s)).first->second.get();
 }
 
-cairo_surface_t* ArtShelf::scaled(cairo_surface_t* picture, double scale_x, double scale_y, int phase_x,
-                                  int phase_y) {
+cairo_surface_t* ArtShelf::scaled(cairo_surface_t* picture, double scale_x, double scale_y, int phase_x, int phase_y) {
     const auto key = std::make_tuple(picture, scale_x, scale_y, phase_x, phase_y);
     auto it = scaled_.find(key);
     if (it != scaled_.end()) return it->second.get();
@@ -188,9 +187,7 @@ struct Painter {
         cairo_paint(cr);
     }
 
-    void static_image(const ElementHeader& e) {
-        image_at(picture_for(e, e.bitmap), e.position.x, e.position.y);
-    }
+    void static_image(const ElementHeader& e) { image_at(picture_for(e, e.bitmap), e.position.x, e.position.y); }
 
     // Frame n of an icon is the bitmap id + n, as the resources are numbered;
     // an icon whose frames are not there shows its first picture.
@@ -215,7 +212,8 @@ struct Painter {
         if (cairo_surface_t* d = larger_than_its_pixels() ? art.detail(s) : nullptr) {
             cairo_scale(cr, 1.0 / ArtShelf::detail_factor, 1.0 / ArtShelf::detail_factor);
             s = d;
-            cairo_translate(cr, -e.header.offset.x * ArtShelf::detail_factor, -e.header.offset.y * ArtShelf::detail_factor);
+            cairo_translate(cr, -e.header.offset.x * ArtShelf::detail_factor,
+                            -e.header.offset.y * ArtShelf::detail_factor);
             cairo_set_source_surface(cr, s, 0, 0);
         } else {
             cairo_set_source_surface(cr, s, -e.header.offset.x, -e.header.offset.y);
@@ -259,10 +257,14 @@ struct Painter {
             cairo_font_extents(cr, &font);
             // Text-drawing flags: 0x1 centre, 0x2 right, 0x4 vertical centre, 0x8 bottom.
             double tx = x, ty = y + font.ascent;
-            if (e.draw_flags & 0x1) tx = x + (w - ext.x_advance) / 2.0;
-            else if (e.draw_flags & 0x2) tx = x + w - ext.x_advance;
-            if (e.draw_flags & 0x4) ty = y + (h - ext.height) / 2.0 - ext.y_bearing;
-            else if (e.draw_flags & 0x8) ty = y + h - font.descent;
+            if (e.draw_flags & 0x1)
+                tx = x + (w - ext.x_advance) / 2.0;
+            else if (e.draw_flags & 0x2)
+                tx = x + w - ext.x_advance;
+            if (e.draw_flags & 0x4)
+                ty = y + (h - ext.height) / 2.0 - ext.y_bearing;
+            else if (e.draw_flags & 0x8)
+                ty = y + h - font.descent;
             set_windows_colour(cr, e.text_color);
             cairo_move_to(cr, tx, ty);
             cairo_show_text(cr, text.c_str());
@@ -408,7 +410,7 @@ struct Painter {
     }
 };
 
-}  // namespace
+}   // namespace
 
 void draw_gauge(cairo_t* cr, const PlacedGauge& gauge, ArtShelf& art) {
     if (gauge.module == nullptr) return;
@@ -427,4 +429,4 @@ void draw_gauge(cairo_t* cr, const PlacedGauge& gauge, ArtShelf& art) {
     cairo_restore(cr);
 }
 
-}  // namespace panelhost::render
+}   // namespace panelhost::render

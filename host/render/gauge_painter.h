@@ -15,7 +15,7 @@
 namespace panelhost {
 class LoadedModule;
 class PlacedGauge;
-}
+}   // namespace panelhost
 
 namespace panelhost::render {
 
@@ -60,4 +60,4 @@ private:
 
 void draw_gauge(cairo_t* cr, const PlacedGauge& gauge, ArtShelf& art);
 
-}  // namespace panelhost::render
+}   // namespace panelhost::render

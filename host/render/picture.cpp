@@ -70,16 +70,15 @@ Surface mapped(cairo_surface_t* picture, F f) {
 
 bool is_transparent_colour(std::uint32_t argb) { return (argb & 0x00FFFFFFu) == 0; }
 
-}  // namespace
+}   // namespace
 
 Surface without_transparent_colour(cairo_surface_t* picture) {
     return mapped(picture, [](std::uint32_t p) { return is_transparent_colour(p) ? 0u : p; });
 }
 
 Surface opening_mask(cairo_surface_t* picture) {
-    return mapped(picture, [](std::uint32_t p) {
-        return (is_transparent_colour(p) || (p >> 24) == 0) ? 0u : 0xFF000000u;
-    });
+    return mapped(picture,
+                  [](std::uint32_t p) { return (is_transparent_colour(p) || (p >> 24) == 0) ? 0u : 0xFF000000u; });
 }
 
 std::uint32_t pixel_at(cairo_surface_t* surface, int x, int y) {
@@ -88,7 +87,8 @@ std::uint32_t pixel_at(cairo_surface_t* surface, int x, int y) {
         return 0;
     }
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t{y} * cairo_image_surface_get_stride(surface));
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t{y} * cairo_image_surface_get_stride(surface));
     const std::uint32_t p = row[x];
     const std::uint32_t a = p >> 24;
     if (a == 0) return 0;
@@ -130,4 +130,4 @@ std::string face_for_font(const char* font) {
     return "DejaVu Sans";
 }
 
-}  // namespace panelhost::render
+}   // namespace panelhost::render

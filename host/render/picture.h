@@ -57,4 +57,4 @@ std::string utf8_from_cp1252(const std::string& text);
 // for "Quartz", a sans face for everything else ("ARIAL").
 std::string face_for_font(const char* font);
 
-}  // namespace panelhost::render
+}   // namespace panelhost::render

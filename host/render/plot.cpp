@@ -31,10 +31,10 @@ std::string number(double v) {
     return text;
 }
 
-const double colours[][3] = {{0.85, 0.33, 0.10}, {0.0, 0.45, 0.74}, {0.47, 0.67, 0.19},
+const double colours[][3] = {{0.85, 0.33, 0.10}, {0.0, 0.45, 0.74},  {0.47, 0.67, 0.19},
                              {0.49, 0.18, 0.56}, {0.93, 0.69, 0.13}, {0.30, 0.75, 0.93}};
 
-}  // namespace
+}   // namespace
 
 void write_plot(const std::vector<Series>& series, std::uint64_t first_update, const std::filesystem::path& file) {
     if (series.empty()) throw HostError(file.string() + ": nothing to plot (name tokens or elements to follow)");
@@ -91,8 +91,10 @@ void write_plot(const std::vector<Series>& series, std::uint64_t first_update, c
         cairo_set_source_rgb(cr, colour[0], colour[1], colour[2]);
         cairo_set_line_width(cr, 1.8);
         for (std::size_t i = 0; i < s.values.size(); ++i) {
-            if (i == 0) cairo_move_to(cr, x_of(0), y_of(s.values[0]));
-            else cairo_line_to(cr, x_of(static_cast<double>(i)), y_of(s.values[i]));
+            if (i == 0)
+                cairo_move_to(cr, x_of(0), y_of(s.values[0]));
+            else
+                cairo_line_to(cr, x_of(static_cast<double>(i)), y_of(s.values[i]));
         }
         if (s.values.size() == 1) cairo_line_to(cr, x_of(1), y_of(s.values[0]));
         cairo_stroke(cr);
@@ -119,4 +121,4 @@ void write_plot(const std::vector<Series>& series, std::uint64_t first_update, c
     write_png(picture.get(), file);
 }
 
-}  // namespace panelhost::render
+}   // namespace panelhost::render

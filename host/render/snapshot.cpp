@@ -17,9 +17,9 @@ namespace {
 constexpr double gap = 10.0;   // between gauges laid out without a panel.cfg
 
 // The browser page's frames, in picture pixels (its style sheet's em of 14 pixels).
-constexpr int sheet_margin = 14;       // around the sheet and between frames
+constexpr int sheet_margin = 14;   // around the sheet and between frames
 constexpr int frame_padding = 4;
-constexpr double title_size = 12.0;    // font pixels
+constexpr double title_size = 12.0;   // font pixels
 constexpr int title_height = 16, title_gap = 3;
 constexpr const char* title_face = "DejaVu Sans";
 
@@ -98,7 +98,7 @@ PanelLayout lay_out(const PanelCore& core) {
         for (const PlacedGauge* g : by_window[section]) {
             const double w = panel_width(*g);
             double h = g->placement->height && *g->placement->height > 0 ? *g->placement->height
-                                                                           : w * g->size.height / g->size.width;
+                                                                         : w * g->size.height / g->size.width;
             const Frame f{double(g->placement->position.x), top + g->placement->position.y, w, h};
             right = std::max(right, f.x + w);
             bottom = std::max(bottom, f.y + h);
@@ -128,12 +128,13 @@ PanelLayout lay_out(const PanelCore& core) {
     }
     layout.height = loose.empty() ? windows_bottom : top + row_height + gap;
     if (!loose.empty()) {
-        layout.windows.push_back({"", window_title(core, ""), {0.0, loose_top, layout.width, layout.height - loose_top}});
+        layout.windows.push_back(
+            {"", window_title(core, ""), {0.0, loose_top, layout.width, layout.height - loose_top}});
     }
     return layout;
 }
 
-}  // namespace
+}   // namespace
 
 PanelLayout panel_layout(const PanelCore& core) { return lay_out(core); }
 
@@ -174,9 +175,15 @@ Sheet sheet_layout(const PanelLayout& layout, double scale) {
         sheet.width = pixels(layout.width);
         sheet.height = pixels(layout.height);
         for (const WindowFrame& w : layout.windows) {
-            const int x = static_cast<int>(std::floor(w.frame.x * scale)), y = static_cast<int>(std::floor(w.frame.y * scale));
-            sheet.windows.push_back({.x = x, .y = y, .width = pixels(w.frame.width), .height = pixels(w.frame.height),
-                                     .frame_x = x, .frame_y = y, .frame_width = pixels(w.frame.width),
+            const int x = static_cast<int>(std::floor(w.frame.x * scale)),
+                      y = static_cast<int>(std::floor(w.frame.y * scale));
+            sheet.windows.push_back({.x = x,
+                                     .y = y,
+                                     .width = pixels(w.frame.width),
+                                     .height = pixels(w.frame.height),
+                                     .frame_x = x,
+                                     .frame_y = y,
+                                     .frame_width = pixels(w.frame.width),
                                      .frame_height = pixels(w.frame.height)});
         }
         return sheet;
@@ -263,4 +270,4 @@ void write_snapshot(const Panel& panel, const std::filesystem::path& file, const
     write_snapshot(panel.core(), file, options);
 }
 
-}  // namespace panelhost::render
+}   // namespace panelhost::render

@@ -14,7 +14,7 @@
 namespace panelhost {
 class PanelCore;
 class PlacedGauge;
-}
+}   // namespace panelhost
 
 namespace panelhost::render {
 
@@ -26,12 +26,12 @@ struct Frame {
 };
 struct GaugeFrame {
     const PlacedGauge* gauge;
-    std::string window;           // panel.cfg section; empty for a gauge placed without one
+    std::string window;   // panel.cfg section; empty for a gauge placed without one
     Frame frame;
 };
 struct WindowFrame {
-    std::string section;          // "Window00", or empty for the row of gauges placed without a panel.cfg
-    std::string title;            // [Window Titles]' title, else the section, else "Other gauges"; UTF-8
+    std::string section;   // "Window00", or empty for the row of gauges placed without a panel.cfg
+    std::string title;     // [Window Titles]' title, else the section, else "Other gauges"; UTF-8
     Frame frame;
 };
 struct PanelLayout {
@@ -52,7 +52,7 @@ struct SheetWindow {
 struct Sheet {
     std::vector<SheetWindow> windows;   // one per layout window, in its order
     int width = 0, height = 0;
-    bool framed = false;                // false: gauges placed without a panel.cfg, drawn as they lie
+    bool framed = false;   // false: gauges placed without a panel.cfg, drawn as they lie
 };
 constexpr double sheet_width = 1400.0;
 Sheet sheet_layout(const PanelLayout& layout, double scale);
@@ -61,7 +61,6 @@ Sheet sheet_layout(const PanelLayout& layout, double scale);
 // it, at `scale` picture pixels per panel unit; `art` keeps the loaded art
 // between drawings.
 class ArtShelf;
-Surface draw_region(const PanelCore& core, const PanelLayout& layout, const Frame& region, double scale,
-                    ArtShelf& art);
+Surface draw_region(const PanelCore& core, const PanelLayout& layout, const Frame& region, double scale, ArtShelf& art);
 
-}  // namespace panelhost::render
+}   // namespace panelhost::render

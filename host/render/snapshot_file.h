@@ -8,13 +8,13 @@
 namespace panelhost {
 class Panel;
 class PanelCore;
-}
+}   // namespace panelhost
 
 namespace panelhost::render {
 
 struct SnapshotOptions {
-    double scale = 1.0;                  // picture pixels per panel unit
-    std::filesystem::path art_dir;       // empty: the folder "art" beside each module
+    double scale = 1.0;              // picture pixels per panel unit
+    std::filesystem::path art_dir;   // empty: the folder "art" beside each module
 };
 
 // Throws HostError naming the file when it cannot be written.
@@ -23,4 +23,4 @@ void write_snapshot(const PanelCore& core, const std::filesystem::path& file, co
 // positions and widths, the others in a row below.
 void write_snapshot(const Panel& panel, const std::filesystem::path& file, const SnapshotOptions& options = {});
 
-}  // namespace panelhost::render
+}   // namespace panelhost::render

@@ -9,14 +9,15 @@ namespace panelhost::render {
 
 namespace {
 [[noreturn]] void no_drawing(const std::filesystem::path& file) {
-    throw HostError(file.string() + ": this panelhost draws nothing (it is built without cairo); "
+    throw HostError(file.string() +
+                    ": this panelhost draws nothing (it is built without cairo); "
                     "make pictures with the Linux panelhost");
 }
-}  // namespace
+}   // namespace
 
 void write_plot(const std::vector<Series>&, std::uint64_t, const std::filesystem::path& file) { no_drawing(file); }
 
 void write_snapshot(const PanelCore&, const std::filesystem::path& file, const SnapshotOptions&) { no_drawing(file); }
 void write_snapshot(const Panel&, const std::filesystem::path& file, const SnapshotOptions&) { no_drawing(file); }
 
-}  // namespace panelhost::render
+}   // namespace panelhost::render

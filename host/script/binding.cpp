@@ -83,4 +83,4 @@ void set_field(lua_State* L, const char* key, const std::string& value) {
     lua_setfield(L, -2, key);
 }
 
-}  // namespace panelhost::script
+}   // namespace panelhost::script

@@ -105,4 +105,4 @@ extern const luaL_Reg panel_methods[];
 extern const luaL_Reg gauge_methods[];
 int gauge_tostring(lua_State* L);
 
-}  // namespace panelhost::script
+}   // namespace panelhost::script

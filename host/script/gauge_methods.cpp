@@ -99,7 +99,7 @@ int g_name(lua_State* L) {
     return 1;
 }
 
-}  // namespace
+}   // namespace
 
 // Printing a handle works whatever became of its gauge.
 int gauge_tostring(lua_State* L) {
@@ -123,4 +123,4 @@ const luaL_Reg gauge_methods[] = {
 };
 // clang-format on
 
-}  // namespace panelhost::script
+}   // namespace panelhost::script

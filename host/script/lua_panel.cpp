@@ -235,7 +235,7 @@ void open_panel_library(lua_State* L, const ScriptDefaults& defaults, TraceBook&
 // crash Lua itself).
 void open_replay_libraries(lua_State* L) {
     static const luaL_Reg libraries[] = {
-        {LUA_GNAME, luaopen_base},         {LUA_COLIBNAME, luaopen_coroutine}, {LUA_TABLIBNAME, luaopen_table},
+        {LUA_GNAME, luaopen_base},        {LUA_COLIBNAME, luaopen_coroutine}, {LUA_TABLIBNAME, luaopen_table},
         {LUA_STRLIBNAME, luaopen_string}, {LUA_MATHLIBNAME, luaopen_math},    {LUA_UTF8LIBNAME, luaopen_utf8},
     };
     for (const luaL_Reg& library : libraries) {
@@ -288,8 +288,8 @@ struct LuaState {
 std::string megabytes(std::size_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
 
 // The script in a state of its own; its panels are closed with the state.
-int run_in_lua(const std::filesystem::path& file, const std::vector<std::string>& args,
-               const ScriptDefaults& defaults, TraceBook& book) {
+int run_in_lua(const std::filesystem::path& file, const std::vector<std::string>& args, const ScriptDefaults& defaults,
+               TraceBook& book) {
     ScriptMemory memory{.limit = defaults.memory_limit};
     LuaState state(memory);
     lua_State* L = state.L;
@@ -357,7 +357,7 @@ int run_in_lua(const std::filesystem::path& file, const std::vector<std::string>
     return 2;
 }
 
-}  // namespace
+}   // namespace
 
 bool is_recorded_flight(const std::filesystem::path& file) {
     std::error_code error;
@@ -387,4 +387,4 @@ int run_script(const std::filesystem::path& file, const std::vector<std::string>
     return code;
 }
 
-}  // namespace panelhost::script
+}   // namespace panelhost::script

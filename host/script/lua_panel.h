@@ -13,12 +13,12 @@ namespace panelhost::script {
 constexpr std::size_t default_script_memory = std::size_t{256} << 20;
 
 struct ScriptDefaults {
-    std::filesystem::path gauge_dir;      // empty: beside panelhost
-    std::filesystem::path aircraft_dir;   // empty: beside panelhost
-    std::filesystem::path trace;          // empty: none; else every panel's record, written at the end
+    std::filesystem::path gauge_dir;                    // empty: beside panelhost
+    std::filesystem::path aircraft_dir;                 // empty: beside panelhost
+    std::filesystem::path trace;                        // empty: none; else every panel's record, written at the end
     std::size_t memory_limit = default_script_memory;   // bytes the script's Lua state may hold
-    double time_limit = 0;               // seconds the script may run; 0: no limit
-    bool replay = false;                 // a recorded flight whatever its first line: see below
+    double time_limit = 0;                              // seconds the script may run; 0: no limit
+    bool replay = false;                                // a recorded flight whatever its first line: see below
 };
 
 // The first line `panelhost serve` writes at the head of every recording.
@@ -42,7 +42,6 @@ bool is_recorded_flight(const std::filesystem::path& file);
 // loadfile and load, which a recording never needs, and its panels take no
 // working folder of their own and write no pictures: a downloaded recording
 // can then neither change a file nor run a program.
-int run_script(const std::filesystem::path& file, const std::vector<std::string>& args,
-               const ScriptDefaults& defaults);
+int run_script(const std::filesystem::path& file, const std::vector<std::string>& args, const ScriptDefaults& defaults);
 
-}  // namespace panelhost::script
+}   // namespace panelhost::script

@@ -102,7 +102,7 @@ int p_follow(lua_State* L) {
             followed.gauge->element(followed.index);   // an index the gauge does not have is an error now
             name = followed.gauge->name() + "#" + std::to_string(followed.index);
         } else {
-            p.get(followed.token);                     // so is a token the panel does not use
+            p.get(followed.token);   // so is a token the panel does not use
             name = token_label(followed.token);
         }
         if (box->plotting == nullptr) box->plotting = new Plotting{.first_update = p.updates()};
@@ -370,7 +370,7 @@ int p_updates(lua_State* L) {
     return 1;
 }
 
-}  // namespace
+}   // namespace
 
 // clang-format off
 const luaL_Reg panel_methods[] = {
@@ -392,4 +392,4 @@ const luaL_Reg panel_methods[] = {
 };
 // clang-format on
 
-}  // namespace panelhost::script
+}   // namespace panelhost::script

@@ -44,7 +44,7 @@ void set_names_global(lua_State* L, std::span<const Record> records, const char*
     lua_setglobal(L, global);
 }
 
-}  // namespace
+}   // namespace
 
 void open_sim_names(lua_State* L) {
     set_names_global(L, token_table(), "token", "token");
@@ -52,4 +52,4 @@ void open_sim_names(lua_State* L) {
     set_names_global(L, failure_table(), "failure", "failure");
 }
 
-}  // namespace panelhost::script
+}   // namespace panelhost::script

@@ -12,4 +12,4 @@ namespace panelhost::script {
 // error naming it.
 void open_sim_names(lua_State* L);
 
-}  // namespace panelhost::script
+}   // namespace panelhost::script

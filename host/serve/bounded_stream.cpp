@@ -37,7 +37,7 @@ void address_of(int fd, Call call, std::string& ip, int& port) {
     ip = text;
 }
 
-}  // namespace
+}   // namespace
 
 bool BoundedStream::is_writable() const {
     if (take_) return true;
@@ -85,4 +85,4 @@ std::string remote_address(int fd) {
     return ip;
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

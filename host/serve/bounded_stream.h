@@ -39,4 +39,4 @@ private:
 // The remote address of a connection ("127.0.0.1").
 std::string remote_address(int fd);
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -53,7 +53,7 @@ bool write_new(const fs::path& file, const std::string& text) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 SavedFlight save_flight(const Flight& flight, const fs::path& folder, int& number) {
     // In a folder of its own: inside a working folder the file watch does
@@ -112,4 +112,4 @@ std::optional<StopResult> FlightRecording::stop(const PanelCore& core, const fs:
     return result;
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

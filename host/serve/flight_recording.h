@@ -35,8 +35,8 @@ struct SavedFlight {
 // flight kept).
 struct StopResult {
     std::optional<SavedFlight> saved;
-    std::string error;                 // empty when saved
-    std::optional<Flight> unsaved;     // the flight kept, when not saved
+    std::string error;               // empty when saved
+    std::optional<Flight> unsaved;   // the flight kept, when not saved
 };
 
 class FlightRecording {
@@ -73,4 +73,4 @@ private:
 // file and the cause.
 SavedFlight save_flight(const Flight& flight, const std::filesystem::path& folder, int& number);
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -33,7 +33,7 @@ std::string gauge_ref(const GaugeRef& gauge) {
 // What a line pressing a gauge by its placement presses, for a reader.
 std::string named(const GaugeRef& gauge) { return gauge.unique ? "" : "   -- " + gauge.name; }
 
-}  // namespace
+}   // namespace
 
 // A recording and its panel are near when the way from one to the other
 // climbs at most this many folders.
@@ -110,4 +110,4 @@ std::string FlightScript::text(std::uint64_t update) const {
     return script;
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -13,8 +13,8 @@ namespace panelhost::serve {
 // has more than one gauge of that name, by its window and its place there.
 struct GaugeRef {
     std::string name;
-    std::string window;     // panel.cfg section
-    int index = 1;          // 1: the window's first gauge
+    std::string window;   // panel.cfg section
+    int index = 1;        // 1: the window's first gauge
     bool unique = true;
 };
 
@@ -48,4 +48,4 @@ private:
     int actions_ = 0;
 };
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -48,7 +48,7 @@ void send_refusal(int fd, int status, const std::string& why) {
     (void)!::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
-}  // namespace
+}   // namespace
 
 void hand_over_connection(std::function<void(int fd)> take) {
     if (current_stream != nullptr) current_stream->hand_over(std::move(take));
@@ -227,4 +227,4 @@ void GatedServer::answer(Connection connection, std::string request) {
     });
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -53,7 +53,7 @@ private:
         int served = 0;                                  // requests answered on it
         std::chrono::steady_clock::time_point waiting;   // since its last answer (or its start)
         std::chrono::steady_clock::time_point first_byte{};
-        bool ready = true;                               // the door: bytes may have come
+        bool ready = true;   // the door: bytes may have come
     };
 
     bool process_and_close_socket(socket_t fd) override;
@@ -66,7 +66,7 @@ private:
     std::thread door_;
     std::unique_ptr<httplib::ThreadPool> handlers_;
     mutable std::mutex mutex_;
-    std::vector<Connection> arriving_;     // new or answered, for the door
+    std::vector<Connection> arriving_;   // new or answered, for the door
     std::atomic<bool> closing_{false};
     std::size_t waiting_ = 0, slow_ = 0, malformed_ = 0, crowded_ = 0;
 };
@@ -75,4 +75,4 @@ private:
 // instead of being answered, kept or closed.
 void hand_over_connection(std::function<void(int fd)> take);
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -46,7 +46,7 @@ std::string lower(std::string text) {
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 PanelServer::PanelServer(PanelSession& session, const fs::path& web_dir)
     : session_(session),
@@ -69,8 +69,7 @@ PanelServer::PanelServer(PanelSession& session, const fs::path& web_dir)
             if (ep) std::rethrow_exception(ep);
         } catch (const std::exception& e) {
             what = e.what();
-        } catch (...) {
-        }
+        } catch (...) {}
         refuse(res, 500, what);
     });
     // Before any route: only our own Host, only our own page changing
@@ -90,8 +89,7 @@ PanelServer::PanelServer(PanelSession& session, const fs::path& web_dir)
                 refuse(res, 403, "only the panel's own page may do this");
                 return Answer::Handled;
             }
-            const std::string token =
-                stream ? req.get_param_value("token") : req.get_header_value("X-Panel-Token");
+            const std::string token = stream ? req.get_param_value("token") : req.get_header_value("X-Panel-Token");
             if (token != token_) {
                 refuse(res, 403, "the page's token is missing or wrong: reload the page");
                 return Answer::Handled;
@@ -150,7 +148,8 @@ void PanelServer::pairing_page(httplib::Response& res, int status, const std::st
 }
 
 int PanelServer::bind(const std::string& address, int port) {
-    const int bound = port == 0 ? server_->bind_to_any_port(address) : (server_->bind_to_port(address, port) ? port : -1);
+    const int bound =
+        port == 0 ? server_->bind_to_any_port(address) : (server_->bind_to_port(address, port) ? port : -1);
     if (bound < 0) return -1;
     server_->widen_backlog();
     const std::string p = ":" + std::to_string(bound);
@@ -191,4 +190,4 @@ void PanelServer::stop() {
     server_->close_all();
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

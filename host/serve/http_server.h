@@ -55,9 +55,9 @@ private:
     std::string token_;
     std::unique_ptr<StreamHub> streams_;
     Served served_;
-    std::set<std::string> hosts_;            // Host header values answered
-    std::vector<std::string> addresses_;     // for people, best first
+    std::set<std::string> hosts_;          // Host header values answered
+    std::vector<std::string> addresses_;   // for people, best first
     Pairing pairing_;
 };
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -18,4 +18,4 @@ const std::vector<ModelInput>& model_inputs() {
     return inputs;
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -45,15 +45,18 @@ std::vector<std::string> gauges_showing(const PanelViews& views, int failure) {
     return names;
 }
 
-}  // namespace
+}   // namespace
 
 std::string layout_json(const PanelViews& views, int updates_per_second) {
     const double s = views.scale;
     Json windows = Json::array();
     for (std::size_t i = 0; i < views.windows.size(); ++i) {
         const WindowView& view = views.windows[i];
-        windows.push_back({{"index", i}, {"section", view.section}, {"title", view.title},
-                           {"width", view.pixels_w}, {"height", view.pixels_h}});
+        windows.push_back({{"index", i},
+                           {"section", view.section},
+                           {"title", view.title},
+                           {"width", view.pixels_w},
+                           {"height", view.pixels_h}});
     }
     Json gauges = Json::array();
     for (std::size_t i = 0; i < views.gauges.size(); ++i) {
@@ -85,8 +88,10 @@ std::string layout_json(const PanelViews& views, int updates_per_second) {
     }
     Json failures = Json::array();
     for (const FailureInfo& f : failure_table()) {
-        failures.push_back(
-            {{"number", f.number}, {"name", f.title}, {"meaning", f.meaning}, {"gauges", gauges_showing(views, f.number)}});
+        failures.push_back({{"number", f.number},
+                            {"name", f.title},
+                            {"meaning", f.meaning},
+                            {"gauges", gauges_showing(views, f.number)}});
     }
     return Json{{"scale", s},       {"rate", updates_per_second}, {"windows", windows},
                 {"gauges", gauges}, {"inputs", inputs},           {"failures", failures}}
@@ -98,7 +103,9 @@ std::string status_json(const PanelCore& core, const Controls& controls, const P
     for (const ModelInput& input : model_inputs()) inputs[input.name] = core.tokens().get(input.token);
     Json json = {{"update", core.updates()},
                  {"inputs", inputs},
-                 {"power", {{"instruments", core.tokens().get(token::instrument_power)}, {"radios", core.tokens().get(token::radio_power)}}},
+                 {"power",
+                  {{"instruments", core.tokens().get(token::instrument_power)},
+                   {"radios", core.tokens().get(token::radio_power)}}},
                  {"failures", core.failures()},
                  {"held", controls.held ? Json(*controls.held) : Json()},
                  {"looping", log.looping()},
@@ -169,4 +176,4 @@ std::string pointer_json(const PointerAnswer& a) {
     return json.dump();
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -36,13 +36,13 @@ std::string status_json(const PanelCore& core, const Controls& controls, const P
 std::string elements_json(const PanelCore& core, const GaugeView& gauge);
 
 struct PointerAnswer {
-    std::optional<std::string> gauge;    // the gauge under the pointer (or the one held)
-    std::optional<int> gauge_x, gauge_y; // root-bitmap pixel
-    std::optional<std::string> tooltip;  // UTF-8
+    std::optional<std::string> gauge;       // the gauge under the pointer (or the one held)
+    std::optional<int> gauge_x, gauge_y;    // root-bitmap pixel
+    std::optional<std::string> tooltip;     // UTF-8
     std::optional<std::string> string_id;   // the simulator string a tooltip stands for
-    std::int32_t cursor = -1;            // the mouse area's cursor shape, -1 none
-    std::uint64_t update = 0;            // updates run when it was answered
+    std::int32_t cursor = -1;               // the mouse area's cursor shape, -1 none
+    std::uint64_t update = 0;               // updates run when it was answered
 };
 std::string pointer_json(const PointerAnswer& answer);
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -29,9 +29,12 @@ constexpr std::int64_t any_count = INT64_MAX;
 
 const std::map<std::string, std::string>& content_types() {
     static const std::map<std::string, std::string> types = {
-        {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
-        {".css", "text/css; charset=utf-8"},   {".png", "image/png"},
-        {".svg", "image/svg+xml"},             {".ico", "image/x-icon"},
+        {".html", "text/html; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".png", "image/png"},
+        {".svg", "image/svg+xml"},
+        {".ico", "image/x-icon"},
         {".wav", "audio/wav"},
     };
     return types;
@@ -173,7 +176,7 @@ using PointerCall = PointerAnswer (PanelSession::*)(int, int, int);
 template <PointerCall call>
 void pointer(const Served& s, const Args& a, const httplib::Request&, httplib::Response& res) {
     answer_json(res, pointer_json((s.session.*call)(static_cast<int>(a.whole("window")), static_cast<int>(a.whole("x")),
-                                                     static_cast<int>(a.whole("y")))));
+                                                    static_cast<int>(a.whole("y")))));
 }
 
 void release(const Served& s, const Args&, const httplib::Request&, httplib::Response& res) {
@@ -308,7 +311,7 @@ void elements(const Served& s, const Args& a, const httplib::Request&, httplib::
     answer_json(res, s.session.elements_json(static_cast<int>(a.whole("gauge"))));
 }
 
-}  // namespace
+}   // namespace
 
 const std::vector<Route>& page_routes() {
     static const std::vector<Route> routes = {
@@ -400,4 +403,4 @@ std::map<std::string, fs::path> page_files(const fs::path& web_dir) {
     return files;
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

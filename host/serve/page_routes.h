@@ -17,4 +17,4 @@ const std::vector<Route>& page_routes();
 // server starts, only these.
 std::map<std::string, std::filesystem::path> page_files(const std::filesystem::path& web_dir);
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

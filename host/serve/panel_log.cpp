@@ -24,7 +24,7 @@ void keep_bounded(Log& log) {
     while (log.size() > log_length) log.pop_front();
 }
 
-}  // namespace
+}   // namespace
 
 void PanelLog::restart(const fs::path& sound_folder) {
     sound_folder_ = sound_folder;
@@ -65,8 +65,8 @@ void PanelLog::collect(const Recorder& recorder) {
     const auto& messages = recorder.messages();
     for (; messages_seen_ < messages.size(); ++messages_seen_) {
         const MessageRecord& m = messages[messages_seen_];
-        messages_.push_back({next_seq_++, render::utf8_from_cp1252(m.caption), render::utf8_from_cp1252(m.text),
-                             m.update});
+        messages_.push_back(
+            {next_seq_++, render::utf8_from_cp1252(m.caption), render::utf8_from_cp1252(m.text), m.update});
     }
     keep_bounded(messages_);
     // Sounds are counted through the entry list, so that the sound list is
@@ -81,12 +81,13 @@ void PanelLog::collect(const Recorder& recorder) {
         ++sounds_seen_;
         // Only what makes or stops a sound is for the page; status reads and
         // volume settings are not.
-        const bool directsound = s.api == "DirectSound" && (s.op == "play" || s.op == "stop" || s.op == "release_buffer");
+        const bool directsound =
+            s.api == "DirectSound" && (s.op == "play" || s.op == "stop" || s.op == "release_buffer");
         const bool sounding = s.api == "PlaySoundA" || (s.api == "FSSound" && s.op == "play") || directsound;
         if (!sounding) continue;
         const std::string url = sound_url(s.file);
-        sounds_.push_back({next_seq_++, s.api, s.op, render::utf8_from_cp1252(s.file), url, s.looping, s.failed,
-                           s.update});
+        sounds_.push_back(
+            {next_seq_++, s.api, s.op, render::utf8_from_cp1252(s.file), url, s.looping, s.failed, s.update});
         if (s.api == "DirectSound" && !s.failed) {
             if (s.op == "play" && s.looping.value_or(false)) looping_.insert(url);
             if (s.op == "stop" || s.op == "release_buffer") looping_.erase(url);
@@ -95,4 +96,4 @@ void PanelLog::collect(const Recorder& recorder) {
     keep_bounded(sounds_);
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

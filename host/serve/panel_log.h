@@ -70,4 +70,4 @@ private:
     std::set<std::string> looping_;
 };
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

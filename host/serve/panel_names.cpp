@@ -40,7 +40,7 @@ constexpr TooltipString strings[] = {
 };
 // clang-format on
 
-}  // namespace
+}   // namespace
 
 std::span<const TooltipString> tooltip_strings() { return strings; }
 
@@ -51,10 +51,10 @@ ShownTooltip shown_tooltip(const std::string& text) {
     const unsigned long id = std::strtoul(text.c_str() + 7, &end, 16);
     if (end == nullptr || *end != '\0') return {text, std::nullopt};
     const std::string id_text = text.substr(7);
-    const auto it = std::find_if(std::begin(strings), std::end(strings),
-                                 [&](const TooltipString& s) { return s.id == id; });
+    const auto it =
+        std::find_if(std::begin(strings), std::end(strings), [&](const TooltipString& s) { return s.id == id; });
     if (it == std::end(strings)) return {"Simulator string " + id_text, id_text};
     return {it->meaning, id_text};
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -24,4 +24,4 @@ struct ShownTooltip {
 };
 ShownTooltip shown_tooltip(const std::string& utf8_text);
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

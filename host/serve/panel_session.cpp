@@ -44,7 +44,7 @@ SessionOptions completed(SessionOptions options) {
     return options;
 }
 
-}  // namespace
+}   // namespace
 
 PanelSession::PanelSession(const SessionOptions& options)
     : options_(completed(options)), recording_(options_.recordings) {
@@ -104,8 +104,7 @@ void PanelSession::run() {
     auto next = clock::now();
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        const auto period =
-            std::chrono::nanoseconds(1'000'000'000 / std::max(1, options_.updates_per_second * speed_));
+        const auto period = std::chrono::nanoseconds(1'000'000'000 / std::max(1, options_.updates_per_second * speed_));
         if (paused_ && steps_asked_ == 0) {
             wake_.wait(lock, [this] { return stopping_ || !paused_ || steps_asked_ > 0; });
             next = clock::now();
@@ -151,9 +150,8 @@ void PanelSession::watch(StreamCursor& cursor, bool start) {
 
 std::optional<std::string> PanelSession::next_message(StreamCursor& cursor, std::chrono::milliseconds wait) {
     std::unique_lock lock(mutex_);
-    const bool news = published_.wait_for(lock, wait, [&] {
-        return stopping_ || news_ > cursor.news || cursor.epoch != epoch_;
-    });
+    const bool news =
+        published_.wait_for(lock, wait, [&] { return stopping_ || news_ > cursor.news || cursor.epoch != epoch_; });
     if (stopping_) return std::nullopt;
     if (!news) return std::string();
     bool whole = false;
@@ -331,7 +329,8 @@ void PanelSession::set_input(const ModelInput& input, double value) {
     if (input.is_switch) value = value != 0.0 ? 1.0 : 0.0;
     std::lock_guard lock(mutex_);
     core_->set_token(input.token, value);
-    if (FlightScript* script = recording_.script()) script->set_token(core_->updates(), input.token, value, input.label);
+    if (FlightScript* script = recording_.script())
+        script->set_token(core_->updates(), input.token, value, input.label);
     ++news_;
     published_.notify_all();
 }
@@ -369,4 +368,4 @@ std::string PanelSession::map_json() {
     return core_->model() ? core_->model()->navigation().map_json() : "{}";
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

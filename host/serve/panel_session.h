@@ -39,8 +39,8 @@ namespace panelhost::serve {
 
 struct SessionOptions {
     std::filesystem::path panel_cfg;
-    PanelOptions panel;                   // model is always on
-    double scale = 1.0;                   // picture pixels per panel unit
+    PanelOptions panel;   // model is always on
+    double scale = 1.0;   // picture pixels per panel unit
     int updates_per_second = 18;
     std::chrono::milliseconds hold_timeout{2000};   // a press with no word from its page is let go
     // Where recorded flights are saved; empty: "recordings" in the working
@@ -51,13 +51,13 @@ struct SessionOptions {
 
 // Where a page's stream stands: the pictures and records it has had.
 struct StreamCursor {
-    double scale = 0.0;                       // picture pixels per panel unit; 0: the panel's own
-    int window = -1;                          // the one window it shows; -1: all
-    std::uint64_t update = 0;                 // the last update it was sent
-    std::uint64_t epoch = ~0ull;              // a new epoch (start, reset) sends whole windows
-    std::vector<std::uint64_t> pictures;      // per gauge, the version it has
+    double scale = 0.0;                    // picture pixels per panel unit; 0: the panel's own
+    int window = -1;                       // the one window it shows; -1: all
+    std::uint64_t update = 0;              // the last update it was sent
+    std::uint64_t epoch = ~0ull;           // a new epoch (start, reset) sends whole windows
+    std::vector<std::uint64_t> pictures;   // per gauge, the version it has
     LogCursor log;
-    std::uint64_t news = 0;                   // the session's news count it has seen
+    std::uint64_t news = 0;   // the session's news count it has seen
 };
 
 class PanelSession {
@@ -112,7 +112,7 @@ public:
     // gauge presses nothing. A drag goes to the pressed gauge, unclipped.
     PointerAnswer press(int window, int x, int y);
     PointerAnswer drag(int window, int x, int y);
-    void hold();       // the page still holds the button
+    void hold();   // the page still holds the button
     void release();
     PointerAnswer hover(int window, int x, int y);
 
@@ -131,10 +131,10 @@ public:
     std::string map_json();
 
 private:
-    void open_panel();        // under the lock, or before the thread starts
+    void open_panel();   // under the lock, or before the thread starts
     void run();
-    void let_go();            // under the lock: the button held is let go
-    void changed();           // under the lock: the pages have news
+    void let_go();    // under the lock: the button held is let go
+    void changed();   // under the lock: the pages have news
     Controls controls() const;
     PointerAnswer describe(const GaugeView& g, int px, int py);
 
@@ -146,13 +146,13 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::condition_variable published_;       // a new update for the streams
+    std::condition_variable published_;   // a new update for the streams
     bool stopping_ = false;
     std::thread thread_;
 
     bool paused_ = false;
     int speed_ = 1;
-    int steps_asked_ = 0;                     // single updates asked for while paused
+    int steps_asked_ = 0;   // single updates asked for while paused
     std::uint64_t epoch_ = 0;
     std::uint64_t news_ = 0;   // grows with every published update and control change
     std::chrono::steady_clock::time_point last_drawn_{};
@@ -160,11 +160,11 @@ private:
     ScaledFeeds feeds_;      // the streams' pictures at their own scales
     PanelLog log_;
     FlightRecording recording_;
-    std::uint64_t generation_ = 0;            // grows with every mouse action
+    std::uint64_t generation_ = 0;   // grows with every mouse action
 
-    std::vector<GaugeRef> refs_;              // per gauge of views_, as a recorded flight names it
-    std::optional<int> held_;                 // index into views_.gauges
+    std::vector<GaugeRef> refs_;   // per gauge of views_, as a recorded flight names it
+    std::optional<int> held_;      // index into views_.gauges
     std::chrono::steady_clock::time_point held_heard_;
 };
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -17,7 +17,7 @@ PlacedGauge* placed_of(const PanelCore& core, const render::GaugeFrame& frame) {
     return nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 PanelViews panel_views(const PanelCore& core, double scale) {
     PanelViews views;
@@ -79,4 +79,4 @@ std::pair<int, int> gauge_pixel(const PanelViews& views, const GaugeView& g, int
     return {static_cast<int>(std::floor(gx)), static_cast<int>(std::floor(gy))};
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

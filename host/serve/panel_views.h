@@ -13,20 +13,20 @@
 namespace panelhost {
 class PanelCore;
 class PlacedGauge;
-}
+}   // namespace panelhost
 
 namespace panelhost::serve {
 
 struct WindowView {
     std::string section, title;
-    render::Frame frame;          // panel units
-    int pixels_w, pixels_h;       // its picture
+    render::Frame frame;      // panel units
+    int pixels_w, pixels_h;   // its picture
 };
 
 struct GaugeView {
     PlacedGauge* placed;
     int window;
-    render::Frame frame;          // panel units
+    render::Frame frame;   // panel units
 };
 
 // A gauge's box in its window's picture, in whole pixels.
@@ -35,11 +35,11 @@ struct PictureBox {
 };
 
 struct PanelViews {
-    double scale = 1.0;                 // picture pixels per panel unit
+    double scale = 1.0;   // picture pixels per panel unit
     render::PanelLayout layout;
     std::vector<WindowView> windows;
-    std::vector<GaugeView> gauges;      // in drawing order
-    std::vector<PictureBox> boxes;      // per gauge
+    std::vector<GaugeView> gauges;   // in drawing order
+    std::vector<PictureBox> boxes;   // per gauge
 };
 
 // The views of an open panel at `scale`.
@@ -53,4 +53,4 @@ std::optional<int> gauge_at(const PanelViews& views, int window, int x, int y);
 // A window picture pixel as a pixel of the gauge's root bitmap, unclipped.
 std::pair<int, int> gauge_pixel(const PanelViews& views, const GaugeView& gauge, int window, int x, int y);
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

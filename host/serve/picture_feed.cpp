@@ -112,7 +112,7 @@ std::array<int, 4> changed_part(const std::vector<std::uint32_t>& before, const 
     return {x0, y0, x1, y1};
 }
 
-}  // namespace
+}   // namespace
 
 void PictureFeed::place(const PanelViews& views) {
     gauges_.clear();
@@ -232,8 +232,8 @@ std::string PictureFeed::changes(std::vector<std::uint64_t>& had, int only_windo
         } else {
             // Behind by more than the last change: the whole box, made once for every page behind.
             if (p.whole_version != p.version) {
-                p.whole_png =
-                    std::make_shared<const std::string>(base64(quick_png(p.pixels.data(), p.box.w, 0, 0, p.box.w, p.box.h)));
+                p.whole_png = std::make_shared<const std::string>(
+                    base64(quick_png(p.pixels.data(), p.box.w, 0, 0, p.box.w, p.box.h)));
                 p.whole_version = p.version;
             }
             add_picture(records, p.box.window, p.box.x, p.box.y, *p.whole_png, static_cast<int>(i));
@@ -261,4 +261,4 @@ std::string PictureFeed::window_png(const PanelCore& core, const PanelViews& vie
     return png;
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

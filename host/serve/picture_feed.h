@@ -57,11 +57,11 @@ private:
     // takes the changed part; one further behind, the whole box.
     struct GaugePicture {
         PictureBox box;
-        std::uint64_t digest = 0;                       // 0: never drawn
+        std::uint64_t digest = 0;   // 0: never drawn
         std::uint64_t version = 0;
-        std::vector<std::uint32_t> pixels;              // w × h, as drawn last
-        int changed_x = 0, changed_y = 0;               // the changed part, in the window picture
-        std::shared_ptr<const std::string> changed_png; // base64
+        std::vector<std::uint32_t> pixels;                // w × h, as drawn last
+        int changed_x = 0, changed_y = 0;                 // the changed part, in the window picture
+        std::shared_ptr<const std::string> changed_png;   // base64
         std::uint64_t whole_version = 0;
         std::shared_ptr<const std::string> whole_png;   // base64, made when a page needs it
     };
@@ -76,4 +76,4 @@ private:
     std::map<int, CachedPicture> windows_;
 };
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

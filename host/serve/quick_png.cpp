@@ -27,7 +27,7 @@ void chunk(std::string& out, const char* type, const std::string& data) {
     put32(out, static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(out.size() - start))));
 }
 
-}  // namespace
+}   // namespace
 
 std::string quick_png(const std::uint32_t* pixels, int stride, int x, int y, int w, int h) {
     // Rows: a filter byte (1: each byte less the one a pixel to its left), then RGB.
@@ -69,4 +69,4 @@ std::string quick_png(const std::uint32_t* pixels, int stride, int x, int y, int
     return png;
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -12,4 +12,4 @@ namespace panelhost::serve {
 // The part (x, y, w, h) of an ARGB32 picture of `stride` pixels a row, as PNG bytes.
 std::string quick_png(const std::uint32_t* pixels, int stride, int x, int y, int w, int h);
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -26,4 +26,4 @@ bool plain_file_name(std::string_view name) {
     return name.find("..") == std::string_view::npos;
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

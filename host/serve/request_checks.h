@@ -28,4 +28,4 @@ bool plain_file_name(std::string_view name);
 
 using panelhost::json_string;
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

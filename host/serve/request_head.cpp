@@ -41,7 +41,7 @@ RequestHead refused(int status, std::string why) {
     return {.state = RequestHead::State::refused, .status = status, .why = std::move(why)};
 }
 
-}  // namespace
+}   // namespace
 
 RequestHead read_request_head(std::string_view bytes) {
     // The head ends at its first empty line; lines end in CRLF (a bare LF is taken too).
@@ -115,7 +115,8 @@ RequestHead read_request_head(std::string_view bytes) {
         if (named(name, "Range")) continue;
         head += std::string(line) + "\r\n";
     }
-    if (hosts > 1 || origins > 1 || tokens > 1) return refused(400, "a Host, Origin or X-Panel-Token header given twice");
+    if (hosts > 1 || origins > 1 || tokens > 1)
+        return refused(400, "a Host, Origin or X-Panel-Token header given twice");
     if (has_coding && has_length) return refused(400, "a Content-Length with a Transfer-Encoding");
     if (has_coding) return refused(411, "send the body with a Content-Length");
     const std::size_t body = has_length ? std::stoull(std::string(length_text)) : 0;
@@ -128,7 +129,7 @@ RequestHead read_request_head(std::string_view bytes) {
 
 std::string refusal_answer(int status, const std::string& why) {
     const std::string body = "{\"error\":" + json_string(why) + "}";
-    const char* reason = status == 400 ? "Bad Request"
+    const char* reason = status == 400   ? "Bad Request"
                          : status == 408 ? "Request Timeout"
                          : status == 411 ? "Length Required"
                          : status == 413 ? "Payload Too Large"
@@ -137,7 +138,8 @@ std::string refusal_answer(int status, const std::string& why) {
                                          : "Error";
     return "HTTP/1.1 " + std::to_string(status) + " " + reason +
            "\r\nContent-Type: application/json\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n"
-           "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+           "Content-Length: " +
+           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

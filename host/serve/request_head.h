@@ -18,10 +18,10 @@ inline constexpr std::size_t header_count_limit = 48;
 struct RequestHead {
     enum class State { incomplete, complete, refused };
     State state = State::incomplete;
-    int status = 0;                 // refused: the answer's status
-    std::string why;                // refused: what the answer says
-    std::size_t body_at = 0;        // complete: where the body starts
-    std::size_t length = 0;         // complete: the bytes of head and body
+    int status = 0;            // refused: the answer's status
+    std::string why;           // refused: what the answer says
+    std::size_t body_at = 0;   // complete: where the body starts
+    std::size_t length = 0;    // complete: the bytes of head and body
     // complete: the head as the handlers get it, Range headers left out
     // (whole files are sent, as HTTP allows) and a Content-Length of 0
     // given to a body-less request that names none.
@@ -34,4 +34,4 @@ RequestHead read_request_head(std::string_view bytes);
 // The whole answer to a refused head, closing the connection.
 std::string refusal_answer(int status, const std::string& why);
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

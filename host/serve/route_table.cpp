@@ -49,8 +49,9 @@ bool read_params(const Route& route, const PanelSession& session, const httplib:
             const WholeRange range = p.whole_range(session, args);
             const auto whole = whole_number(value.text, range.min, range.max);
             if (!whole) {
-                refuse(res, 400, quoted(p.name) + " takes a whole number from " + std::to_string(range.min) + " to " +
-                                     std::to_string(range.max));
+                refuse(res, 400,
+                       quoted(p.name) + " takes a whole number from " + std::to_string(range.min) + " to " +
+                           std::to_string(range.max));
                 return false;
             }
             value.whole = *whole;
@@ -58,8 +59,9 @@ bool read_params(const Route& route, const PanelSession& session, const httplib:
             const NumberRange range = p.number_range(session, args);
             const auto number = decimal_number(value.text, range.min, range.max);
             if (!number) {
-                refuse(res, 400, quoted(p.name) + " takes a number from " + std::to_string(range.min) + " to " +
-                                     std::to_string(range.max));
+                refuse(res, 400,
+                       quoted(p.name) + " takes a number from " + std::to_string(range.min) + " to " +
+                           std::to_string(range.max));
                 return false;
             }
             value.number = *number;
@@ -73,7 +75,7 @@ bool read_params(const Route& route, const PanelSession& session, const httplib:
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void add_routes(httplib::Server& server, const Served& served, const std::vector<Route>& routes) {
     for (const Route& route : routes) {
@@ -90,4 +92,4 @@ void add_routes(httplib::Server& server, const Served& served, const std::vector
     }
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

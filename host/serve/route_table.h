@@ -77,7 +77,7 @@ struct Route {
     const char* path;            // a regular expression for the files
     std::vector<Param> params;   // no other parameter is taken, none twice
     Handler handler;
-    bool reads_query = true;     // false: a file, whatever its query
+    bool reads_query = true;   // false: a file, whatever its query
 };
 
 // Registers each route with the wrapper that checks its parameters.
@@ -86,4 +86,4 @@ void add_routes(httplib::Server& server, const Served& served, const std::vector
 // An error answer the page can show: {"error": why}.
 void refuse(httplib::Response& res, int status, const std::string& why);
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -41,7 +41,7 @@ void print_pairing(const std::string& address, const std::string& code, int port
     std::fflush(stdout);
 }
 
-}  // namespace
+}   // namespace
 
 void add_serve_command(CLI::App& app, ServeOptions& o) {
     namespace cl = command_line;
@@ -50,7 +50,8 @@ void add_serve_command(CLI::App& app, ServeOptions& o) {
     // Needed unless --pair: serve_command says so.
     serve->add_option("--panel", o.panel, "the panel.cfg whose gauges are served")->type_name("FILE");
     serve->add_option("--port", o.port, "on http://127.0.0.1:N/ (default 8018; 0 takes a free port)")
-        ->type_name("N")->transform(cl::whole_number(0, 65535));
+        ->type_name("N")
+        ->transform(cl::whole_number(0, 65535));
     serve
         ->add_option("--listen", o.address,
                      "another address than 127.0.0.1: devices there need pairing (a code printed with its QR code)")
@@ -58,7 +59,8 @@ void add_serve_command(CLI::App& app, ServeOptions& o) {
         ->each([&o](const std::string&) { o.address_given = true; });
     serve->add_flag("--pair", o.pair, "have the serve running on --port N print a new pairing address");
     serve->add_option("--scale", o.scale, "picture pixels per panel unit (default 1)")
-        ->type_name("S")->check(cl::decimal_number(0.25, 4.0));
+        ->type_name("S")
+        ->check(cl::decimal_number(0.25, 4.0));
     serve->add_option("--web", o.web, "the page's files (default: web/ beside panelhost)")->type_name("DIR");
     serve->add_option("--folder", o.folder, "run in this working folder instead of a fresh copy")->type_name("DIR");
     cl::add_folders(*serve, o.gauges, o.aircraft);
@@ -99,7 +101,8 @@ int serve_command(const ServeOptions& o) {
     session.start();
     const auto addresses = server.page_addresses();
     std::printf("panelhost serve: the panel is on %s (Ctrl-C stops it)\n", addresses.front().c_str());
-    for (std::size_t i = 1; i < addresses.size(); ++i) std::printf("panelhost serve: also on %s\n", addresses[i].c_str());
+    for (std::size_t i = 1; i < addresses.size(); ++i)
+        std::printf("panelhost serve: also on %s\n", addresses[i].c_str());
     // Devices that reach it over the network pair with a code shown here.
     std::string pairing_address;
     for (const std::string& a : addresses) {
@@ -147,4 +150,4 @@ int serve_command(const ServeOptions& o) {
     return served && saved ? 0 : 2;
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -27,4 +27,4 @@ void add_serve_command(CLI::App& app, ServeOptions& options);
 // Runs the command; returns the exit status.
 int serve_command(const ServeOptions& options);
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

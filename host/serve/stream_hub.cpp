@@ -38,18 +38,17 @@ std::string chunk(const std::string& text) {
     return size + text + "\r\n";
 }
 
-}  // namespace
+}   // namespace
 
 struct StreamHub::Stream {
     int fd;
     std::string client;
     StreamCursor cursor;
-    std::string pending;            // bytes not yet taken by the page
+    std::string pending;   // bytes not yet taken by the page
     Clock::time_point last_sent, last_taken;
 };
 
-StreamHub::StreamHub(PanelSession& session)
-    : session_(session), wake_fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+StreamHub::StreamHub(PanelSession& session) : session_(session), wake_fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     writer_ = std::thread([this] { write_all(); });
 }
 
@@ -200,4 +199,4 @@ void StreamHub::write_all() {
     open_ = 0;
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -61,4 +61,4 @@ private:
     std::once_flag stopped_;
 };
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

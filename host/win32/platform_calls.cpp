@@ -155,15 +155,13 @@ HGLOBAL WINAPI global_alloc(UINT flags, SIZE_T bytes) {
     return standin::fails("GlobalAlloc") ? nullptr : real_global_alloc(flags, bytes);
 }
 
-LPVOID WINAPI global_lock(HGLOBAL memory) {
-    return standin::fails("GlobalLock") ? nullptr : real_global_lock(memory);
-}
+LPVOID WINAPI global_lock(HGLOBAL memory) { return standin::fails("GlobalLock") ? nullptr : real_global_lock(memory); }
 
 // DirectSound is found by dsound.dll's first export; that one is ours.
 FARPROC WINAPI get_proc_address(HMODULE module, LPCSTR name) {
-    const bool direct_sound_create =
-        IS_INTRESOURCE(name) ? LOWORD(reinterpret_cast<ULONG_PTR>(name)) == 1
-                             : name != nullptr && std::strcmp(name, "DirectSoundCreate") == 0;
+    const bool direct_sound_create = IS_INTRESOURCE(name)
+                                         ? LOWORD(reinterpret_cast<ULONG_PTR>(name)) == 1
+                                         : name != nullptr && std::strcmp(name, "DirectSoundCreate") == 0;
     if (direct_sound_create && module != nullptr && module == GetModuleHandleA("dsound.dll")) {
         return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&recorded_direct_sound_create));
     }
@@ -397,7 +395,7 @@ const IMAGE_NT_HEADERS* headers_of(HMODULE module) {
     return nt;
 }
 
-}  // namespace
+}   // namespace
 
 void record_platform_calls(HMODULE module) {
     const IMAGE_NT_HEADERS* nt = headers_of(module);
@@ -419,8 +417,9 @@ void record_platform_calls(HMODULE module) {
                 IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)
                     ? find_interposition(dll, nullptr, static_cast<WORD>(IMAGE_ORDINAL(names->u1.Ordinal)))
                     : find_interposition(
-                          dll, reinterpret_cast<const char*>(
-                                   reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name),
+                          dll,
+                          reinterpret_cast<const char*>(
+                              reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name),
                           0);
             auto** slot = reinterpret_cast<void**>(&slots->u1.Function);
             if (entry == nullptr || *slot == entry->recording) continue;   // not ours, or patched before
@@ -437,4 +436,4 @@ std::vector<std::string> take_files_written() {
     return taken;
 }
 
-}  // namespace panelhost::win32
+}   // namespace panelhost::win32

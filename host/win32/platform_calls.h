@@ -23,4 +23,4 @@ void record_platform_calls(HMODULE module);
 // folder while module code runs, as an inotify watch of that folder would see them.
 std::vector<std::string> take_files_written();
 
-}  // namespace panelhost::win32
+}   // namespace panelhost::win32

@@ -208,8 +208,8 @@ public:
         const HRESULT result = real_->DuplicateSoundBuffer(
             recorded_original != nullptr ? recorded_original->real() : nullptr, duplicate ? &real : nullptr);
         if (duplicate != nullptr) {
-            *duplicate = SUCCEEDED(result) && real != nullptr ? new RecordedBuffer(real, recorded_original->file())
-                                                              : nullptr;
+            *duplicate =
+                SUCCEEDED(result) && real != nullptr ? new RecordedBuffer(real, recorded_original->file()) : nullptr;
         }
         return result;
     }
@@ -240,7 +240,7 @@ DirectSoundCreateCall real_direct_sound_create() {
     return create;
 }
 
-}  // namespace
+}   // namespace
 
 void note_sound_file_opened(const char* name) { last_opened_file = name; }
 
@@ -259,4 +259,4 @@ HRESULT WINAPI recorded_direct_sound_create(LPCGUID device, LPDIRECTSOUND* sound
     return result;
 }
 
-}  // namespace panelhost::win32
+}   // namespace panelhost::win32

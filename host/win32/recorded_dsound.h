@@ -14,4 +14,4 @@ HRESULT WINAPI recorded_direct_sound_create(LPCGUID device, LPDIRECTSOUND* sound
 // mmioOpenA opened names the next buffer, as natively.
 void note_sound_file_opened(const char* name);
 
-}  // namespace panelhost::win32
+}   // namespace panelhost::win32

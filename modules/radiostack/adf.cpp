@@ -27,9 +27,9 @@ struct AdfRadio {
     AdfFrequency standby;
     AdfFrequency active;
     int power;
-    int tenths_flag;    // 1 while the simulator's ADF uses thousands and tenths
-    int active_held;    // 1 from the first transfer: the head shows its own active copy
-    int mode_knob;      // 0 or 1
+    int tenths_flag;   // 1 while the simulator's ADF uses thousands and tenths
+    int active_held;   // 1 from the first transfer: the head shows its own active copy
+    int mode_knob;     // 0 or 1
     PresetControls controls;
 };
 
@@ -119,9 +119,7 @@ static void adf_write_standby(int unit, int digits_key, int extension_key) {
 static void adf_read_last_standby(const PresetGauge& head) {
     adf_scan(head.unit, adf_last_standby_key, adf_last_standby_extension_key);
 }
-static void adf_load_channel(const PresetGauge& head, int channel) {
-    adf_scan(head.unit, 10 * channel, 100 * channel);
-}
+static void adf_load_channel(const PresetGauge& head, int channel) { adf_scan(head.unit, 10 * channel, 100 * channel); }
 static void adf_store_channel(const PresetGauge& head, int channel) {
     adf_write_standby(head.unit, 10 * channel, 100 * channel);
 }
@@ -333,20 +331,19 @@ static StringElement adf_standby_thousands =
                  adf_text<unit, adf_standby_digit_text<&AdfFrequency::thousands>>);
 
 template <int unit>
-static StringElement adf_standby_hundreds =
-    radio_digits({48, 59}, 30, 1, radio_highlight_adf_comm, adf_digit_failures,
-                 element_list<adf_standby_thousands<unit>>,
-                 adf_text<unit, adf_standby_digit_text<&AdfFrequency::hundreds>>);
+static StringElement adf_standby_hundreds = radio_digits(
+    {48, 59}, 30, 1, radio_highlight_adf_comm, adf_digit_failures, element_list<adf_standby_thousands<unit>>,
+    adf_text<unit, adf_standby_digit_text<&AdfFrequency::hundreds>>);
 
 template <int unit>
-static StringElement adf_standby_tens =
-    radio_digits({68, 59}, 30, 1, radio_highlight_adf_comm, adf_digit_failures, element_list<adf_standby_hundreds<unit>>,
-                 adf_text<unit, adf_standby_digit_text<&AdfFrequency::tens>>);
+static StringElement adf_standby_tens = radio_digits({68, 59}, 30, 1, radio_highlight_adf_comm, adf_digit_failures,
+                                                     element_list<adf_standby_hundreds<unit>>,
+                                                     adf_text<unit, adf_standby_digit_text<&AdfFrequency::tens>>);
 
 template <int unit>
-static StringElement adf_standby_units =
-    radio_digits({88, 59}, 30, 1, radio_highlight_adf_comm, adf_digit_failures, element_list<adf_standby_tens<unit>>,
-                 adf_text<unit, adf_standby_digit_text<&AdfFrequency::units>>);
+static StringElement adf_standby_units = radio_digits({88, 59}, 30, 1, radio_highlight_adf_comm, adf_digit_failures,
+                                                      element_list<adf_standby_tens<unit>>,
+                                                      adf_text<unit, adf_standby_digit_text<&AdfFrequency::units>>);
 
 template <int unit>
 static StringElement adf_active_tenths = radio_digits({108, 19}, 45, 2, radio_highlight_adf_comm, adf_digit_failures,
@@ -359,12 +356,12 @@ static StringElement adf_standby_tenths = radio_digits({108, 59}, 45, 2, radio_h
                                                        adf_text<unit, adf_standby_tenths_text>);
 
 template <int unit>
-static Icon adf_display_overlay =
-    radio_picture(5632, {90, 20}, image_transparent | image_erase, element_list<adf_standby_tenths<unit>>);
+static Icon adf_display_overlay = radio_picture(5632, {90, 20}, image_transparent | image_erase,
+                                                element_list<adf_standby_tenths<unit>>);
 
 template <int unit>
-static Icon adf_mode_knob_image =
-    radio_picture(6144, {28, 136}, image_transparent | image_erase | image_hidden, element_list<adf_display_overlay<unit>>);
+static Icon adf_mode_knob_image = radio_picture(6144, {28, 136}, image_transparent | image_erase | image_hidden,
+                                                element_list<adf_display_overlay<unit>>);
 
 template <int unit>
 // clang-format off

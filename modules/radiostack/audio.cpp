@@ -8,9 +8,9 @@
 #include "modules/radiostack/radiostack.h"
 
 struct AudioSwitch {
-    Box box;                 // click area
-    std::uint32_t event;     // sent with 1 on, 0 off
-    Point image;             // where its off and on pictures stand
+    Box box;               // click area
+    std::uint32_t event;   // sent with 1 on, 0 off
+    Point image;           // where its off and on pictures stand
 };
 
 constexpr int audio_switch_count = 9;
@@ -32,8 +32,9 @@ static constexpr AudioSwitch audio_switches[audio_switch_count] = {
 
 // Set off at the first update, in this order; switch 3's selection is left
 // as the simulator has it.
-static const std::uint32_t audio_first_update_events[] = {event::audio_switch_1, event::audio_switch_2, event::audio_switch_4, event::audio_switch_5,
-                                                          event::audio_switch_7, event::audio_switch_8, event::audio_switch_9, event::audio_switch_6};
+static const std::uint32_t audio_first_update_events[] = {
+    event::audio_switch_1, event::audio_switch_2, event::audio_switch_4, event::audio_switch_5,
+    event::audio_switch_7, event::audio_switch_8, event::audio_switch_9, event::audio_switch_6};
 
 static int audio_on[audio_switch_count];   // 0 off, 1 on; index 0 is switch 1
 static int audio_initialized;
@@ -103,10 +104,10 @@ template <int index>
 static constexpr ElementHeader* const* audio_next();
 
 template <int index>
-static Icon audio_picture =
-    radio_picture(index % 2 == 1 ? 9505 : 9506, audio_switches[audio_switch_at(index)].image,
-                  index % 2 == 1 ? image_transparent | image_erase : image_transparent | image_erase | image_hidden,
-                  audio_next<index>());
+static Icon audio_picture = radio_picture(index % 2 == 1 ? 9505 : 9506, audio_switches[audio_switch_at(index)].image,
+                                          index % 2 == 1 ? image_transparent | image_erase
+                                                         : image_transparent | image_erase | image_hidden,
+                                          audio_next<index>());
 
 template <int index>
 static constexpr ElementHeader* const* audio_next() {

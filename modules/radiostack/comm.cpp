@@ -19,7 +19,7 @@ static const CommTwin comm_twins[2] = {
 
 struct CommRadio {
     MhzHead head;
-    TokenVar frequency;              // the active frequency word
+    TokenVar frequency;   // the active frequency word
 };
 
 // clang-format off
@@ -154,28 +154,28 @@ static StringElement comm_active_mhz = radio_digits({13, 19}, 70, 3, radio_highl
                                                     mhz_text<comm, unit, mhz_active_mhz_text>);
 
 template <int unit>
-static StringElement comm_active_hundredths =
-    radio_digits({108, 19}, 45, 2, radio_highlight_adf_comm, comm_digit_failures,
-                 element_list<comm_active_mhz<unit>>, mhz_text<comm, unit, mhz_active_hundredths_text>);
+static StringElement comm_active_hundredths = radio_digits({108, 19}, 45, 2, radio_highlight_adf_comm,
+                                                           comm_digit_failures, element_list<comm_active_mhz<unit>>,
+                                                           mhz_text<comm, unit, mhz_active_hundredths_text>);
 
 template <int unit>
-static StringElement comm_standby_mhz =
-    radio_digits({13, 59}, 70, 3, radio_highlight_adf_comm, comm_digit_failures,
-                 element_list<comm_active_hundredths<unit>>, mhz_text<comm, unit, mhz_standby_mhz_text>);
+static StringElement comm_standby_mhz = radio_digits({13, 59}, 70, 3, radio_highlight_adf_comm, comm_digit_failures,
+                                                     element_list<comm_active_hundredths<unit>>,
+                                                     mhz_text<comm, unit, mhz_standby_mhz_text>);
 
 template <int unit>
-static StringElement comm_standby_hundredths =
-    radio_digits({108, 59}, 45, 2, radio_highlight_adf_comm, comm_digit_failures,
-                 element_list<comm_standby_mhz<unit>>, mhz_text<comm, unit, mhz_standby_hundredths_text>);
+static StringElement comm_standby_hundredths = radio_digits({108, 59}, 45, 2, radio_highlight_adf_comm,
+                                                            comm_digit_failures, element_list<comm_standby_mhz<unit>>,
+                                                            mhz_text<comm, unit, mhz_standby_hundredths_text>);
 
 template <int unit>
-static StringElement comm_channel_digit =
-    radio_digits({83, 19}, 25, 1, radio_highlight_adf_comm, comm_digit_failures,
-                 element_list<comm_standby_hundredths<unit>>, mhz_text<comm, unit, mhz_point_text>);
+static StringElement comm_channel_digit = radio_digits({83, 19}, 25, 1, radio_highlight_adf_comm, comm_digit_failures,
+                                                       element_list<comm_standby_hundredths<unit>>,
+                                                       mhz_text<comm, unit, mhz_point_text>);
 
 template <int unit>
-static Icon comm_display_overlay =
-    radio_picture(5632, {90, 20}, image_transparent | image_erase, element_list<comm_channel_digit<unit>>);
+static Icon comm_display_overlay = radio_picture(5632, {90, 20}, image_transparent | image_erase,
+                                                 element_list<comm_channel_digit<unit>>);
 
 template <int unit>
 // clang-format off

@@ -183,19 +183,20 @@ static StringElement nav_active_mhz = radio_digits({13, 19}, 70, 3, radio_highli
                                                    mhz_text<nav, unit, mhz_active_mhz_text>);
 
 template <int unit>
-static StringElement nav_active_hundredths =
-    radio_digits({108, 19}, 45, 2, radio_highlight_nav_xpndr, nav_digit_failures<unit>,
-                 element_list<nav_active_mhz<unit>>, mhz_text<nav, unit, mhz_active_hundredths_text>);
+static StringElement nav_active_hundredths = radio_digits({108, 19}, 45, 2, radio_highlight_nav_xpndr,
+                                                          nav_digit_failures<unit>, element_list<nav_active_mhz<unit>>,
+                                                          mhz_text<nav, unit, mhz_active_hundredths_text>);
 
 template <int unit>
-static StringElement nav_standby_mhz =
-    radio_digits({13, 59}, 70, 3, radio_highlight_nav_xpndr, nav_digit_failures<unit>,
-                 element_list<nav_active_hundredths<unit>>, mhz_text<nav, unit, mhz_standby_mhz_text>);
+static StringElement nav_standby_mhz = radio_digits({13, 59}, 70, 3, radio_highlight_nav_xpndr,
+                                                    nav_digit_failures<unit>, element_list<nav_active_hundredths<unit>>,
+                                                    mhz_text<nav, unit, mhz_standby_mhz_text>);
 
 template <int unit>
-static StringElement nav_standby_hundredths =
-    radio_digits({108, 59}, 45, 2, radio_highlight_nav_xpndr, nav_digit_failures<unit>,
-                 element_list<nav_standby_mhz<unit>>, mhz_text<nav, unit, mhz_standby_hundredths_text>);
+static StringElement nav_standby_hundredths = radio_digits({108, 59}, 45, 2, radio_highlight_nav_xpndr,
+                                                           nav_digit_failures<unit>,
+                                                           element_list<nav_standby_mhz<unit>>,
+                                                           mhz_text<nav, unit, mhz_standby_hundredths_text>);
 
 template <int unit>
 static StringElement nav_point = radio_digits({83, 19}, 25, 1, radio_highlight_nav_xpndr, nav_digit_failures<unit>,
@@ -203,12 +204,12 @@ static StringElement nav_point = radio_digits({83, 19}, 25, 1, radio_highlight_n
                                               mhz_text<nav, unit, mhz_point_text>);
 
 template <int unit>
-static Icon nav_display_overlay =
-    radio_picture(5632, {90, 20}, image_transparent | image_erase, element_list<nav_point<unit>>);
+static Icon nav_display_overlay = radio_picture(5632, {90, 20}, image_transparent | image_erase,
+                                                element_list<nav_point<unit>>);
 
 template <int unit>
-static Icon nav_mode_knob_image =
-    radio_picture(6144, {29, 136}, image_transparent | image_erase | image_hidden, element_list<nav_display_overlay<unit>>);
+static Icon nav_mode_knob_image = radio_picture(6144, {29, 136}, image_transparent | image_erase | image_hidden,
+                                                element_list<nav_display_overlay<unit>>);
 
 template <int unit>
 // clang-format off

@@ -204,8 +204,8 @@ static void find_missing_records(const PresetFile& file, PresetSource& in, bool 
     if (line_open) restored.text[restored.size++] = '\n';
     for (int i = 0; i < file.default_count && i < preset_most_records; ++i) {
         if (!present[i]) {
-            restored.size += format_record(restored.text + restored.size, sizeof restored.text - restored.size,
-                                           file.defaults[i]);
+            restored.size +=
+                format_record(restored.text + restored.size, sizeof restored.text - restored.size, file.defaults[i]);
         }
     }
 }
@@ -369,14 +369,13 @@ void preset_run_deadlines(const PresetGauge& head) {
 
 void radio_sounds_service(std::int32_t service, std::initializer_list<SoundSlot*> slots) {
     switch (static_cast<GaugeService>(service)) {
-    case GaugeService::before_install:
-        for (SoundSlot* slot : slots) sound_slot_load(slot);
-        break;
-    case GaugeService::before_kill:
-        for (SoundSlot* slot : slots) sound_slot_release(slot);
-        break;
-    default:
-        break;
+        case GaugeService::before_install:
+            for (SoundSlot* slot : slots) sound_slot_load(slot);
+            break;
+        case GaugeService::before_kill:
+            for (SoundSlot* slot : slots) sound_slot_release(slot);
+            break;
+        default: break;
     }
 }
 

@@ -18,7 +18,7 @@
 // One record of a preset file: a key line and its value lines, each "%d\n".
 struct PresetRecord {
     int key;
-    int count;       // 1 to 3 value lines
+    int count;   // 1 to 3 value lines
     int values[3];
 };
 
@@ -66,18 +66,18 @@ constexpr int preset_channel_none = 8;
 // One head's preset control state: module data, one per gauge.
 struct PresetState {
     int tick;
-    int rocker_lock;          // a locked rocker does nothing until its deadline
-    int rocker_image;         // 0 none, 1 channel rocker pressed, 2 transfer rocker pressed
+    int rocker_lock;    // a locked rocker does nothing until its deadline
+    int rocker_image;   // 0 none, 1 channel rocker pressed, 2 transfer rocker pressed
     TickDeadline rocker_deadline;
-    int channel;              // 1 to N, or preset_channel_none
-    int channel_display;      // 1 while the upper row shows the channel
+    int channel;           // 1 to N, or preset_channel_none
+    int channel_display;   // 1 while the upper row shows the channel
     TickDeadline channel_deadline;
-    int store_state;          // 0 idle, 1 armed, 2 storing
+    int store_state;   // 0 idle, 1 armed, 2 storing
     TickDeadline store_arm_deadline;
     int store_button_image;
     TickDeadline button_deadline;
     TickDeadline save_deadline;   // NAV and COMM: last standby saved 90 ticks after the channel rocker
-    int redraw;               // a press waits for the next update's pictures
+    int redraw;                   // a press waits for the next update's pictures
 };
 
 // clang-format off
@@ -90,9 +90,9 @@ constexpr PresetState preset_state_at_load = {
 // click slots.
 struct PresetControls {
     PresetState state;
-    int file_read;              // 1 once the last-standby record has been read
-    SoundSlot tiny_click;       // "Sound\360tinytog.wav": store button, knobs
-    SoundSlot rocker_click;     // "Sound\360smtog.wav": rockers
+    int file_read;            // 1 once the last-standby record has been read
+    SoundSlot tiny_click;     // "Sound\360tinytog.wav": store button, knobs
+    SoundSlot rocker_click;   // "Sound\360smtog.wav": rockers
 };
 
 // clang-format off
@@ -116,14 +116,14 @@ using PresetChannelHook = void (*)(const PresetGauge& head, int channel);
 // What a radio kind gives the shared controls, the same for both its units.
 struct PresetKind {
     int channel_count;
-    bool has_save_deadline;              // NAV and COMM
-    int store_image;                     // list index of the store-button image; the channel
-                                         // and transfer rocker images follow it
-    PresetHook read_last_standby;        // the last-standby record into the standby
-    PresetChannelHook load_channel;      // scan the channel into the standby
-    PresetChannelHook store_channel;     // rewrite the channel with the standby
-    PresetHook transfer;                 // exchange standby and active, tell the simulator
-    PresetHook save_standby;             // rewrite the last-standby record
+    bool has_save_deadline;            // NAV and COMM
+    int store_image;                   // list index of the store-button image; the channel
+                                       // and transfer rocker images follow it
+    PresetHook read_last_standby;      // the last-standby record into the standby
+    PresetChannelHook load_channel;    // scan the channel into the standby
+    PresetChannelHook store_channel;   // rewrite the channel with the standby
+    PresetHook transfer;               // exchange standby and active, tell the simulator
+    PresetHook save_standby;           // rewrite the last-standby record
 };
 
 // One head as the shared controls see it; `unit` tells twins apart in the hooks.
@@ -133,7 +133,7 @@ struct PresetGauge {
     PresetControls* controls;
     GaugeDefinition* gauge;
     int unit;
-    MhzFrequency* standby;               // NAV and COMM: what their two-value records hold
+    MhzFrequency* standby;   // NAV and COMM: what their two-value records hold
 };
 
 template <std::size_t count>
@@ -217,9 +217,9 @@ constexpr std::uint32_t radio_highlight_nav_xpndr = 0x00FFFF;
 
 // A digit field of the radio displays: "QUARTZ" 400, 30 pixels high, drawn
 // centred on a single line.
-constexpr StringElement radio_digits(Point position, std::int32_t width, std::int32_t chars,
-                                     std::uint32_t highlight, const FailureRecord* failures,
-                                     ElementHeader* const* next, double (*update)(StringElement*)) {
+constexpr StringElement radio_digits(Point position, std::int32_t width, std::int32_t chars, std::uint32_t highlight,
+                                     const FailureRecord* failures, ElementHeader* const* next,
+                                     double (*update)(StringElement*)) {
     return {.header = {.kind = ElementKind::string,
                        .bitmap = -1,
                        .position = position,
@@ -240,11 +240,8 @@ constexpr StringElement radio_digits(Point position, std::int32_t width, std::in
 
 // A one-frame picture switched by its hidden flag.
 constexpr Icon radio_picture(std::int32_t bitmap, Point position, std::uint32_t flags, ElementHeader* const* next) {
-    return {.header = {.kind = ElementKind::icon,
-                       .bitmap = bitmap,
-                       .position = position,
-                       .next = next,
-                       .image_flags = flags},
+    return {.header =
+                {.kind = ElementKind::icon, .bitmap = bitmap, .position = position, .next = next, .image_flags = flags},
             .frame_count = 1};
 }
 
@@ -256,12 +253,12 @@ template <const PresetGauge (&heads)[2], int unit>
 inline Icon preset_transfer_image = radio_picture(5120, {164, 23}, pressed_image_flags, nullptr);
 
 template <const PresetGauge (&heads)[2], int unit>
-inline Icon preset_channel_image =
-    radio_picture(5376, {164, 21}, pressed_image_flags, element_list<preset_transfer_image<heads, unit>>);
+inline Icon preset_channel_image = radio_picture(5376, {164, 21}, pressed_image_flags,
+                                                 element_list<preset_transfer_image<heads, unit>>);
 
 template <const PresetGauge (&heads)[2], int unit>
-inline Icon preset_store_image =
-    radio_picture(5888, {87, 131}, pressed_image_flags, element_list<preset_channel_image<heads, unit>>);
+inline Icon preset_store_image = radio_picture(5888, {87, 131}, pressed_image_flags,
+                                               element_list<preset_channel_image<heads, unit>>);
 
 // One digit-knob step of the standby (clicks first, works without power).
 int radio_knob(SoundSlot* click, int* value, int low, int high, int step, bool up);

@@ -11,21 +11,21 @@
 #include "modules/radiostack/shared_state.h"
 
 struct RmiState {
-    int selector_a;        // right button: token 0x27 on pointer 2
-    int selector_b;        // left button: token 0x27 on pointer 1, ADF 1 tuned
-    int a_image;           // 0 none, 1 press pending, 2 pressed image shown
+    int selector_a;   // right button: token 0x27 on pointer 2
+    int selector_b;   // left button: token 0x27 on pointer 1, ADF 1 tuned
+    int a_image;      // 0 none, 1 press pending, 2 pressed image shown
     int b_image;
     TickDeadline image_deadline;   // 9 ticks from the last press
     int redraw;
-    int lighting;          // last integer value of token 0xA
+    int lighting;   // last integer value of token 0xA
     int lighting_changed;
     int power;
-    int lit_shown;         // latches: each set is switched in once per change
+    int lit_shown;   // latches: each set is switched in once per change
     int unlit_shown;
-    int pointer_1;         // whole degrees, 0 at the top, clockwise
+    int pointer_1;   // whole degrees, 0 at the top, clockwise
     int pointer_2;
     double vor_bearing;
-    AdfParked adf_sent;    // what the RMI last tuned the simulator's ADF to; parked 0 until then
+    AdfParked adf_sent;   // what the RMI last tuned the simulator's ADF to; parked 0 until then
 };
 
 static RmiState rmi = {};
@@ -39,7 +39,8 @@ static TokenVar rmi_radial_var = {.token = token::vor_radial};
 static TokenVar rmi_signal_var = {.token = token::vor_signal};
 static TokenVar rmi_bearing_2_var = {.token = token::rmi_bearing2};
 static TokenVar rmi_second_bearing_var = {.token = token::second_bearing};
-static TokenVar rmi_flag_vars[3] = {{.token = token::rmi_flag_source_2}, {.token = token::rmi_flag_source_3}, {.token = token::rmi_flag_source_1}};
+static TokenVar rmi_flag_vars[3] = {
+    {.token = token::rmi_flag_source_2}, {.token = token::rmi_flag_source_3}, {.token = token::rmi_flag_source_1}};
 
 constexpr int pointer_parked = 90;
 
@@ -179,8 +180,7 @@ static void rmi_pointers_and_tuning() {
         rmi.pointer_2 = pointer_parked;
         return;
     }
-    const int vor_pointer =
-        rmi_signal_var.value.number == 0.0 ? pointer_parked : static_cast<int>(rmi.vor_bearing);
+    const int vor_pointer = rmi_signal_var.value.number == 0.0 ? pointer_parked : static_cast<int>(rmi.vor_bearing);
     const int second_bearing = static_cast<int>(rmi_second_bearing_var.value.number);
     const int bearing_2 = static_cast<int>(rmi_bearing_2_var.value.number);
     rmi.pointer_1 = rmi.selector_b == 1 ? second_bearing : vor_pointer;

@@ -21,8 +21,8 @@ struct StatusRow {
     std::uint32_t nav_bit;   // in the NAV capability token
     const char* word;        // shown while the bit is set
     const char* word_format;
-    bool inverted;           // the slot holds 1.0 while the bit is clear
-    const char* name;        // the named variable of the "Ext.gauge" source
+    bool inverted;      // the slot holds 1.0 while the bit is clear
+    const char* name;   // the named variable of the "Ext.gauge" source
 };
 
 // clang-format off
@@ -73,19 +73,16 @@ static void strings_nav_decode() {
 
 static void strings_callback(GaugeDefinition*, std::int32_t service, std::uintptr_t) {
     switch (static_cast<GaugeService>(service)) {
-    case GaugeService::before_install:
-        for (int k = 0; k < strings_row_count; ++k) {
-            register_var_by_name(&strings_named[k], named_var_type_8byte, status_rows[k].name);
-        }
-        break;
-    case GaugeService::before_update:
-        strings_nav_decode();
-        break;
-    case GaugeService::before_kill:
-        for (const StatusRow& row : status_rows) unregister_var_by_name(row.name);
-        break;
-    default:
-        break;
+        case GaugeService::before_install:
+            for (int k = 0; k < strings_row_count; ++k) {
+                register_var_by_name(&strings_named[k], named_var_type_8byte, status_rows[k].name);
+            }
+            break;
+        case GaugeService::before_update: strings_nav_decode(); break;
+        case GaugeService::before_kill:
+            for (const StatusRow& row : status_rows) unregister_var_by_name(row.name);
+            break;
+        default: break;
     }
 }
 
@@ -135,16 +132,12 @@ static void strings_normal_row(int k, StringElement* e, const TokenVar& fs_var) 
     if (strings_source == source_ext_gauge) v = strings_cell(strings_named[k]);
     if (strings_source == source_int_gauge) v = strings_cell(internal_value_slots[k]);
     switch (strings_format[k]) {
-    case format_store:
-        if (strings_source == source_fs_var) std::memcpy(&internal_value_slots[k], &v.bits, sizeof v.bits);
-        write_element_text(e, "%8d", v.integer);
-        break;
-    case format_real:
-        write_element_text(e, "%4.3f", v.number);
-        break;
-    default:
-        write_element_text(e, "%8d", v.integer);
-        break;
+        case format_store:
+            if (strings_source == source_fs_var) std::memcpy(&internal_value_slots[k], &v.bits, sizeof v.bits);
+            write_element_text(e, "%8d", v.integer);
+            break;
+        case format_real: write_element_text(e, "%4.3f", v.number); break;
+        default: write_element_text(e, "%8d", v.integer); break;
     }
 }
 
@@ -206,8 +199,7 @@ constexpr StringElement status_string(Point position, std::int32_t width, std::i
 
 constexpr std::uint32_t title_flags = image_erase | image_bright | image_partly_luminous;
 
-static StringElement strings_mode_text =
-    status_string({230, 3}, 120, 8, title_color, title_flags, strings_mode_title);
+static StringElement strings_mode_text = status_string({230, 3}, 120, 8, title_color, title_flags, strings_mode_title);
 static StringElement strings_source_text =
     status_string({10, 3}, 140, 9, title_color, title_flags, strings_source_title);
 
@@ -254,8 +246,8 @@ static StaticImage strings_face = {
 // clang-format on
 
 template <int k>
-static constexpr MouseArea strings_format_area =
-    mouse_child(status_rows[k].format_area, cursor_hand, mouse_left_press, strings_format_click<k>);
+static constexpr MouseArea strings_format_area = mouse_child(status_rows[k].format_area, cursor_hand, mouse_left_press,
+                                                             strings_format_click<k>);
 
 // clang-format off
 static MouseArea strings_mouse[] = {

@@ -21,9 +21,7 @@ struct TickDeadline {
 
 constexpr TickDeadline deadline_none = {};
 
-constexpr TickDeadline deadline_after(int tick, int ticks) {
-    return {.pending = 1, .set_at = tick, .ticks = ticks};
-}
+constexpr TickDeadline deadline_after(int tick, int ticks) { return {.pending = 1, .set_at = tick, .ticks = ticks}; }
 
 constexpr long long ticks_between(int from, int now) {
     const long long elapsed = static_cast<long long>(now) - from;

@@ -16,10 +16,10 @@ struct XpndrCode {
 struct XpndrState {
     XpndrCode code;
     XpndrCode preset_code;
-    XpndrCode saved_code;         // the code shown when programming began
+    XpndrCode saved_code;   // the code shown when programming began
     int power;
-    int loaded;                   // 1 once the digits have been taken from the simulator
-    int switch_state;             // 1: the digits follow the simulator at every update
+    int loaded;         // 1 once the digits have been taken from the simulator
+    int switch_state;   // 1: the digits follow the simulator at every update
     int ident_period;
     int ident_image;
     int preset_image;
@@ -240,7 +240,8 @@ static Icon xpndr_switch_off_image = radio_picture(5120, {164, 23}, image_transp
 static Icon xpndr_switch_on_image =
     radio_picture(5376, {164, 21}, pressed_image_flags, element_list<xpndr_switch_off_image>);
 
-static Icon xpndr_ident_image = radio_picture(5888, {87, 131}, pressed_image_flags, element_list<xpndr_switch_on_image>);
+static Icon xpndr_ident_image =
+    radio_picture(5888, {87, 131}, pressed_image_flags, element_list<xpndr_switch_on_image>);
 
 static Icon xpndr_preset_lamp = radio_picture(5888, {140, 188}, pressed_image_flags, element_list<xpndr_ident_image>);
 

@@ -12,7 +12,7 @@ namespace standin {
 
 namespace {
 Sink* installed = nullptr;
-}  // namespace
+}   // namespace
 
 void set_sink(Sink* sink) { installed = sink; }
 Sink* sink() { return installed; }
@@ -65,7 +65,7 @@ std::string find_entry(const std::string& folder, const std::string& part) {
     }
     return {};
 }
-}  // namespace
+}   // namespace
 
 std::string resolve_windows_path(const char* name) {
     if (name == nullptr || *name == '\0') return {};
@@ -91,4 +91,4 @@ std::string resolve_windows_path(const char* name) {
 }
 #endif
 
-}  // namespace standin
+}   // namespace standin

@@ -20,9 +20,9 @@ namespace standin {
 // the call only (a sink keeps copies of what it keeps): reporting a sound
 // from the update loop must not touch the heap.
 struct SoundCall {
-    std::string_view api;            // "PlaySoundA", "DirectSound", "FSSound"
-    std::string_view op;             // "play", "create_buffer", "load", ...; empty for PlaySoundA
-    std::string_view file;           // as the module named it
+    std::string_view api;    // "PlaySoundA", "DirectSound", "FSSound"
+    std::string_view op;     // "play", "create_buffer", "load", ...; empty for PlaySoundA
+    std::string_view file;   // as the module named it
     std::optional<std::uint32_t> flags;
     std::optional<bool> looping;
     std::optional<double> value;
@@ -43,7 +43,7 @@ struct MessageBoxCall {
 struct FileCall {
     std::string_view op;
     std::string_view file;
-    std::string_view from;           // "replace" only
+    std::string_view from;   // "replace" only
     bool failed = false;
 };
 
@@ -85,4 +85,4 @@ STANDIN_EXPORT std::uintptr_t active_window();
 STANDIN_EXPORT std::string resolve_windows_path(const char* name);
 #endif
 
-}  // namespace standin
+}   // namespace standin

@@ -82,7 +82,7 @@ int format_plain_integers(char* out, const char* format, va_list args) {
     return static_cast<int>(at - out);
 }
 
-}  // namespace
+}   // namespace
 
 STANDIN_API int wsprintfA(LPSTR buffer, LPCSTR format, ...) {
     va_list args;

@@ -66,8 +66,8 @@ BOOL WINAPI FlushFileBuffers(HANDLE file);
 BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 // Only a new file for writing (GENERIC_WRITE, CREATE_NEW): made exclusively,
 // never through a link, like open with O_CREAT | O_EXCL | O_NOFOLLOW.
-HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID security, DWORD disposition,
-                          DWORD attributes, HANDLE template_file);
+HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPVOID security, DWORD disposition, DWORD attributes,
+                          HANDLE template_file);
 BOOL WINAPI CloseHandle(HANDLE handle);
 DWORD WINAPI GetLastError();
 // The C library's random numbers for secrets, as Microsoft's rand_s.

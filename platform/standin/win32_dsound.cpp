@@ -24,7 +24,11 @@ struct Report {
 
 void report(const Report& r, bool failed) {
     if (standin::Sink* sink = standin::sink()) {
-        sink->sound({.api = "DirectSound", .op = r.op, .file = r.file, .looping = r.looping, .value = r.value,
+        sink->sound({.api = "DirectSound",
+                     .op = r.op,
+                     .file = r.file,
+                     .looping = r.looping,
+                     .value = r.value,
                      .failed = failed});
     }
 }
@@ -115,14 +119,20 @@ public:
     }
 
     HRESULT SetPan(LONG pan) override {
-        return set_control({.op = "set_pan", .call = "SetPan", .capability = DSBCAPS_CTRLPAN, .low = DSBPAN_LEFT,
+        return set_control({.op = "set_pan",
+                            .call = "SetPan",
+                            .capability = DSBCAPS_CTRLPAN,
+                            .low = DSBPAN_LEFT,
                             .high = DSBPAN_RIGHT},
                            pan, pan_);
     }
 
     HRESULT SetVolume(LONG volume) override {
-        return set_control({.op = "set_volume", .call = "SetVolume", .capability = DSBCAPS_CTRLVOLUME,
-                            .low = DSBVOLUME_MIN, .high = DSBVOLUME_MAX},
+        return set_control({.op = "set_volume",
+                            .call = "SetVolume",
+                            .capability = DSBCAPS_CTRLVOLUME,
+                            .low = DSBVOLUME_MIN,
+                            .high = DSBVOLUME_MAX},
                            volume, volume_);
     }
 
@@ -219,7 +229,7 @@ private:
     DWORD level_ = 0;
 };
 
-}  // namespace
+}   // namespace
 
 STANDIN_API HRESULT WINAPI DirectSoundCreate(LPCGUID, LPDIRECTSOUND* sound, LPUNKNOWN) {
     if (sound == nullptr) return DSERR_INVALIDPARAM;

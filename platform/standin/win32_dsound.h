@@ -76,7 +76,7 @@ struct DSBUFFERDESC {
     LPWAVEFORMATEX lpwfxFormat;
 };
 using LPCDSBUFFERDESC = const DSBUFFERDESC*;
-constexpr DWORD dsbufferdesc_size_v3 = offsetof(DSBUFFERDESC, lpwfxFormat) + sizeof(void*);  // the format pointer
+constexpr DWORD dsbufferdesc_size_v3 = offsetof(DSBUFFERDESC, lpwfxFormat) + sizeof(void*);   // the format pointer
 
 struct DSBCAPS {
     DWORD dwSize;
@@ -93,8 +93,8 @@ public:
     virtual ULONG Release() = 0;
     virtual HRESULT GetCaps(LPDSBCAPS caps) = 0;
     virtual HRESULT GetStatus(LPDWORD status) = 0;
-    virtual HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD bytes1, LPVOID* part2,
-                         LPDWORD bytes2, DWORD flags) = 0;
+    virtual HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* part1, LPDWORD bytes1, LPVOID* part2, LPDWORD bytes2,
+                         DWORD flags) = 0;
     virtual HRESULT Play(DWORD reserved, DWORD priority, DWORD flags) = 0;
     virtual HRESULT SetCurrentPosition(DWORD position) = 0;
     virtual HRESULT SetPan(LONG pan) = 0;
@@ -110,8 +110,7 @@ using LPDIRECTSOUNDBUFFER = IDirectSoundBuffer*;
 class IDirectSound {
 public:
     virtual ULONG Release() = 0;
-    virtual HRESULT CreateSoundBuffer(LPCDSBUFFERDESC description, LPDIRECTSOUNDBUFFER* buffer,
-                                      LPUNKNOWN outer) = 0;
+    virtual HRESULT CreateSoundBuffer(LPCDSBUFFERDESC description, LPDIRECTSOUNDBUFFER* buffer, LPUNKNOWN outer) = 0;
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD level) = 0;
 
 protected:

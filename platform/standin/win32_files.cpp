@@ -62,7 +62,7 @@ bool flush_folder(const std::string& folder, const char* shown_as) {
     return flushed;
 }
 
-}  // namespace
+}   // namespace
 
 STANDIN_API BOOL WINAPI FlushFileBuffers(HANDLE file) {
     const int descriptor = descriptor_of(file);

@@ -25,10 +25,10 @@ namespace {
 // buffer_offset + buffer_next, as in Windows' buffered I/O.
 struct MmioFile {
     std::string name;
-    std::vector<char> bytes;        // a named file's bytes
-    const char* data = nullptr;     // what is read: `bytes`, or a memory file's own buffer in place
+    std::vector<char> bytes;      // a named file's bytes
+    const char* data = nullptr;   // what is read: `bytes`, or a memory file's own buffer in place
     long size = 0;
-    std::vector<char> buffer;       // empty: opened without an I/O buffer
+    std::vector<char> buffer;   // empty: opened without an I/O buffer
     long buffer_offset = 0;
     long buffer_next = 0;
     long buffer_end = 0;
@@ -124,7 +124,7 @@ GlobalBlock* block_of(HGLOBAL handle) {
     return live_blocks.count(block) != 0 ? block : nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 namespace standin {
 
@@ -134,7 +134,7 @@ MultimediaInUse multimedia_in_use() {
 
 const char* last_opened_sound_file() { return last_opened.c_str(); }
 
-}  // namespace standin
+}   // namespace standin
 
 // ---- multimedia file I/O --------------------------------------------------------
 
@@ -197,9 +197,12 @@ STANDIN_API LONG WINAPI mmioSeek(HMMIO handle, LONG offset, int origin) {
     MmioFile* file = file_of(handle);
     if (file == nullptr) return -1;
     long base = 0;
-    if (origin == SEEK_CUR) base = position_of(*file);
-    else if (origin == SEEK_END) base = file->size;
-    else if (origin != SEEK_SET) return -1;
+    if (origin == SEEK_CUR)
+        base = position_of(*file);
+    else if (origin == SEEK_END)
+        base = file->size;
+    else if (origin != SEEK_SET)
+        return -1;
     const long target = base + offset;
     if (target < 0) return -1;
     move_to(*file, target);
@@ -221,9 +224,12 @@ STANDIN_API MMRESULT WINAPI mmioDescend(HMMIO handle, LPMMCKINFO chunk, const MM
             return MMIOERR_CHUNKNOTFOUND;
         }
         bool match = true;
-        if ((flags & MMIO_FINDCHUNK) != 0) match = found.ckid == wanted_id;
-        else if ((flags & MMIO_FINDRIFF) != 0) match = found.ckid == FOURCC_RIFF && found.fccType == wanted_type;
-        else if ((flags & MMIO_FINDLIST) != 0) match = found.ckid == FOURCC_LIST && found.fccType == wanted_type;
+        if ((flags & MMIO_FINDCHUNK) != 0)
+            match = found.ckid == wanted_id;
+        else if ((flags & MMIO_FINDRIFF) != 0)
+            match = found.ckid == FOURCC_RIFF && found.fccType == wanted_type;
+        else if ((flags & MMIO_FINDLIST) != 0)
+            match = found.ckid == FOURCC_LIST && found.fccType == wanted_type;
         if (match) {
             *chunk = found;
             return MMSYSERR_NOERROR;
@@ -298,8 +304,8 @@ constexpr SIZE_T largest_filled_bytes = 1u << 20;
 
 STANDIN_API HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
     if (standin::fails("GlobalAlloc") || bytes > largest_global_block) return nullptr;
-    void* raw = ::operator new(offsetof(GlobalBlock, data) + (bytes > 0 ? bytes : 1), std::align_val_t{16},
-                               std::nothrow);
+    void* raw =
+        ::operator new (offsetof(GlobalBlock, data) + (bytes > 0 ? bytes : 1), std::align_val_t{16}, std::nothrow);
     if (raw == nullptr) return nullptr;
     auto* block = static_cast<GlobalBlock*>(raw);
     block->size = bytes;
@@ -342,6 +348,6 @@ STANDIN_API HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
     GlobalBlock* block = block_of(memory);
     if (block == nullptr) return memory;
     live_blocks.erase(block);
-    ::operator delete(block, std::align_val_t{16});
+    ::operator delete (block, std::align_val_t{16});
     return nullptr;
 }

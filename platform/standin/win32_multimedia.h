@@ -69,8 +69,8 @@ constexpr LONG MMIO_DEFAULTBUFFER = 8192;
 struct MMCKINFO {
     FOURCC ckid;
     DWORD cksize;
-    FOURCC fccType;        // form type of a RIFF chunk, list type of a LIST chunk
-    DWORD dwDataOffset;    // file offset of the chunk's data (of the form type for RIFF and LIST)
+    FOURCC fccType;       // form type of a RIFF chunk, list type of a LIST chunk
+    DWORD dwDataOffset;   // file offset of the chunk's data (of the form type for RIFF and LIST)
     DWORD dwFlags;
 };
 using LPMMCKINFO = MMCKINFO*;
@@ -78,16 +78,16 @@ using LPMMCKINFO = MMCKINFO*;
 struct MMIOINFO {
     DWORD dwFlags;
     FOURCC fccIOProc;
-    void* pIOProc;         // custom I/O procedure; none in this panel
+    void* pIOProc;   // custom I/O procedure; none in this panel
     UINT wErrorRet;
     void* htask;
-    LONG cchBuffer;        // size of the I/O buffer
-    HPSTR pchBuffer;       // start of the I/O buffer
-    HPSTR pchNext;         // next byte to read or write in the buffer
-    HPSTR pchEndRead;      // one past the last valid byte read into the buffer
+    LONG cchBuffer;     // size of the I/O buffer
+    HPSTR pchBuffer;    // start of the I/O buffer
+    HPSTR pchNext;      // next byte to read or write in the buffer
+    HPSTR pchEndRead;   // one past the last valid byte read into the buffer
     HPSTR pchEndWrite;
-    LONG lBufOffset;       // file offset of the buffer's start
-    LONG lDiskOffset;      // file offset of the next disk read
+    LONG lBufOffset;    // file offset of the buffer's start
+    LONG lDiskOffset;   // file offset of the next disk read
     DWORD adwInfo[3];
     DWORD dwReserved1;
     DWORD dwReserved2;
@@ -121,7 +121,7 @@ struct WAVEFORMATEX {
     DWORD nAvgBytesPerSec;
     WORD nBlockAlign;
     WORD wBitsPerSample;
-    WORD cbSize;           // bytes of extra format information after this field
+    WORD cbSize;   // bytes of extra format information after this field
 };
 #pragma pack(pop)
 static_assert(sizeof(PCMWAVEFORMAT) == 16 && sizeof(WAVEFORMATEX) == 18);
@@ -164,8 +164,8 @@ namespace standin {
 // What the multimedia stand-in holds right now, so that a test can see that
 // nothing is left behind after a failed or closed sound.
 struct MultimediaInUse {
-    int global_blocks;     // allocated and not freed
-    int open_files;        // opened with mmioOpenA and not closed
+    int global_blocks;   // allocated and not freed
+    int open_files;      // opened with mmioOpenA and not closed
 };
 STANDIN_EXPORT MultimediaInUse multimedia_in_use();
 
@@ -174,4 +174,4 @@ STANDIN_EXPORT MultimediaInUse multimedia_in_use();
 // is read just before its buffer is made. Internal to the stand-in library.
 const char* last_opened_sound_file();
 
-}  // namespace standin
+}   // namespace standin

@@ -54,8 +54,7 @@ public:
     }
     // A moment within one save from now.
     std::chrono::microseconds within_a_save(std::mt19937& random) const {
-        return std::chrono::microseconds(
-            std::uniform_int_distribution<std::int64_t>(0, typical_.count())(random));
+        return std::chrono::microseconds(std::uniform_int_distribution<std::int64_t>(0, typical_.count())(random));
     }
 
 private:
@@ -96,9 +95,7 @@ std::string read_text(const fs::path& file) {
 // A fresh copy of the aircraft folder that this test's children work in.
 class CrashSafeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fs::copy(panelhost::default_aircraft_folder(), folder_, fs::copy_options::recursive);
-    }
+    void SetUp() override { fs::copy(panelhost::default_aircraft_folder(), folder_, fs::copy_options::recursive); }
 
     // Runs `save_loop` in a child that reports on `report` (a pipe): "ready"
     // when its save loop begins, then a line after every save. Waits for
@@ -190,7 +187,7 @@ TEST_F(CrashSafeTest, APresetFileHoldsTheOldOrTheNewSaveWhereverTheSaveIsKilled)
     ASSERT_EQ(comm_file().default_count, 7) << "the shipped comm1.dat: the last standby and six channels";
     std::mt19937 random(20261220);
     SaveTimer timer;
-    int saves_done = 0;     // saves the file is known to hold
+    int saves_done = 0;   // saves the file is known to hold
     int kills_during_save = 0;
     int round = 0;
     for (; round < most_rounds && time_left() && (round < kill_rounds || saves_done <= kill_rounds); ++round) {
@@ -214,7 +211,8 @@ TEST_F(CrashSafeTest, APresetFileHoldsTheOldOrTheNewSaveWhereverTheSaveIsKilled)
         const std::string before = presets_after(shipped, reported + 1);
         const std::string after = presets_after(shipped, reported + 2);
         ASSERT_TRUE(file == before || file == after)
-            << "round " << round << ", last save reported " << reported << ", the file holds:\n" << file;
+            << "round " << round << ", last save reported " << reported << ", the file holds:\n"
+            << file;
         if (file == after && before != after) ++kills_during_save;
         saves_done = file == before ? reported + 1 : reported + 2;
         // A scan reads the record of the last save back.
@@ -341,9 +339,9 @@ TEST_F(CrashSafeTest, TheTotalizerFileHoldsTheOldOrTheNewCountWhereverTheKillSav
             << "round " << round << ": " << *now << " after " << reported;
         count = now;
     }
-    EXPECT_GT(saves_seen, kill_rounds / 4) << "the children saved too little to test anything: " << saves_seen
-                                           << " saves in " << round << " rounds";
+    EXPECT_GT(saves_seen, kill_rounds / 4)
+        << "the children saved too little to test anything: " << saves_seen << " saves in " << round << " rounds";
     RecordProperty("kills", round);
 }
 
-}  // namespace
+}   // namespace

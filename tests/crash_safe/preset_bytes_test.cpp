@@ -33,9 +33,7 @@ protected:
         previous_ = fs::current_path();
         fs::current_path(folder_);
     }
-    void TearDown() override {
-        fs::current_path(previous_);
-    }
+    void TearDown() override { fs::current_path(previous_); }
     panel_testing::TempFolder temp_{"panel-presets"};
     const fs::path folder_ = temp_.path;
     fs::path previous_;
@@ -88,4 +86,4 @@ TEST_F(PresetReaders, RewriteAndScanFromMemoryMatchTheFileReaders) {
     }
 }
 
-}  // namespace
+}   // namespace

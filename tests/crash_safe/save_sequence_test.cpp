@@ -23,7 +23,7 @@ struct SaveCase {
     const char* name;
     const char* module;
     const char* gauge;
-    const char* file;        // the file the save replaces
+    const char* file;   // the file the save replaces
     void (*save)(Panel& panel, panelhost::Gauge& gauge);
 };
 
@@ -32,7 +32,7 @@ void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
 void comm1_transfer(Panel& panel, panelhost::Gauge& comm1) {
     panel.set(token::radio_power, 1.0);   // radio power
     panel.step(2);
-    comm1.click(170, 20);    // the transfer rocker saves the new standby
+    comm1.click(170, 20);   // the transfer rocker saves the new standby
 }
 
 void totalizer_kill(Panel&, panelhost::Gauge& totalizer) { totalizer.kill(); }
@@ -136,4 +136,4 @@ TEST(SavedFileCreate, NeverOpensANameThatIsThereNorWritesThroughALink) {
 INSTANTIATE_TEST_SUITE_P(Saves, SaveSequence, ::testing::ValuesIn(saves),
                          [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 
-}  // namespace
+}   // namespace

@@ -6,10 +6,10 @@
 namespace {
 
 StaticImage third = {.header = {.kind = ElementKind::static_image, .image_flags = image_hidden | image_bright}};
-StaticImage second = {.header = {.kind = ElementKind::static_image, .next = element_list<third>,
-                                 .image_flags = image_transparent}};
-StaticImage first = {.header = {.kind = ElementKind::static_image, .next = element_list<second>,
-                                .image_flags = image_erase}};
+StaticImage second = {
+    .header = {.kind = ElementKind::static_image, .next = element_list<third>, .image_flags = image_transparent}};
+StaticImage first = {
+    .header = {.kind = ElementKind::static_image, .next = element_list<second>, .image_flags = image_erase}};
 
 std::uint32_t flags(const StaticImage& e) { return e.header.image_flags; }
 
@@ -71,4 +71,4 @@ TEST(ElementText, IsCutToTheBufferTheElementWasGiven) {
     EXPECT_STREQ(buffer, "0007");
 }
 
-}  // namespace
+}   // namespace

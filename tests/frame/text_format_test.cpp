@@ -55,14 +55,15 @@ bool same(const char* format, T value, std::size_t size = room) {
     const Result b = library(size, format, value);
     if (a.returned == b.returned && a.bytes == b.bytes) return true;
     ADD_FAILURE() << "format \"" << format << "\", value " << value << ", size " << size << ": ours returned "
-                  << a.returned << " \"" << a.bytes.c_str() << "\", snprintf " << b.returned << " \""
-                  << b.bytes.c_str() << "\"";
+                  << a.returned << " \"" << a.bytes.c_str() << "\", snprintf " << b.returned << " \"" << b.bytes.c_str()
+                  << "\"";
     return false;
 }
 
 std::vector<int> integers() {
-    std::vector<int> v = {0, 1, -1, 7, -7, 9, 10, -10, 99, 100, 999, 1000, -1000, 9999, 10000, 65535, 99999,
-                          123456, -123456, 100000000, 999999999, INT_MAX, INT_MIN, INT_MIN + 1};
+    std::vector<int> v = {0,     1,      -1,      7,         -7,        9,       10,      -10,
+                          99,    100,    999,     1000,      -1000,     9999,    10000,   65535,
+                          99999, 123456, -123456, 100000000, 999999999, INT_MAX, INT_MIN, INT_MIN + 1};
     for (int i = -2000; i <= 2000; i += 13) v.push_back(i);
     std::mt19937 random(7);
     for (int i = 0; i < 2000; ++i) v.push_back(static_cast<int>(random()));
@@ -70,8 +71,8 @@ std::vector<int> integers() {
 }
 
 TEST(TextFormat, IntegersMatchTheLibrary) {
-    const char* const formats[] = {"%d", "%i", "%1d", "%2d", "%3d", "%4d", "%8d", "%0004d", "%05d",
-                                   "%02d", "%-4d", "%-06d", "%012d", "x%dy", "%%%d%%"};
+    const char* const formats[] = {"%d",   "%i",   "%1d",  "%2d",   "%3d",   "%4d",  "%8d",   "%0004d",
+                                   "%05d", "%02d", "%-4d", "%-06d", "%012d", "x%dy", "%%%d%%"};
     for (const char* format : formats) {
         int failures = 0;
         for (int v : integers()) failures += same(format, v) ? 0 : 1;
@@ -80,14 +81,43 @@ TEST(TextFormat, IntegersMatchTheLibrary) {
 }
 
 std::vector<double> reals() {
-    std::vector<double> v = {0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, -0.625, 0.0625, 0.0005, 0.0015,
-                             0.0025, -0.0035, 1.0005, 2.0005, 0.9995, 9.9995, 99.95, 999.5, -999.5,
-                             123456.789, 108.95, 118.975, 1e-5, -1e-5, 4.9e-324, -4.9e-324, 2.2250738585072014e-308,
-                             1e15, 4503599627370495.5, -4503599627370495.5, 4503599627370495.0};
+    std::vector<double> v = {0.0,
+                             -0.0,
+                             0.5,
+                             1.5,
+                             2.5,
+                             -2.5,
+                             0.125,
+                             0.375,
+                             -0.625,
+                             0.0625,
+                             0.0005,
+                             0.0015,
+                             0.0025,
+                             -0.0035,
+                             1.0005,
+                             2.0005,
+                             0.9995,
+                             9.9995,
+                             99.95,
+                             999.5,
+                             -999.5,
+                             123456.789,
+                             108.95,
+                             118.975,
+                             1e-5,
+                             -1e-5,
+                             4.9e-324,
+                             -4.9e-324,
+                             2.2250738585072014e-308,
+                             1e15,
+                             4503599627370495.5,
+                             -4503599627370495.5,
+                             4503599627370495.0};
     for (int k = -3000; k <= 3000; ++k) {
         v.push_back((k + 0.5) / 1000.0);   // about a half in the last place of %.3f
         v.push_back((k + 0.5) / 10.0);
-        v.push_back(k / 8.0);               // exact binary ties for %.0f to %.2f
+        v.push_back(k / 8.0);   // exact binary ties for %.0f to %.2f
         v.push_back(k / 16.0);
     }
     // Random doubles of every magnitude the formatter takes, either sign.
@@ -102,8 +132,8 @@ std::vector<double> reals() {
 }
 
 TEST(TextFormat, FixedPointMatchesTheLibraryIncludingItsRounding) {
-    const char* const formats[] = {"%.0f", "%.1f", "%.2f", "%.3f", "%4.3f", "%8.2f", "%08.3f", "%-9.1f",
-                                   "%1.0f", "%.f", "%012.3f", "%3.1f MHz"};
+    const char* const formats[] = {"%.0f",   "%.1f",   "%.2f",  "%.3f", "%4.3f",   "%8.2f",
+                                   "%08.3f", "%-9.1f", "%1.0f", "%.f",  "%012.3f", "%3.1f MHz"};
     const std::vector<double> values = reals();
     for (const char* format : formats) {
         int failures = 0;
@@ -116,8 +146,19 @@ TEST(TextFormat, FixedPointMatchesTheLibraryIncludingItsRounding) {
 }
 
 TEST(TextFormat, StringsAndCharactersMatchTheLibrary) {
-    const char* const strings[] = {"", "h", ".0", "Ch.", " id ", "n/a", "Nav1", "Normal", "DME @ GS",
-                                   "Ext.gauge", ("\xB0" "C"), "a text longer than any field here"};
+    const char* const strings[] = {"",
+                                   "h",
+                                   ".0",
+                                   "Ch.",
+                                   " id ",
+                                   "n/a",
+                                   "Nav1",
+                                   "Normal",
+                                   "DME @ GS",
+                                   "Ext.gauge",
+                                   ("\xB0"
+                                    "C"),
+                                   "a text longer than any field here"};
     for (const char* format : {"%s", "%1s", "%2s", "%3s", "%4s", "%6s", "%9s", "%-6s", "%.2s", "%4.1s", "[%s]"}) {
         for (const char* s : strings) EXPECT_TRUE(same(format, s));
     }
@@ -155,13 +196,23 @@ TEST(TextFormat, LeavesOtherFormatsToTheLibrary) {
         bool takes_real;
     };
     const Case cases[] = {
-        {"%f", 1.5, 0, true},       {"%.4f", 1.23456, 0, true},  {"%g", 0.1, 0, true},
-        {"%e", 2.5, 0, true},       {"%.3f", 1e300, 0, true},    {"%.3f", 4503599627370496.0, 0, true},
+        {"%f", 1.5, 0, true},
+        {"%.4f", 1.23456, 0, true},
+        {"%g", 0.1, 0, true},
+        {"%e", 2.5, 0, true},
+        {"%.3f", 1e300, 0, true},
+        {"%.3f", 4503599627370496.0, 0, true},
         {"%5.1f", std::numeric_limits<double>::infinity(), 0, true},
         {"%.2f", std::numeric_limits<double>::quiet_NaN(), 0, true},
-        {"%+d", 0, 5, false},       {"% d", 0, 5, false},        {"%x", 0, 255, false},
-        {"%.3d", 0, 7, false},      {"%ld", 0, 7, false},        {"%#o", 0, 8, false},
-        {"%05c", 0, 'a', false},    {"%u", 0, 3, false},         {"%5%", 0, 0, false},
+        {"%+d", 0, 5, false},
+        {"% d", 0, 5, false},
+        {"%x", 0, 255, false},
+        {"%.3d", 0, 7, false},
+        {"%ld", 0, 7, false},
+        {"%#o", 0, 8, false},
+        {"%05c", 0, 'a', false},
+        {"%u", 0, 3, false},
+        {"%5%", 0, 0, false},
     };
     for (const Case& c : cases) {
         const Result a = c.takes_real ? ours(room, c.format, c.real) : ours(room, c.format, c.integer);
@@ -186,4 +237,4 @@ TEST(TextFormat, LeavesOtherFormatsToTheLibrary) {
     EXPECT_EQ(ours(room, "100%").returned, -1);
 }
 
-}  // namespace
+}   // namespace

@@ -22,9 +22,8 @@ protected:
 TEST_F(SoundSlots, EachGaugeLoadsItsOwnSlotsAndReleasesThemAtKill) {
     Gauge& comm1 = place_radio("comm1");
     place_radio("xpndr");
-    EXPECT_EQ(calls(), (std::vector<std::string>{
-                           "load:Sound\\360tinytog.wav", "load:Sound\\360smtog.wav",
-                           "load:Sound\\360tinytog.wav", "load:Sound\\360smtog.wav"}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"load:Sound\\360tinytog.wav", "load:Sound\\360smtog.wav",
+                                                 "load:Sound\\360tinytog.wav", "load:Sound\\360smtog.wav"}));
     step();
     comm1.kill();
     EXPECT_EQ(calls(), (std::vector<std::string>{"release:Sound\\360tinytog.wav", "release:Sound\\360smtog.wav"}));
@@ -32,7 +31,7 @@ TEST_F(SoundSlots, EachGaugeLoadsItsOwnSlotsAndReleasesThemAtKill) {
     step();
     click(comm1, comm_mhz_up);
     EXPECT_EQ(calls(), (std::vector<std::string>{"load:Sound\\360tinytog.wav", "load:Sound\\360smtog.wav",
-                                                  "play:Sound\\360tinytog.wav"}));
+                                                 "play:Sound\\360tinytog.wav"}));
 }
 
 TEST_F(SoundSlots, RefusedPlayReloadsAndPlaysOnceMore) {
@@ -42,7 +41,7 @@ TEST_F(SoundSlots, RefusedPlayReloadsAndPlaysOnceMore) {
     panel().fail_next("FSSound_play");
     click(g, comm_mhz_up);
     EXPECT_EQ(calls(), (std::vector<std::string>{"play failed:Sound\\360tinytog.wav", "load:Sound\\360tinytog.wav",
-                                                  "play:Sound\\360tinytog.wav"}));
+                                                 "play:Sound\\360tinytog.wav"}));
 }
 
 TEST_F(SoundSlots, RefusedPlayWhoseReloadFailsSilencesTheSlot) {
@@ -52,8 +51,8 @@ TEST_F(SoundSlots, RefusedPlayWhoseReloadFailsSilencesTheSlot) {
     panel().fail_next("FSSound_play");
     panel().fail_next("FSSound_load");
     click(g, comm_mhz_up);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"play failed:Sound\\360tinytog.wav",
-                                                  "load failed:Sound\\360tinytog.wav"}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"play failed:Sound\\360tinytog.wav", "load failed:Sound\\360tinytog.wav"}));
     click(g, comm_mhz_up);
     click(g, transfer_rocker);   // the other slot still plays
     EXPECT_EQ(calls(), (std::vector<std::string>{"play:Sound\\360smtog.wav"}));
@@ -83,5 +82,5 @@ TEST_F(SoundSlots, MissingWaveFileLoadsNothingAndStaysSilent) {
     EXPECT_TRUE(calls().empty());
 }
 
-}  // namespace
-}  // namespace radiostack_testing
+}   // namespace
+}   // namespace radiostack_testing

@@ -14,9 +14,9 @@ namespace fuzz {
     std::abort();
 }
 
-}  // namespace fuzz
+}   // namespace fuzz
 
-#define FUZZ_CHECK(condition) \
-    do { \
+#define FUZZ_CHECK(condition)                                             \
+    do {                                                                  \
         if (!(condition)) ::fuzz::broken(#condition, __FILE__, __LINE__); \
     } while (0)

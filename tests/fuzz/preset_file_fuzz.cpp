@@ -13,10 +13,8 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/shipped_presets.h"
 
-static const panel_testing::ShippedPresets comm_shipped =
-    panel_testing::shipped_presets(AIRCRAFT_DIR "/comm1.dat");
-static const panel_testing::ShippedPresets adf_shipped =
-    panel_testing::shipped_presets(AIRCRAFT_DIR "/twinadf1.dat");
+static const panel_testing::ShippedPresets comm_shipped = panel_testing::shipped_presets(AIRCRAFT_DIR "/comm1.dat");
+static const panel_testing::ShippedPresets adf_shipped = panel_testing::shipped_presets(AIRCRAFT_DIR "/twinadf1.dat");
 
 static void append(void* text, const char* bytes, std::size_t size) {
     static_cast<std::string*>(text)->append(bytes, size);
@@ -44,8 +42,7 @@ static void scan_all(PresetBytes bytes) {
     for (const int key : {11, 40}) {
         int values[3] = {-1, -1, -1};
         int extension = -1;
-        preset_scan_bytes(bytes, {.key = key, .count = 3, .adf = true, .extension_key = 10 * key}, values,
-                          &extension);
+        preset_scan_bytes(bytes, {.key = key, .count = 3, .adf = true, .extension_key = 10 * key}, values, &extension);
     }
 }
 

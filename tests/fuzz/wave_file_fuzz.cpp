@@ -32,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t wave_size = 0;
     const int result = wave_read(source, &format, &wave, &wave_size);
     FUZZ_CHECK(result == 0 || result == wave_error_out_of_memory || result == wave_error_cannot_open ||
-               result == wave_error_not_wave || result == wave_error_short_read ||
-               result == wave_error_data_ended);
+               result == wave_error_not_wave || result == wave_error_short_read || result == wave_error_data_ended);
     if (result == 0) {
         FUZZ_CHECK(format != nullptr && wave != nullptr);
         FUZZ_CHECK(wave_size <= size);

@@ -38,10 +38,10 @@ TEST_F(CommandLineTest, BadInputIsOneLineNamingTheFileAndExitTwoWithNothingWritt
         std::string expected;
     } cases[] = {
         {"[Window00]\ngauge00=probe Probe, 0, 0\n", "bad.cfg:2: a gauge entry reads module!Gauge Name"},
-        {"[Window00]\ngauge00=probe!Nothing Here, 0, 0\n", "bad.cfg:2: " + std::string(PROBE_GAUGE_DIR) +
-                                                               "/probe.gau: no gauge named \"Nothing Here\""},
-        {"[Window00]\n\ngauge00=absent!Probe, 0, 0\n", "bad.cfg:3: " + std::string(PROBE_GAUGE_DIR) +
-                                                           "/absent.gau: no such gauge module"},
+        {"[Window00]\ngauge00=probe!Nothing Here, 0, 0\n",
+         "bad.cfg:2: " + std::string(PROBE_GAUGE_DIR) + "/probe.gau: no gauge named \"Nothing Here\""},
+        {"[Window00]\n\ngauge00=absent!Probe, 0, 0\n",
+         "bad.cfg:3: " + std::string(PROBE_GAUGE_DIR) + "/absent.gau: no such gauge module"},
         {"[Window00]\ngauge00=no_linkage!Probe, 0, 0\n", "no_linkage.gau: the module does not export Linkage"},
         {std::string("[Window00]\ngauge00=probe\0!Probe, 0, 0\n", 37),
          "bad.cfg:2: the name \"probe\\x00\" holds a control character"},
@@ -191,7 +191,8 @@ TEST_F(CommandLineTest, CommandLinesAndWhatTheyAnswer) {
         {"run --panel CFG --updates 1 --plot p.png --plot-tokens 0x100000000", 2,
          "--plot-tokens: \"0x100000000\" is not a token number of 32 bits"},
         // Tokens to plot by name as well as by number.
-        {"run --panel CFG --updates 2 --plot PLOT --plot-tokens 'left_starter, 0x90'", 0, "1 gauges from " + cfg + ", 2 updates"},
+        {"run --panel CFG --updates 2 --plot PLOT --plot-tokens 'left_starter, 0x90'", 0,
+         "1 gauges from " + cfg + ", 2 updates"},
         {"run --panel CFG --updates 1 --plot p.png --plot-tokens 0x90,left_starter_on", 2,
          "--plot-tokens: \"left_starter_on\" names no token"},
         {"run --panel CFG --updates 1 --plot p.png --plot-elements Probe#4294967296", 2,
@@ -225,7 +226,8 @@ TEST_F(CommandLineTest, CommandLinesAndWhatTheyAnswer) {
         const std::string line = replaced(replaced(replaced(c.line, "CFG", cfg), "ARGS", args), "PLOT", plot);
         // The probes' folder right after the command, so that each line ends as written.
         const std::size_t command_end = std::min(line.find(' '), line.size());
-        const Result result = run(line.empty() ? line : line.substr(0, command_end) + " " + probes + line.substr(command_end));
+        const Result result =
+            run(line.empty() ? line : line.substr(0, command_end) + " " + probes + line.substr(command_end));
         EXPECT_EQ(result.status, c.status) << line << "\n" << result.output;
         EXPECT_NE(first_line(result.output).find(c.first), std::string::npos) << line << "\n" << result.output;
         if (c.status == 2) {
@@ -247,8 +249,9 @@ TEST_F(CommandLineTest, VersionNamesTheCommitBuiltFrom) {
 // the script's own.
 TEST_F(CommandLineTest, AnOptionAfterTheScriptIsPanelhostsUnlessAfterTheSeparator) {
     const std::string trace = (dir / "after.jsonl").string();
-    const std::string script = write("story.lua", "local p = panel.new{}\np:place('probe', 'Probe')\np:step(1)\n"
-                                                  "print(#arg)\n");
+    const std::string script = write("story.lua",
+                                     "local p = panel.new{}\np:place('probe', 'Probe')\np:step(1)\n"
+                                     "print(#arg)\n");
     Result result = run("script " + script + " --trace " + trace + " " + probes);
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(result.output, "0\n");
@@ -264,4 +267,4 @@ TEST_F(CommandLineTest, AnOptionAfterTheScriptIsPanelhostsUnlessAfterTheSeparato
     EXPECT_FALSE(fs::exists(trace));
 }
 
-}  // namespace
+}   // namespace

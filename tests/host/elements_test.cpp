@@ -24,7 +24,7 @@ protected:
 
 TEST_F(ElementsTest, ATokenCellReadsAsAnIntegerOrAsADouble) {
     panel.set(token::comm1_frequency, 0x1850);   // an integer token: the low half holds the word
-    panel.set(token::stall_warning, 2.5);      // a double token: its low half is not 2
+    panel.set(token::stall_warning, 2.5);        // a double token: its low half is not 2
     panel.step();
     double tiny = 0.0;
     const std::uint64_t word = 0x1850;
@@ -67,7 +67,7 @@ TEST_F(ElementsTest, SlidersAndMovingImagesShowTheirAxisValues) {
     EXPECT_EQ(at(slider).x, 12.0);
     EXPECT_EQ(at(slider).y, 7.0);   // the y callback's own value
     EXPECT_EQ(at(slider).value, 7.0);
-    EXPECT_EQ(at(drum).y, 10.0);    // held within its bounds
+    EXPECT_EQ(at(drum).y, 10.0);   // held within its bounds
     EXPECT_EQ(at(drum).value, 12.0);
 }
 
@@ -128,5 +128,5 @@ TEST_F(ElementsTest, NamedVariablesAreEightByteCellsByName) {
     EXPECT_EQ(panel.get_named_raw("outside"), 0x4004000000000000ull);
 }
 
-}  // namespace
-}  // namespace panelhost::testing
+}   // namespace
+}   // namespace panelhost::testing

@@ -64,5 +64,5 @@ TEST(FailureTable, FindsEveryEntryAndNothingBetween) {
     for (FailureId number : {-1, 0, 3, 12, 16, 19, 21, 1000}) EXPECT_EQ(find_failure(number), nullptr) << number;
 }
 
-}  // namespace
-}  // namespace panelhost
+}   // namespace
+}   // namespace panelhost

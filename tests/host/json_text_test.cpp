@@ -39,15 +39,24 @@ TEST(JsonTextTest, StringsAreEscapedAndAlwaysUtf8) {
     } cases[] = {
         {"plain", false, R"("plain")"},
         {"a \"b\" \\ c\n\t\x1f", false, R"("a \"b\" \\ c\n\t\u001f")"},
-        {"20\xC2\xB0" "C", false, "\"20\xC2\xB0" "C\""},                    // UTF-8 already
-        {"20\xB0" "C", true, "\"20\xC2\xB0" "C\""},                        // the module's degree sign
-        {"bad \xB0 byte", false, "\"bad \xEF\xBF\xBD byte\""},              // not UTF-8: U+FFFD
+        {"20\xC2\xB0"
+         "C",
+         false,
+         "\"20\xC2\xB0"
+         "C\""},   // UTF-8 already
+        {"20\xB0"
+         "C",
+         true,
+         "\"20\xC2\xB0"
+         "C\""},                                                 // the module's degree sign
+        {"bad \xB0 byte", false, "\"bad \xEF\xBF\xBD byte\""},   // not UTF-8: U+FFFD
     };
     for (const auto& c : cases) {
-        const std::string json = c.from_module ? panelhost::json_string_from_module(c.text) : panelhost::json_string(c.text);
+        const std::string json =
+            c.from_module ? panelhost::json_string_from_module(c.text) : panelhost::json_string(c.text);
         EXPECT_EQ(json, c.json) << c.text;
         EXPECT_FALSE(nlohmann::json::parse(json, nullptr, false).is_discarded()) << json;
     }
 }
 
-}  // namespace
+}   // namespace

@@ -17,8 +17,8 @@ constexpr std::uint32_t twin_update = 0x10210;
 
 TEST_F(ProbeTest, PlacingCallsQueryInstallInitializeInOrder) {
     panel.place("probe", "Probe");
-    EXPECT_EQ(event_ids(), (std::vector<std::uint32_t>{service(0), service(1), service(2), service(3), service(4),
-                                                       service(5)}));
+    EXPECT_EQ(event_ids(),
+              (std::vector<std::uint32_t>{service(0), service(1), service(2), service(3), service(4), service(5)}));
 }
 
 TEST_F(ProbeTest, BeforeUpdateComesBeforeTheElementCallbacks) {
@@ -101,5 +101,5 @@ TEST_F(ProbeTest, TheTickCounterCountsUpdatesUnlessHeldOrSet) {
     EXPECT_EQ(panel.get(token::tick_count), 102.0);
 }
 
-}  // namespace
-}  // namespace panelhost::testing
+}   // namespace
+}   // namespace panelhost::testing

@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadModule{"missing_module", "Any", "no such gauge module"},
                       BadModule{"no_linkage", "Any", "does not export Linkage"},
                       BadModule{"wrong_identifier", "Any", "module identifier 0x12"},
-                      BadModule{"probe", "No Such Gauge", "no gauge named \"No Such Gauge\" (the module has \"Probe\", \"Probe Twin\")"}),
+                      BadModule{"probe", "No Such Gauge",
+                                "no gauge named \"No Such Gauge\" (the module has \"Probe\", \"Probe Twin\")"}),
     [](const ::testing::TestParamInfo<BadModule>& info) {
         return std::string(info.param.module) + (std::string(info.param.module) == "probe" ? "_unknown_gauge" : "");
     });
@@ -133,8 +134,8 @@ TEST(ShippedModules, ExportOnlyImportTableAndLinkage) {
     for (const auto& entry : std::filesystem::directory_iterator(PANELHOST_BUILD_BIN_DIR)) {
         if (entry.path().extension() != ".gau") continue;
         ++modules;
-        const panel_testing::Ran nm = panel_testing::run_command(
-            "nm -D --defined-only '" + entry.path().string() + "'", panel_testing::Captured::output);
+        const panel_testing::Ran nm = panel_testing::run_command("nm -D --defined-only '" + entry.path().string() + "'",
+                                                                 panel_testing::Captured::output);
         ASSERT_EQ(nm.status, 0) << entry.path();
         std::string symbols;
         std::istringstream lines(nm.output);
@@ -149,5 +150,5 @@ TEST(ShippedModules, ExportOnlyImportTableAndLinkage) {
     EXPECT_GT(modules, 0);
 }
 
-}  // namespace
-}  // namespace panelhost::testing
+}   // namespace
+}   // namespace panelhost::testing

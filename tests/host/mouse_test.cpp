@@ -29,8 +29,8 @@ TEST_F(MouseTest, FirstChildContainingThePointWins) {
     };
     const Case cases[] = {
         {0, 0, {count_click}},
-        {19, 19, {count_click}},        // also inside the second area: the first in the list wins
-        {20, 20, {overlap_click}},      // boxes hold x <= px < x + w
+        {19, 19, {count_click}},     // also inside the second area: the first in the list wins
+        {20, 20, {overlap_click}},   // boxes hold x <= px < x + w
         {29, 29, {overlap_click}},
         {30, 30, {}},
         {199, 99, {}},
@@ -54,9 +54,9 @@ TEST_F(MouseTest, ADragKeepsCallingThePressedAreaBeyondItsBox) {
     probe->press(105, 75);   // drag-only area: a press alone calls nothing
     EXPECT_TRUE(mouse_events().empty());
     probe->drag(110, 80);
-    probe->drag(90, 200);    // left of and far below the area
+    probe->drag(90, 200);   // left of and far below the area
     probe->release();
-    probe->drag(110, 80);    // released: nothing
+    probe->drag(110, 80);   // released: nothing
     EXPECT_EQ(mouse_events(), (std::vector<std::uint32_t>{drag_x, drag_y, drag_x, drag_y}));
     probe->press(105, 75);
     probe->drag(90, 200);
@@ -104,5 +104,5 @@ TEST_F(MouseTest, AGaugeWithoutMouseAreasIgnoresClicks) {
     EXPECT_TRUE(mouse_events().empty());
 }
 
-}  // namespace
-}  // namespace panelhost::testing
+}   // namespace
+}   // namespace panelhost::testing

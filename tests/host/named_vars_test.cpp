@@ -35,5 +35,5 @@ TEST(NamedVars, ANameSetFromOutsideIsRegisteredAndBinds) {
     EXPECT_EQ(bound->number, 4.0) << "bound to the cell itself";
 }
 
-}  // namespace
-}  // namespace panelhost
+}   // namespace
+}   // namespace panelhost

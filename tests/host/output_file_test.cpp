@@ -95,8 +95,8 @@ TEST_F(OutputFileTest, AFolderThatIsNotThereIsAnErrorNamingItAndIsNotMade) {
         ADD_FAILURE() << "wrote into a missing folder";
     } catch (const HostError& error) {
         EXPECT_EQ(std::string(error.what()), (missing / "trace.jsonl").string() +
-                                                 ": cannot write the trace: there is no folder " +
-                                                 missing.string() + " (make it first)");
+                                                 ": cannot write the trace: there is no folder " + missing.string() +
+                                                 " (make it first)");
     }
     EXPECT_FALSE(fs::exists(dir_ / "no"));
     EXPECT_THROW(write_output_file(dir_, "x", "the trace"), HostError) << "a folder is no file";
@@ -111,5 +111,5 @@ TEST_F(OutputFileTest, APictureNameSaysPngOrNothing) {
               "snap.jpg names a .jpg file, but the picture is a PNG: name it snap.png");
 }
 
-}  // namespace
-}  // namespace panelhost
+}   // namespace
+}   // namespace panelhost

@@ -38,14 +38,14 @@ protected:
 };
 
 TEST_F(PanelConfigTest, ReadsWindowsAndGaugesInOrder) {
-    const auto config = read_panel_config(write(
-        "// the panel\n"
-        "[Window Titles]\nWindow00=Main\n\n"
-        "[Window00]\nsize_mm=875, 400\nposition=7\nvisible=1\nident=MAIN\n"
-        "gauge00=taliq!Taliq L-RPM, 10, 20, 57\n"
-        "gauge01=taliq.Stallwarning!Taliq Stall Warning Light,100,20 // default width\n"
-        "[Window01]\n"
-        "gauge00=brel_radiostack!comm1, 0, 0, 38, 20\n"));
+    const auto config =
+        read_panel_config(write("// the panel\n"
+                                "[Window Titles]\nWindow00=Main\n\n"
+                                "[Window00]\nsize_mm=875, 400\nposition=7\nvisible=1\nident=MAIN\n"
+                                "gauge00=taliq!Taliq L-RPM, 10, 20, 57\n"
+                                "gauge01=taliq.Stallwarning!Taliq Stall Warning Light,100,20 // default width\n"
+                                "[Window01]\n"
+                                "gauge00=brel_radiostack!comm1, 0, 0, 38, 20\n"));
     ASSERT_EQ(config.windows.size(), 2u);
     const PanelWindow& main = config.windows[0];
     EXPECT_EQ(main.section, "Window00");
@@ -151,12 +151,12 @@ TEST_F(PanelConfigTest, ReadsThePanelInEveryFormPilotsSaveIt) {
 }
 
 TEST_F(PanelConfigTest, ASectionItDoesNotReadIsSaidInOneLineNeverDroppedInSilence) {
-    const PanelConfig config = read_panel_config(write(
-        "[Window00]\ngauge00=taliq!Taliq L-RPM, 10, 20, 57\n"
-        "[Fltsim.0]\ntitle=Twin\ngauge00=taliq!Taliq R-RPM, 10, 20, 57\n"
-        "[Views]\nVIEW_FORWARD_WINDOWS=MAIN_PANEL\ngauge00=taliq!Taliq L-NG, 0, 0, 50\n"
-        "[Color]\nDay=255,255,255\n"
-        "[Window]\nsize_mm=5,5\n"));
+    const PanelConfig config =
+        read_panel_config(write("[Window00]\ngauge00=taliq!Taliq L-RPM, 10, 20, 57\n"
+                                "[Fltsim.0]\ntitle=Twin\ngauge00=taliq!Taliq R-RPM, 10, 20, 57\n"
+                                "[Views]\nVIEW_FORWARD_WINDOWS=MAIN_PANEL\ngauge00=taliq!Taliq L-NG, 0, 0, 50\n"
+                                "[Color]\nDay=255,255,255\n"
+                                "[Window]\nsize_mm=5,5\n"));
     ASSERT_EQ(config.windows.size(), 1u);
     const std::string file = file_.string();
     const std::vector<std::string> expected = {
@@ -292,5 +292,5 @@ TEST_F(PanelConfigTest, OnlyARegularFileOfBoundedSizeIsRead) {
     std::filesystem::remove(large);
 }
 
-}  // namespace
-}  // namespace panelhost
+}   // namespace
+}   // namespace panelhost

@@ -41,4 +41,4 @@ public:
     Panel panel{probe_options()};
 };
 
-}  // namespace panelhost::testing
+}   // namespace panelhost::testing

@@ -93,4 +93,4 @@ TEST_F(RecordedFlightTest, ARecordingRunsWithoutOsIoOrRequireAndInItsOwnFolder) 
     EXPECT_EQ(result.output, "function\tfunction\tfunction\n");
 }
 
-}  // namespace
+}   // namespace

@@ -54,4 +54,4 @@ TEST(RecorderTest, TraceLinesKeepTheirFieldOrderAndAreJsonWhateverTheModulesSend
     EXPECT_EQ(nlohmann::json::parse(lines[1])["file"], "Sound\\\u00B0q\"\x01.wav");
 }
 
-}  // namespace
+}   // namespace

@@ -118,16 +118,14 @@ TEST_F(ScriptEndingTest, OsExitEndsTheScriptWhateverCatchesItWithAByteOfStatus) 
 
 TEST_F(ScriptEndingTest, AScriptTimeEndsAnEndlessScriptWithOneLine) {
     const char* endless[] = {
-        "while true do end\n",
-        "while true do pcall(function() while true do end end) end\n",
+        "while true do end\n", "while true do pcall(function() while true do end end) end\n",
         "local p = panel.new{}\np:place('probe', 'Probe')\np:step(2147483647)\n",   // inside one binding
     };
     for (const char* script : endless) {
         const std::string file = write("endless.lua", script);
         const Ending ending = run({"script", probes, "--script-time", "0.3", file});
         EXPECT_EQ(ending.status, 2) << script << ending.output;
-        EXPECT_EQ(ending.output, file + ": stopped: the script ran longer than its --script-time of 0.3 s\n")
-            << script;
+        EXPECT_EQ(ending.output, file + ": stopped: the script ran longer than its --script-time of 0.3 s\n") << script;
         EXPECT_TRUE(folders().empty()) << script;
     }
     const Ending quick = run({"script", "--script-time", "30", write("quick.lua", "print('done')\n")});
@@ -137,8 +135,9 @@ TEST_F(ScriptEndingTest, AScriptTimeEndsAnEndlessScriptWithOneLine) {
 
 TEST_F(ScriptEndingTest, CtrlCAndSigtermEndAScriptOrARunAndRemoveItsWorkingFolder) {
     const std::string script =
-        write("loop.lua", "local p = panel.new{}\np:place('probe', 'Probe')\nprint('ready')\nio.stdout:flush()\n"
-                          "while true do pcall(p.step, p, 10) end\n");
+        write("loop.lua",
+              "local p = panel.new{}\np:place('probe', 'Probe')\nprint('ready')\nio.stdout:flush()\n"
+              "while true do pcall(p.step, p, 10) end\n");
     const std::string cfg = write("probe.cfg", "[Window00]\ngauge00=probe!Probe, 0, 0, 50\n");
     const struct {
         std::vector<std::string> command;
@@ -159,4 +158,4 @@ TEST_F(ScriptEndingTest, CtrlCAndSigtermEndAScriptOrARunAndRemoveItsWorkingFolde
     }
 }
 
-}  // namespace
+}   // namespace

@@ -35,29 +35,32 @@ protected:
 TEST_F(ScriptMemoryTest, ARunawayScriptEndsWithOneLineNamingIt) {
     constexpr std::size_t limit = std::size_t{24} << 20;
     const char* runaways[] = {
-        "local t = {}\nfor i = 1, 1e9 do t[i] = {i} end\n",              // many small blocks
-        "local s = string.rep('x', 100 * 1024 * 1024)\n",                 // one large block
+        "local t = {}\nfor i = 1, 1e9 do t[i] = {i} end\n",   // many small blocks
+        "local s = string.rep('x', 100 * 1024 * 1024)\n",     // one large block
         // with a panel open
         "local p = panel.new{}\np:place('probe', 'Probe')\nlocal t = {}\nwhile true do t[#t + 1] = p:events() end\n",
     };
     for (const char* text : runaways) {
         const Ending ending = run(text, limit);
         EXPECT_EQ(ending.code, 2) << text;
-        EXPECT_EQ(ending.output.rfind((dir_ / "runaway.lua").string() + ": stopped: the script needs more than its 24 MB", 0), 0u)
+        EXPECT_EQ(
+            ending.output.rfind((dir_ / "runaway.lua").string() + ": stopped: the script needs more than its 24 MB", 0),
+            0u)
             << ending.output;
         EXPECT_EQ(std::count(ending.output.begin(), ending.output.end(), '\n'), 1) << ending.output;
     }
 }
 
 TEST_F(ScriptMemoryTest, AScriptWithinTheLimitRunsAndCanCatchARefusal) {
-    const Ending ending = run("local p = panel.new{}\np:place('probe', 'Probe')\np:step(3)\n"
-                              "local t = {}\nfor i = 1, 1e5 do t[i] = {i} end\n"
-                              "assert(not pcall(string.rep, 'x', 64 * 1024 * 1024))\n"
-                              "assert(#p:events() >= 0)\nos.exit(5)\n",
-                              std::size_t{32} << 20);
+    const Ending ending =
+        run("local p = panel.new{}\np:place('probe', 'Probe')\np:step(3)\n"
+            "local t = {}\nfor i = 1, 1e5 do t[i] = {i} end\n"
+            "assert(not pcall(string.rep, 'x', 64 * 1024 * 1024))\n"
+            "assert(#p:events() >= 0)\nos.exit(5)\n",
+            std::size_t{32} << 20);
     EXPECT_EQ(ending.code, 5) << ending.output;
     EXPECT_EQ(ending.output, "");
 }
 
-}  // namespace
-}  // namespace panelhost::script
+}   // namespace
+}   // namespace panelhost::script

@@ -24,11 +24,11 @@ TEST(TokenStore, IntegerTokensTakeEveryDoubleAsTheX87ConversionDoes) {
         {2.9, 2},
         {-2.9, -2},
         {2147483647.0, 2147483647},
-        {2147483648.0, INT32_MIN},              // the low 32 bits of a 64-bit whole number
+        {2147483648.0, INT32_MIN},   // the low 32 bits of a 64-bit whole number
         {4294967297.0, 1},
         {-4294967297.0, -1},
-        {9223372036854774784.0, -1024},         // the largest double below 2^63, 0x7FFFFFFFFFFFFC00
-        {9223372036854775808.0, 0},             // 2^63 has no 64-bit integer
+        {9223372036854774784.0, -1024},   // the largest double below 2^63, 0x7FFFFFFFFFFFFC00
+        {9223372036854775808.0, 0},       // 2^63 has no 64-bit integer
         {1e300, 0},
         {-1e300, 0},
         {infinity, 0},
@@ -55,5 +55,5 @@ TEST(TokenStore, DoubleTokensKeepNaNAndInfinitiesAsTheyAre) {
     EXPECT_TRUE(std::isnan(tokens.get(fuel_quantity)));
 }
 
-}  // namespace
-}  // namespace panelhost
+}   // namespace
+}   // namespace panelhost

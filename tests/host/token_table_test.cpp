@@ -59,9 +59,7 @@ void expect_same_names(std::span<const Record> table, const std::map<std::string
     EXPECT_EQ(seen.size(), header.size()) << "frame/sim_ids.h names numbers the table does not have";
 }
 
-TEST(TokenTable, NamesAreThoseOfTheModulesHeader) {
-    expect_same_names(token_table(), header_names("TokenId"));
-}
+TEST(TokenTable, NamesAreThoseOfTheModulesHeader) { expect_same_names(token_table(), header_names("TokenId")); }
 
 TEST(KeyEventTable, NamesAreThoseOfTheModulesHeader) {
     expect_same_names(key_event_table(), header_names("KeyEventId"));
@@ -148,8 +146,8 @@ TEST(TokenTable, LabelsGiveTheNameBesideTheNumber) {
         std::uint32_t number;
         std::string label;
     } cases[] = {
-        {0x191, "left_starter 0x191"}, {0x1, "tick_count 0x1"}, {0x38A, "right_fuel_selector 0x38A"},
-        {0x2, "0x2"}, {0x12345, "0x12345"}, {0xFFFFFFFF, "0xFFFFFFFF"},
+        {0x191, "left_starter 0x191"}, {0x1, "tick_count 0x1"},    {0x38A, "right_fuel_selector 0x38A"}, {0x2, "0x2"},
+        {0x12345, "0x12345"},          {0xFFFFFFFF, "0xFFFFFFFF"},
     };
     for (const auto& c : cases) EXPECT_EQ(token_label(c.number), c.label);
 }
@@ -226,21 +224,21 @@ TEST(TokenTable, TwinTokensShareTheirStorage) {
 
 TEST(KeyEventTable, ListsEventsOfEveryKindOfSender) {
     // One or two events from each module and panel that sends any.
-    for (std::uint32_t number : {0x1018Bu, 0x10191u,   // starter panel
-                                 0x100AAu, 0x101C3u,   // gas-generator gauges
-                                 0x10309u, 0x1030Au,   // engine failure (Ng and torque)
-                                 0x100FAu, 0x10211u,   // throttle quadrant
-                                 0x103BEu, 0x103DBu,   // fuel panel and feed rules
-                                 0x100DEu, 0x10354u,   // flaps and toe brakes
-                                 0x100ABu, 0x1038Au,   // COMM heads
-                                 0x100ACu, 0x1012Du,   // NAV heads
-                                 0x100B2u, 0x101FFu,   // ADF heads and RMI
-                                 0x100B3u,             // transponder
-                                 0x103A2u, 0x103AEu}) {  // audio panel
+    for (std::uint32_t number : {0x1018Bu, 0x10191u,      // starter panel
+                                 0x100AAu, 0x101C3u,      // gas-generator gauges
+                                 0x10309u, 0x1030Au,      // engine failure (Ng and torque)
+                                 0x100FAu, 0x10211u,      // throttle quadrant
+                                 0x103BEu, 0x103DBu,      // fuel panel and feed rules
+                                 0x100DEu, 0x10354u,      // flaps and toe brakes
+                                 0x100ABu, 0x1038Au,      // COMM heads
+                                 0x100ACu, 0x1012Du,      // NAV heads
+                                 0x100B2u, 0x101FFu,      // ADF heads and RMI
+                                 0x100B3u,                // transponder
+                                 0x103A2u, 0x103AEu}) {   // audio panel
         SCOPED_TRACE(hex(number));
         EXPECT_NE(find_key_event(number), nullptr);
     }
 }
 
-}  // namespace
-}  // namespace panelhost
+}   // namespace
+}   // namespace panelhost

@@ -99,5 +99,5 @@ TEST(TwoPanels, EachWritesItsOwnFolderWhileTheyStepInTurns) {
     EXPECT_EQ(read_relative("comm1.dat"), "(none)") << "the save leaked into the process's own folder";
 }
 
-}  // namespace
-}  // namespace panelhost
+}   // namespace
+}   // namespace panelhost

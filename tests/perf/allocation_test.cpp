@@ -28,7 +28,7 @@ void* counted_aligned(std::size_t size, std::align_val_t align) {
     throw std::bad_alloc();
 }
 
-}  // namespace
+}   // namespace
 
 void* operator new(std::size_t size) { return counted(size); }
 void* operator new[](std::size_t size) { return counted(size); }
@@ -113,5 +113,5 @@ INSTANTIATE_TEST_SUITE_P(Panel, SteadyUpdates,
                                            Case{"model_off_levers_swept", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
-}  // namespace panelhost
+}   // namespace
+}   // namespace panelhost

@@ -95,9 +95,23 @@ TEST(NeedleAngle, OneTurnEitherSideIsWhatFmodGives) {
         const double a = std::fmod(degrees, 360.0);
         return a < 0.0 ? a + 360.0 : a;
     };
-    std::vector<double> angles = {-0.0, 0.0, 1e-300, -1e-300, -1e-20, 359.99999999999994, 360.0, -360.0,
-                                  -359.99999999999994, 719.9999999999999, 720.0, -720.0, 1080.5, -1080.5,
-                                  std::nextafter(360.0, 0.0), std::nextafter(-360.0, 0.0), std::nextafter(720.0, 0.0)};
+    std::vector<double> angles = {-0.0,
+                                  0.0,
+                                  1e-300,
+                                  -1e-300,
+                                  -1e-20,
+                                  359.99999999999994,
+                                  360.0,
+                                  -360.0,
+                                  -359.99999999999994,
+                                  719.9999999999999,
+                                  720.0,
+                                  -720.0,
+                                  1080.5,
+                                  -1080.5,
+                                  std::nextafter(360.0, 0.0),
+                                  std::nextafter(-360.0, 0.0),
+                                  std::nextafter(720.0, 0.0)};
     std::mt19937_64 random(18);
     std::uniform_real_distribution<double> spread(-1500.0, 1500.0);
     for (int i = 0; i < 20000; ++i) angles.push_back(spread(random));
@@ -112,9 +126,9 @@ TEST(NeedleAngle, OneTurnEitherSideIsWhatFmodGives) {
 // ---- wsprintfA -------------------------------------------------------------------
 
 TEST(StandInWsprintf, IntegerFormatsMatchTheCLibrary) {
-    const char* formats[] = {"%0004d", "%d", "%5d", "%05d", "%0d", "%012d", "rpm %d / %04d", "%d%d",
-                             "%64d", "%065d",      // the widest it formats itself, and one past
-                             "%-5d|", "%+d", "%x", "%s%%"};   // left to the library
+    const char* formats[] = {"%0004d",        "%d",   "%5d",  "%05d",  "%0d", "%012d",
+                             "rpm %d / %04d", "%d%d", "%64d", "%065d",   // the widest it formats itself, and one past
+                             "%-5d|",         "%+d",  "%x",   "%s%%"};   // left to the library
     std::vector<int> values = {0, 7, -7, 42, -42, 999, 1000, 1234, -1234, 12345, 99999, INT_MAX, INT_MIN, INT_MIN + 1};
     std::mt19937 random(2002);
     for (int i = 0; i < 500; ++i) values.push_back(static_cast<int>(random()) >> (i % 31));
@@ -135,4 +149,4 @@ TEST(StandInWsprintf, IntegerFormatsMatchTheCLibrary) {
     }
 }
 
-}  // namespace
+}   // namespace

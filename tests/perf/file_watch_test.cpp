@@ -82,5 +82,5 @@ TEST_F(FileWatchTest, AWriteIsSeenOnAThreadOtherThanTheOneThatLastReadTheWatch) 
     }
 }
 
-}  // namespace
-}  // namespace panelhost
+}   // namespace
+}   // namespace panelhost

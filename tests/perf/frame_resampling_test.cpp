@@ -71,8 +71,8 @@ TEST(FrameResampling, APictureResampledOnceDrawsWhereAndAsScalingItDraws) {
         double scale_x, scale_y, x, y;   // the device spot of the picture's corner
     };
     const Case cases[] = {
-        {0.5, 0.5, 10.0, 12.0},    {0.62, 0.62, 10.375, 7.75}, {0.8, 0.7, 3.125, 9.5},
-        {1.0, 1.0, 6.625, 4.25},   {2.0, 2.0, 5.5, 5.875},     {1.35, 1.35, 0.0, 20.125},
+        {0.5, 0.5, 10.0, 12.0},  {0.62, 0.62, 10.375, 7.75}, {0.8, 0.7, 3.125, 9.5},
+        {1.0, 1.0, 6.625, 4.25}, {2.0, 2.0, 5.5, 5.875},     {1.35, 1.35, 0.0, 20.125},
     };
     const render::Surface picture = test_picture();
     for (const Case& c : cases) {
@@ -102,5 +102,5 @@ TEST(FrameResampling, APictureResampledOnceDrawsWhereAndAsScalingItDraws) {
     }
 }
 
-}  // namespace
-}  // namespace panelhost
+}   // namespace
+}   // namespace panelhost

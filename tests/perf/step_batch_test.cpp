@@ -48,5 +48,5 @@ TEST(StepBatch, RecordsKeepTheUpdateThatMadeThemInsideOneLongStep) {
     EXPECT_EQ(batched.sounds, single.sounds);
 }
 
-}  // namespace
-}  // namespace panelhost
+}   // namespace
+}   // namespace panelhost

@@ -54,11 +54,12 @@ constexpr const char* users_own_files[] = {"test.dat", "fueltotalizer.tmp"};
 
 const char* const preset_files[] = {"comm1.dat", "comm2.dat", "nav1.dat", "nav2.dat", "twinadf1.dat", "twinadf2.dat"};
 const char* const totalizer_file = "fueltotalizer.dat";
-const char* const sound_files[] = {"Sound/1000Hz.wav", "Sound/360smtog.wav", "Sound/360tinytog.wav", "Sound/Click4.wav"};
-const char* const platform_calls[] = {"PlaySoundA", "mmioOpenA", "acmMetrics", "GlobalAlloc", "DirectSoundCreate",
-                                      "CreateSoundBuffer", "Lock", "Unlock", "SetVolume", "SetPan", "GetCaps",
-                                      "GetStatus", "Play", "Stop", "SetCurrentPosition", "FSSound_load",
-                                      "FSSound_play"};
+const char* const sound_files[] = {"Sound/1000Hz.wav", "Sound/360smtog.wav", "Sound/360tinytog.wav",
+                                   "Sound/Click4.wav"};
+const char* const platform_calls[] = {
+    "PlaySoundA", "mmioOpenA", "acmMetrics",         "GlobalAlloc",  "DirectSoundCreate", "CreateSoundBuffer",
+    "Lock",       "Unlock",    "SetVolume",          "SetPan",       "GetCaps",           "GetStatus",
+    "Play",       "Stop",      "SetCurrentPosition", "FSSound_load", "FSSound_play"};
 
 std::string read_text(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -130,7 +131,9 @@ private:
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
     double pick_real(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
     template <typename T>
-    const T& pick_of(const std::vector<T>& items) { return items[static_cast<std::size_t>(pick(0, static_cast<int>(items.size()) - 1))]; }
+    const T& pick_of(const std::vector<T>& items) {
+        return items[static_cast<std::size_t>(pick(0, static_cast<int>(items.size()) - 1))];
+    }
 
     void start_session() {
         held_.reset();
@@ -140,7 +143,8 @@ private:
             panel_ = std::make_unique<panelhost::Panel>(panelhost::PanelOptions{.model = true, .folder = folder_});
             model_on_ = true;
         } catch (const std::exception& error) {
-            if (sessions_ == 0) std::cout << "soak: the aircraft model does not run (" << error.what() << "); model off\n";
+            if (sessions_ == 0)
+                std::cout << "soak: the aircraft model does not run (" << error.what() << "); model off\n";
             panel_ = std::make_unique<panelhost::Panel>(panelhost::PanelOptions{.model = false, .folder = folder_});
             model_on_ = false;
         }
@@ -207,7 +211,8 @@ private:
         const panelhost::TokenInfo& token = pick_of(tokens_);
         if (token.number == token::tick_count) return;   // the clock has its own action
         if (token.storage == panelhost::TokenStorage::integer) {
-            const std::uint32_t word = pick(0, 3) == 0 ? static_cast<std::uint32_t>(random_()) : static_cast<std::uint32_t>(pick(0, 16));
+            const std::uint32_t word =
+                pick(0, 3) == 0 ? static_cast<std::uint32_t>(random_()) : static_cast<std::uint32_t>(pick(0, 16));
             panel_->set_raw(token.number, word);
             return;
         }
@@ -222,11 +227,11 @@ private:
             return;
         }
         switch (pick(0, 4)) {
-        case 0: value = pick(-2, 4); break;
-        case 1: value = pick_real(-1.0, 1.0); break;
-        case 2: value = pick_real(0.0, 2000.0); break;
-        case 3: value = pick_real(-200.0, 200.0); break;
-        default: value = pick_real(0.0, 60000.0); break;
+            case 0: value = pick(-2, 4); break;
+            case 1: value = pick_real(-1.0, 1.0); break;
+            case 2: value = pick_real(0.0, 2000.0); break;
+            case 3: value = pick_real(-200.0, 200.0); break;
+            default: value = pick_real(0.0, 60000.0); break;
         }
         panel_->set(token.number, value);
     }
@@ -279,35 +284,38 @@ private:
         const std::string name = pick_of(names);
         const std::string& shipped = shipped_[name];
         switch (pick(0, 4)) {
-        case 0:
-            panel_->remove(name);
-            damaged_.insert(name);
-            break;
-        case 1:
-            panel_->write_file(name, shipped.substr(0, static_cast<std::size_t>(pick(0, static_cast<int>(shipped.size())))));
-            damaged_.insert(name);
-            break;
-        case 2: {
-            std::string bytes = shipped;
-            for (int i = pick(1, 8); i > 0 && !bytes.empty(); --i) {
-                bytes[static_cast<std::size_t>(pick(0, static_cast<int>(bytes.size()) - 1))] = static_cast<char>(pick(0, 255));
+            case 0:
+                panel_->remove(name);
+                damaged_.insert(name);
+                break;
+            case 1:
+                panel_->write_file(
+                    name, shipped.substr(0, static_cast<std::size_t>(pick(0, static_cast<int>(shipped.size())))));
+                damaged_.insert(name);
+                break;
+            case 2: {
+                std::string bytes = shipped;
+                for (int i = pick(1, 8); i > 0 && !bytes.empty(); --i) {
+                    bytes[static_cast<std::size_t>(pick(0, static_cast<int>(bytes.size()) - 1))] =
+                        static_cast<char>(pick(0, 255));
+                }
+                panel_->write_file(name, bytes);
+                damaged_.insert(name);
+                break;
             }
-            panel_->write_file(name, bytes);
-            damaged_.insert(name);
-            break;
-        }
-        case 3:
-            // Files a user keeps under the names saves once went through: no
-            // save may touch them. Seldom, as the check reads them every update.
-            if (pick(0, 5) != 0) break;
-            for (const char* kept : users_own_files) panel_->write_file(kept, shipped.substr(0, shipped.size() / 2));
-            users_own_text_ = shipped.substr(0, shipped.size() / 2);
-            leftover_files_seen_ = panel_->recorder().files().size();
-            break;
-        default:
-            panel_->write_file(name, shipped);
-            damaged_.erase(name);
-            break;
+            case 3:
+                // Files a user keeps under the names saves once went through: no
+                // save may touch them. Seldom, as the check reads them every update.
+                if (pick(0, 5) != 0) break;
+                for (const char* kept : users_own_files)
+                    panel_->write_file(kept, shipped.substr(0, shipped.size() / 2));
+                users_own_text_ = shipped.substr(0, shipped.size() / 2);
+                leftover_files_seen_ = panel_->recorder().files().size();
+                break;
+            default:
+                panel_->write_file(name, shipped);
+                damaged_.erase(name);
+                break;
         }
     }
 
@@ -341,7 +349,8 @@ private:
                 const panelhost::ElementView e = p.gauge->element(i);
                 ASSERT_TRUE(std::isfinite(e.value)) << "update " << update << ": " << p.name << " element " << i;
                 for (const std::optional<double>& shown : {e.x, e.y, e.angle}) {
-                    ASSERT_TRUE(!shown || std::isfinite(*shown)) << "update " << update << ": " << p.name << " element " << i;
+                    ASSERT_TRUE(!shown || std::isfinite(*shown))
+                        << "update " << update << ": " << p.name << " element " << i;
                 }
                 ASSERT_TRUE(!e.text || e.text->size() <= 64) << p.name << " element " << i;
             }
@@ -379,7 +388,8 @@ private:
         if (damaged_.count(totalizer_file) == 0 && panel_->exists(totalizer_file)) {
             static const std::regex count_format("(-?[0-9]+\\.[0-9]{6}|-?nan|-?inf)?");
             const std::string text = panel_->read_file(totalizer_file);
-            ASSERT_TRUE(std::regex_match(text, count_format)) << "update " << update << ": " << totalizer_file << " holds \"" << text << "\"";
+            ASSERT_TRUE(std::regex_match(text, count_format))
+                << "update " << update << ": " << totalizer_file << " holds \"" << text << "\"";
         }
     }
 
@@ -417,4 +427,4 @@ TEST(MonkeySoak, ThePanelKeepsItsRulesUnderRandomUse) {
     if (::testing::Test::HasFailure()) soak_folder.keep();
 }
 
-}  // namespace
+}   // namespace

@@ -47,4 +47,4 @@ inline std::vector<std::string> click_files(const std::vector<SoundRecord>& soun
     return files;
 }
 
-}  // namespace panelhost::testing
+}   // namespace panelhost::testing

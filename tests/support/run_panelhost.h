@@ -44,4 +44,4 @@ inline Ran run_panelhost(const std::string& arguments, Captured captured = Captu
 }
 #endif
 
-}  // namespace panel_testing
+}   // namespace panel_testing

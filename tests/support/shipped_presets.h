@@ -40,4 +40,4 @@ inline ShippedPresets shipped_presets(const std::filesystem::path& file) {
     return shipped;
 }
 
-}  // namespace panel_testing
+}   // namespace panel_testing

@@ -47,4 +47,4 @@ private:
     bool kept_ = false;
 };
 
-}  // namespace panel_testing
+}   // namespace panel_testing

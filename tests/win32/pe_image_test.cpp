@@ -48,9 +48,9 @@ struct PeImage {
     bool dll = false;
     std::uint32_t image_base = 0;
     std::vector<std::string> export_names;
-    std::map<int, std::uint32_t> export_rvas;            // ordinal -> address
-    std::map<std::string, std::set<std::string>> imports;  // lower-case DLL -> names, "#N" by ordinal
-    std::map<int, std::uint32_t> bitmap_sizes;           // BITMAP resource id -> data size
+    std::map<int, std::uint32_t> export_rvas;               // ordinal -> address
+    std::map<std::string, std::set<std::string>> imports;   // lower-case DLL -> names, "#N" by ordinal
+    std::map<int, std::uint32_t> bitmap_sizes;              // BITMAP resource id -> data size
     std::vector<Section> sections;
 
     bool exports_code(std::uint32_t rva) const {
@@ -77,7 +77,8 @@ PeImage read_pe(const fs::path& file) {
     for (std::string line; std::getline(lines, line);) {
         if (line.find("Magic") == 0 && line.find("(PE32)") != std::string::npos) image.pe32 = true;
         if (line == "\tDLL") image.dll = true;
-        if (line.find("ImageBase") == 0) image.image_base = std::stoul(line.substr(line.find_last_of(" \t") + 1), nullptr, 16);
+        if (line.find("ImageBase") == 0)
+            image.image_base = std::stoul(line.substr(line.find_last_of(" \t") + 1), nullptr, 16);
         if (line.find("\tDLL Name: ") == 0) {
             dll = lower(line.substr(11));
             image.imports[dll];
@@ -88,8 +89,8 @@ PeImage read_pe(const fs::path& file) {
             block = Block::export_names;
         } else if (line.find("The .rsrc Resource Directory section") == 0) {
             block = Block::resources;
-        } else if ((line.empty() && block != Block::imports) || (!line.empty() && !std::isspace(line[0]) &&
-                                                                  !std::isxdigit(line[0]))) {
+        } else if ((line.empty() && block != Block::imports) ||
+                   (!line.empty() && !std::isspace(line[0]) && !std::isxdigit(line[0]))) {
             block = Block::none;
         } else if (block == Block::imports && std::regex_search(line, m, import_entry)) {
             image.imports[dll].insert(m[3] == "<none>" ? "#" + m[2].str() : m[3].str());
@@ -126,7 +127,8 @@ std::map<int, std::pair<int, int>> read_bitmap_lines(const fs::path& file) {
     const std::regex line_form(R"(^\s*(\d+)\s+(\d+)\s*x\s*(\d+))");
     std::smatch m;
     for (std::string line; std::getline(in, line);) {
-        if (std::regex_search(line, m, line_form)) sizes.emplace(std::stoi(m[1]), std::pair{std::stoi(m[2]), std::stoi(m[3])});
+        if (std::regex_search(line, m, line_form))
+            sizes.emplace(std::stoi(m[1]), std::pair{std::stoi(m[2]), std::stoi(m[3])});
     }
     return sizes;
 }
@@ -135,7 +137,8 @@ std::map<int, std::pair<int, int>> read_bitmap_lines(const fs::path& file) {
 std::uint32_t dib24_size(int width, int height) { return 40 + ((width * 3 + 3) & ~3) * height; }
 
 bool system_dll(const std::string& dll) {
-    static const std::set<std::string> system = {"kernel32.dll", "user32.dll", "winmm.dll", "msacm32.dll", "msvcrt.dll"};
+    static const std::set<std::string> system = {"kernel32.dll", "user32.dll", "winmm.dll", "msacm32.dll",
+                                                 "msvcrt.dll"};
     return system.count(dll) != 0 || dll.rfind("api-ms-win-", 0) == 0;
 }
 
@@ -152,15 +155,15 @@ std::string missing() {
     return "";
 }
 
-#define REQUIRE_WIN32_BUILD()                                   \
-    if (const std::string lack = missing(); !lack.empty()) {    \
-        FAIL() << lack;                                         \
+#define REQUIRE_WIN32_BUILD()                                \
+    if (const std::string lack = missing(); !lack.empty()) { \
+        FAIL() << lack;                                      \
     }
 
 struct ModuleCase {
     const char* name;
     bool links_fssound;
-    std::vector<std::pair<const char*, const char*>> calls;  // (DLL, function) it must import
+    std::vector<std::pair<const char*, const char*>> calls;   // (DLL, function) it must import
 };
 
 // clang-format off
@@ -206,15 +209,16 @@ TEST_P(GaugeModuleImage, ImportsOnlyWindowsLibrariesAndFSSoundByOrdinal) {
     ASSERT_FALSE(image.imports.empty()) << image.dump;
     for (const auto& [dll, names] : image.imports) {
         if (dll == "fssound.dll" && GetParam().links_fssound) {
-            EXPECT_EQ(names, (std::set<std::string>{"#1", "#7", "#14"})) << "FSSound.dll is linked by ordinals 1, 7, 14";
+            EXPECT_EQ(names, (std::set<std::string>{"#1", "#7", "#14"}))
+                << "FSSound.dll is linked by ordinals 1, 7, 14";
         } else {
             EXPECT_TRUE(system_dll(dll)) << GetParam().name << " imports " << dll;
         }
     }
     EXPECT_EQ(image.imports.count("fssound.dll") != 0, GetParam().links_fssound);
     for (const auto& [dll, function] : GetParam().calls) {
-        EXPECT_EQ(image.imports[dll].count(function), 1u) << GetParam().name << " does not import " << function
-                                                           << " from " << dll;
+        EXPECT_EQ(image.imports[dll].count(function), 1u)
+            << GetParam().name << " does not import " << function << " from " << dll;
     }
 }
 
@@ -237,12 +241,11 @@ TEST_P(GaugeModuleImage, CarriesEveryBitmapOfItsLinesAt24BitsAndItsSize) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Win32, GaugeModuleImage, ::testing::ValuesIn(modules),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), '.', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Win32, GaugeModuleImage, ::testing::ValuesIn(modules), [](const auto& info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+});
 
 TEST(FSSoundImage, IsAPe32DllExportingOrdinals1_7_14WithoutNames) {
     REQUIRE_WIN32_BUILD();
@@ -297,8 +300,8 @@ protected:
 
 TEST_F(DistFolder, IsLaidOutAsTheSimulatorsFoldersWithWindowsLineEnds) {
     std::set<std::string> top = {"FSSound.dll", "Gauges", "Sound", "panel", "INSTALL.txt"};
-    std::vector<std::pair<fs::path, fs::path>> texts = {{"panel/panel.cfg", aircraft / "panel.cfg"},
-                                                        {"INSTALL.txt", fs::path(PANEL_SOURCE_DIR) / "dist/INSTALL.txt"}};
+    std::vector<std::pair<fs::path, fs::path>> texts = {
+        {"panel/panel.cfg", aircraft / "panel.cfg"}, {"INSTALL.txt", fs::path(PANEL_SOURCE_DIR) / "dist/INSTALL.txt"}};
     for (const auto& name : names_in(aircraft)) {
         if (fs::path(name).extension() == ".dat") {
             top.insert(name);
@@ -333,8 +336,8 @@ TEST_F(DistFolder, InstallTxtNamesEveryFileItPutsSomewhere) {
         EXPECT_NE(install.find(entry.path().filename().string()), std::string::npos)
             << fs::relative(entry.path(), dist) << " is not in INSTALL.txt";
     }
-    for (const char* words : {"Gauges\\", "Sound\\", "panel\\panel.cfg", "FSSound.dll", "Taking the panel out",
-                              "backup"}) {
+    for (const char* words :
+         {"Gauges\\", "Sound\\", "panel\\panel.cfg", "FSSound.dll", "Taking the panel out", "backup"}) {
         EXPECT_NE(install.find(words), std::string::npos) << words;
     }
 }
@@ -370,4 +373,4 @@ TEST_F(DistFolder, DllsComeWithoutDebugDataAndNameTheirSymbolsKeptApart) {
     }
 }
 
-}  // namespace
+}   // namespace

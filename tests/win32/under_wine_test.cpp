@@ -53,9 +53,9 @@ std::string missing() {
     return "";
 }
 
-#define REQUIRE_WINE()                                          \
-    if (const std::string lack = missing(); !lack.empty()) {    \
-        FAIL() << lack;                                         \
+#define REQUIRE_WINE()                                       \
+    if (const std::string lack = missing(); !lack.empty()) { \
+        FAIL() << lack;                                      \
     }
 
 // Headless Wine in a prefix of the build's own, its sound going to ALSA's
@@ -132,8 +132,8 @@ struct ScenarioRun {
 ScenarioRun run_scenario(const std::string& host_command, const fs::path& scenario, const fs::path& trace) {
     int status = 0;
     const std::string relative = fs::relative(scenario, source_dir).string();
-    std::string output = win32_build::run("cd " + shell_quoted(source_dir) + " && " + host_command + " script --trace " +
-                                              shell_quoted(trace) + " " + shell_quoted(relative),
+    std::string output = win32_build::run("cd " + shell_quoted(source_dir) + " && " + host_command +
+                                              " script --trace " + shell_quoted(trace) + " " + shell_quoted(relative),
                                           &status);
     return {status, output, lines_of(trace)};
 }
@@ -164,8 +164,7 @@ TEST_P(SameTraceUnderWine, NativeAndWin32HostsLeaveTheSameTrace) {
     // Wine names the Linux root Z:, so the trace's Linux path works as given.
     const ScenarioRun win32 = [&] {
         const WineTurn turn;
-        return run_scenario(wine() + " " + shell_quoted(win32_panelhost), scenario,
-                            folder / "win32.jsonl");
+        return run_scenario(wine() + " " + shell_quoted(win32_panelhost), scenario, folder / "win32.jsonl");
     }();
     ASSERT_EQ(win32.status, 0) << win32.output;
     ASSERT_GT(native.trace.size(), 1u) << "the native run recorded nothing:\n" << native.output;
@@ -184,9 +183,8 @@ TEST(Win32CallsUnderWine, TheRecordingOfWindowsCallsPassesItsTests) {
     prepare_wine();
     int status = -1;
     const WineTurn turn;
-    const std::string output =
-        win32_build::run("cd " + shell_quoted(win32_build::wine_bin) + " && " + wine() + " " + shell_quoted(tests),
-                         &status);
+    const std::string output = win32_build::run(
+        "cd " + shell_quoted(win32_build::wine_bin) + " && " + wine() + " " + shell_quoted(tests), &status);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("[  PASSED  ]"), std::string::npos) << output;
     EXPECT_EQ(output.find("[  FAILED  ]"), std::string::npos) << output;
@@ -198,21 +196,23 @@ TEST(Win32CallsUnderWine, TheRecordingOfWindowsCallsPassesItsTests) {
 // panel as the native panelhost runs aircraft/: the same trace.
 TEST_F(SameTraceUnderWine, TheInstalledPackageRunsAsTheBuild) {
     const fs::path dist = win32_build::wine_folder / "dist";
-    ASSERT_TRUE(fs::is_directory(dist)) << "no " << dist << ": cmake --build " << win32_build::wine_folder << " --target dist";
+    ASSERT_TRUE(fs::is_directory(dist)) << "no " << dist << ": cmake --build " << win32_build::wine_folder
+                                        << " --target dist";
     const fs::path simulator = folder / "FS2002";
     fs::copy(dist, simulator, fs::copy_options::recursive);
     fs::copy_file(win32_panelhost, simulator / "panelhost.exe");
     // panelhost reads the bitmap sizes from the lines beside each module (the
     // simulator from the DLL's own bitmaps).
     for (const auto& entry : fs::directory_iterator(win32_build::wine_bin)) {
-        if (entry.path().extension() == ".bitmaps") fs::copy_file(entry.path(), simulator / "Gauges" / entry.path().filename());
+        if (entry.path().extension() == ".bitmaps")
+            fs::copy_file(entry.path(), simulator / "Gauges" / entry.path().filename());
     }
     const std::string updates = " --updates 400 --trace ";
     int status = -1;
-    const std::string native_output = win32_build::run(
-        "cd " + shell_quoted(source_dir) + " && " + shell_quoted(native_panelhost) +
-            " run --panel aircraft/panel.cfg" + updates + shell_quoted(folder / "native.jsonl"),
-        &status);
+    const std::string native_output =
+        win32_build::run("cd " + shell_quoted(source_dir) + " && " + shell_quoted(native_panelhost) +
+                             " run --panel aircraft/panel.cfg" + updates + shell_quoted(folder / "native.jsonl"),
+                         &status);
     ASSERT_EQ(status, 0) << native_output;
     const std::string win32_output = [&] {
         const WineTurn turn;
@@ -247,8 +247,8 @@ TEST(Win32HostUnderWine, AModuleFileCutShortIsOneLineNamingItAndStatusTwo) {
         int status = -1;
         const std::string output = [&] {
             const WineTurn turn;
-            return win32_build::run("cd " + shell_quoted(folder) + " && " + wine() + " " + shell_quoted(win32_panelhost) +
-                                        " script --gauges . place.lua",
+            return win32_build::run("cd " + shell_quoted(folder) + " && " + wine() + " " +
+                                        shell_quoted(win32_panelhost) + " script --gauges . place.lua",
                                     &status);
         }();
         EXPECT_EQ(status, 2) << kept << " bytes: " << output;
@@ -260,4 +260,4 @@ TEST(Win32HostUnderWine, AModuleFileCutShortIsOneLineNamingItAndStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(Scenarios, SameTraceUnderWine, ::testing::ValuesIn(scenario_names()),
                          [](const auto& info) { return info.param; });
 
-}  // namespace
+}   // namespace

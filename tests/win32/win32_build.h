@@ -34,4 +34,4 @@ inline std::string run(const std::string& command, int* status = nullptr) {
     return std::move(ran.output);
 }
 
-}  // namespace win32_build
+}   // namespace win32_build

@@ -269,7 +269,7 @@ void torque_dial(const Job& j) {
                     .units = "LB-FT \u00D7100"});
 }
 
-}  // namespace
+}   // namespace
 
 void add_annunciator_drawings(DrawingTable& t) {
     t[1000] = annunciator_strip;
@@ -297,4 +297,4 @@ void add_annunciator_drawings(DrawingTable& t) {
     t[9000] = engine_needle;
 }
 
-}  // namespace panelart
+}   // namespace panelart

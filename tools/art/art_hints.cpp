@@ -55,7 +55,7 @@ void add_group(const std::string& group, Hint& hint) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 LineHint split_hint(const std::string& description) {
     LineHint out;
@@ -90,4 +90,4 @@ std::vector<int> bitmap_ids(const std::filesystem::path& file) {
     return ids;
 }
 
-}  // namespace panelart
+}   // namespace panelart

@@ -11,10 +11,10 @@
 namespace panelart {
 
 struct Hint {
-    std::string kind;                  // the first word; empty: no hint
-    std::vector<std::string> words;    // the other bare words
-    std::vector<std::string> texts;    // the quoted texts, in order
-    int columns = 0, rows = 0;         // a word COLSxROWS
+    std::string kind;                 // the first word; empty: no hint
+    std::vector<std::string> words;   // the other bare words
+    std::vector<std::string> texts;   // the quoted texts, in order
+    int columns = 0, rows = 0;        // a word COLSxROWS
 
     bool has(const std::string& word) const;
     std::string joined_texts() const;
@@ -33,4 +33,4 @@ LineHint split_hint(const std::string& description);
 // The ids of a .bitmaps file in the order of their lines.
 std::vector<int> bitmap_ids(const std::filesystem::path& file);
 
-}  // namespace panelart
+}   // namespace panelart

@@ -354,4 +354,4 @@ void stripes(cairo_t* cr, double x, double y, double w, double h, double band) {
     cairo_restore(cr);
 }
 
-}  // namespace panelart
+}   // namespace panelart

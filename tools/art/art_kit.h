@@ -28,10 +28,10 @@ constexpr Rgb panel_grey{0.30, 0.32, 0.34};
 constexpr Rgb radio_grey{0.36, 0.37, 0.39};
 constexpr Rgb face_black{0.07, 0.07, 0.08};
 constexpr Rgb clear{0, 0, 0};   // the transparent colour
-}  // namespace colour
+}   // namespace colour
 
-Rgb shade(Rgb c, double factor);            // darker (< 1) or lighter (> 1)
-Rgb mix(Rgb a, Rgb b, double t);            // a toward b
+Rgb shade(Rgb c, double factor);   // darker (< 1) or lighter (> 1)
+Rgb mix(Rgb a, Rgb b, double t);   // a toward b
 void set(cairo_t* cr, Rgb c);
 
 // One picture to draw: its id and size, its line's words, and what the
@@ -100,4 +100,4 @@ void push_button(cairo_t* cr, double x, double y, double r, Rgb c, bool lit);
 // Red and white diagonal stripes filling the box.
 void stripes(cairo_t* cr, double x, double y, double w, double h, double band);
 
-}  // namespace panelart
+}   // namespace panelart

@@ -82,8 +82,13 @@ void draw_module(const Arguments& args, const std::string& name, const DrawingBo
             set(cr.get(), colour::clear);
             cairo_paint(cr.get());
             auto uses = art.uses.find(id);
-            const Job job{cr.get(), id, double(info.size.width), double(info.size.height), line.text,
-                          uses != art.uses.end() ? uses->second : none, art};
+            const Job job{cr.get(),
+                          id,
+                          double(info.size.width),
+                          double(info.size.height),
+                          line.text,
+                          uses != art.uses.end() ? uses->second : none,
+                          art};
             drawings.at(id)(job);
         }
         cairo_surface_flush(s.get());
@@ -101,8 +106,13 @@ void draw_module(const Arguments& args, const std::string& name, const DrawingBo
                 cairo_paint(cr.get());
                 cairo_scale(cr.get(), k, k);
                 auto uses = art.uses.find(id);
-                const Job job{cr.get(), id, double(info.size.width), double(info.size.height), line.text,
-                              uses != art.uses.end() ? uses->second : none, art};
+                const Job job{cr.get(),
+                              id,
+                              double(info.size.width),
+                              double(info.size.height),
+                              line.text,
+                              uses != art.uses.end() ? uses->second : none,
+                              art};
                 drawings.at(id)(job);
             }
             cairo_surface_flush(d.get());
@@ -126,7 +136,7 @@ void draw_module(const Arguments& args, const std::string& name, const DrawingBo
     std::printf("panelart: %s: %zu pictures in %s\n", name.c_str(), pictures.size(), folder.c_str());
 }
 
-}  // namespace
+}   // namespace
 
 int panelart_main(int argc, char** argv, const DrawingBook& book) {
     Arguments args;
@@ -136,18 +146,25 @@ int panelart_main(int argc, char** argv, const DrawingBook& book) {
             if (i + 1 >= argc) usage(a + " needs a value");
             return argv[++i];
         };
-        if (a == "--gauges") args.gauges = value();
-        else if (a == "--out") args.out = value();
-        else if (a == "--sheets") args.sheets = value();
-        else if (a == "--resources") args.resources = true;
-        else if (a == "--list") args.list = true;
+        if (a == "--gauges")
+            args.gauges = value();
+        else if (a == "--out")
+            args.out = value();
+        else if (a == "--sheets")
+            args.sheets = value();
+        else if (a == "--resources")
+            args.resources = true;
+        else if (a == "--list")
+            args.list = true;
         else if (a == "--detail") {
             const std::string k = value();
-            if (k != "1" && k != "2" && k != "3" && k != "4") usage("--detail takes 1, 2, 3 or 4 (found \"" + k + "\")");
+            if (k != "1" && k != "2" && k != "3" && k != "4")
+                usage("--detail takes 1, 2, 3 or 4 (found \"" + k + "\")");
             args.detail = std::stoi(k);
-        }
-        else if (a.starts_with("--")) usage("unknown option \"" + a + "\"");
-        else args.modules.push_back(a);
+        } else if (a.starts_with("--"))
+            usage("unknown option \"" + a + "\"");
+        else
+            args.modules.push_back(a);
     }
     if (args.gauges.empty() || (args.out.empty() && !args.list) || args.modules.empty()) {
         usage("name --gauges, --out and a module");
@@ -161,4 +178,4 @@ int panelart_main(int argc, char** argv, const DrawingBook& book) {
     return 0;
 }
 
-}  // namespace panelart
+}   // namespace panelart

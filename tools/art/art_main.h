@@ -7,4 +7,4 @@ namespace panelart {
 
 int panelart_main(int argc, char** argv, const DrawingBook& book);
 
-}  // namespace panelart
+}   // namespace panelart

@@ -15,7 +15,10 @@ void write_bmp(cairo_surface_t* s, const std::filesystem::path& file) {
     const int row = (w * 3 + 3) / 4 * 4;
     const std::uint32_t size = 54 + static_cast<std::uint32_t>(row * h);
     std::string out(size, '\0');
-    auto put16 = [&](std::size_t at, std::uint16_t v) { out[at] = char(v & 0xFF); out[at + 1] = char(v >> 8); };
+    auto put16 = [&](std::size_t at, std::uint16_t v) {
+        out[at] = char(v & 0xFF);
+        out[at + 1] = char(v >> 8);
+    };
     auto put32 = [&](std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) out[at + i] = char((v >> (8 * i)) & 0xFF);
     };
@@ -46,4 +49,4 @@ void write_bmp(cairo_surface_t* s, const std::filesystem::path& file) {
     if (!f) throw HostError(file.string() + ": cannot write the picture");
 }
 
-}  // namespace panelart
+}   // namespace panelart

@@ -9,4 +9,4 @@ namespace panelart {
 
 void write_bmp(cairo_surface_t* s, const std::filesystem::path& file);
 
-}  // namespace panelart
+}   // namespace panelart

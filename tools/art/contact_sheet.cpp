@@ -19,10 +19,10 @@ namespace {
 constexpr double label_size = 12, gap = 14, margin = 20, sheet_width = 1500;
 
 struct Tile {
-    std::string title;              // above the picture
-    cairo_surface_t* picture;       // not owned
+    std::string title;          // above the picture
+    cairo_surface_t* picture;   // not owned
     Surface owned;
-    double width = 0;               // of the picture or its title, the wider
+    double width = 0;   // of the picture or its title, the wider
 };
 
 // One entry of the sheet: a label and its tiles side by side.
@@ -80,8 +80,8 @@ bool placed_on(const ModuleArt& art, int id, int& root, Point& at, bool& transpa
     for (const auto& [gauge, elements] : art.elements) {
         for (std::size_t k = 1; k < elements.size(); ++k) {
             const ElementHeader* e = elements[k];
-            const bool picture = e->kind == ElementKind::static_image || e->kind == ElementKind::icon ||
-                                 e->kind == ElementKind::slider;
+            const bool picture =
+                e->kind == ElementKind::static_image || e->kind == ElementKind::icon || e->kind == ElementKind::slider;
             if (picture && e->bitmap == id) {
                 root = elements[0]->bitmap;
                 at = e->position;
@@ -111,9 +111,10 @@ Surface on_root(cairo_surface_t* root, cairo_surface_t* picture, Point at, bool 
     return out;
 }
 
-}  // namespace
+}   // namespace
 
-void write_contact_sheet(const ModuleArt& art, const std::map<int, Surface>& pictures, const std::filesystem::path& file) {
+void write_contact_sheet(const ModuleArt& art, const std::map<int, Surface>& pictures,
+                         const std::filesystem::path& file) {
     Surface scratch = make_surface(8, 8);
     Context measure(cairo_create(scratch.get()));
     font(measure.get(), label_size, false);
@@ -132,8 +133,8 @@ void write_contact_sheet(const ModuleArt& art, const std::map<int, Surface>& pic
             Surface off = on_root(r, it->second.get(), at, false, transparent);
             Surface on = on_root(r, it->second.get(), at, true, transparent);
             e.tiles.push_back({"without it", off.get(), std::move(off)});
-            e.tiles.push_back({"with it, at " + std::to_string(at.x) + "," + std::to_string(at.y), on.get(),
-                               std::move(on)});
+            e.tiles.push_back(
+                {"with it, at " + std::to_string(at.x) + "," + std::to_string(at.y), on.get(), std::move(on)});
         }
         font(measure.get(), label_size - 2, false);
         for (Tile& t : e.tiles) {
@@ -145,8 +146,8 @@ void write_contact_sheet(const ModuleArt& art, const std::map<int, Surface>& pic
         }
         e.w = std::max(e.w - gap, 300.0);
         font(measure.get(), label_size, false);
-        const std::string head = std::to_string(id) + "  " + std::to_string(info.size.width) + "x" +
-                                 std::to_string(info.size.height) + "  ";
+        const std::string head =
+            std::to_string(id) + "  " + std::to_string(info.size.width) + "x" + std::to_string(info.size.height) + "  ";
         e.label = wrap(measure.get(), head + split_hint(info.description).text, std::max(e.w, 300.0));
         e.h += (double(e.label.size()) + 1) * (label_size * 1.3) + 4;
         entries.push_back(std::move(e));
@@ -205,4 +206,4 @@ void write_contact_sheet(const ModuleArt& art, const std::map<int, Surface>& pic
     panelhost::render::write_png(sheet.get(), file);
 }
 
-}  // namespace panelart
+}   // namespace panelart

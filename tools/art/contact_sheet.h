@@ -18,4 +18,4 @@ namespace panelart {
 void write_contact_sheet(const ModuleArt& art, const std::map<int, panelhost::render::Surface>& pictures,
                          const std::filesystem::path& file);
 
-}  // namespace panelart
+}   // namespace panelart

@@ -27,4 +27,4 @@ void add_stall_oat_drawings(DrawingTable& stall, DrawingTable& oat);
 void add_wiper_drawings(DrawingTable& t);
 void add_standby_attitude_drawings(DrawingTable& t);
 
-}  // namespace panelart
+}   // namespace panelart

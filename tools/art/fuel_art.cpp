@@ -73,7 +73,7 @@ void fuel_line(cairo_t* cr, double x1, double y1, double x2, double y2) {
 // area works, found by clicking it on a panel of its own: an area whose
 // click toggles a boost pump 2 is pump 2, the other of its pair pump 1.
 struct PumpSwitch {
-    double x, y;        // the picture's centre
+    double x, y;   // the picture's centre
     bool pump2;
 };
 
@@ -216,7 +216,7 @@ void starter_panel(const Job& j) {
     cairo_stroke(cr);
 }
 
-}  // namespace
+}   // namespace
 
 void add_fuel_drawings(DrawingTable& t) {
     t[2032] = fuel_panel;
@@ -234,4 +234,4 @@ void add_fuel_drawings(DrawingTable& t) {
     t[2092] = closed_guard;
 }
 
-}  // namespace panelart
+}   // namespace panelart

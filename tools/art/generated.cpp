@@ -170,8 +170,10 @@ static void dial_scale(cairo_t* cr, const Scale& scale, const DialMarks& m, doub
             const ScalePoint p = scale.at(from + (to - from) * k / steps);
             double x, y;
             scale.xy(p.radius - inset, p.angle, x, y);
-            if (k == 0) cairo_move_to(cr, x, y);
-            else cairo_line_to(cr, x, y);
+            if (k == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
         }
     };
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
@@ -229,9 +231,8 @@ static void dial_numbers(cairo_t* cr, const Scale& scale, const DialMarks& m, do
     set(cr, {0.95, 0.95, 0.95});
     font(cr, diameter * 0.09, true);
     std::vector<double> labels = m.labels;
-    std::stable_sort(labels.begin(), labels.end(), [&](double a, double b) {
-        return roundness(a / m.label_factor) > roundness(b / m.label_factor);
-    });
+    std::stable_sort(labels.begin(), labels.end(),
+                     [&](double a, double b) { return roundness(a / m.label_factor) > roundness(b / m.label_factor); });
     for (double v : labels) {
         if (v < scale.first() - 1e-9 || v > scale.last() + 1e-9) continue;
         const std::string text = number(v / m.label_factor);
@@ -367,8 +368,10 @@ void digit_strip(const Job& j) {
     for (double v = lo; v <= hi; v += 1) {
         const int digit = ((static_cast<int>(v) % 10) + 10) % 10;
         const double c = centre_for(v);
-        if (vertical) centred(cr, std::to_string(digit), ww / 2, c);
-        else centred(cr, std::to_string(digit), c, wh / 2);
+        if (vertical)
+            centred(cr, std::to_string(digit), ww / 2, c);
+        else
+            centred(cr, std::to_string(digit), c, wh / 2);
     }
 }
 
@@ -490,4 +493,4 @@ void opening(const Job& j, bool round) {
     cairo_fill(cr);
 }
 
-}  // namespace panelart
+}   // namespace panelart

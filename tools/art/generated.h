@@ -18,14 +18,14 @@ struct DialBand {
     Rgb colour;
 };
 struct DialMarks {
-    std::vector<double> labels;       // values that carry a number
-    double label_factor = 1.0;        // a number shows value / factor
-    std::vector<DialBand> bands;      // normal and caution ranges
-    std::vector<double> red_lines;    // limits
-    std::vector<double> rests;        // where the needle rests besides the scale's start
-    bool rests_at_start = true;       // false: the needle always shows a reading (a thermometer)
-    std::string name, units;          // the caption's two lines
-    bool from_line = false;           // take labels, red line and caption from the .bitmaps line
+    std::vector<double> labels;      // values that carry a number
+    double label_factor = 1.0;       // a number shows value / factor
+    std::vector<DialBand> bands;     // normal and caution ranges
+    std::vector<double> red_lines;   // limits
+    std::vector<double> rests;       // where the needle rests besides the scale's start
+    bool rests_at_start = true;      // false: the needle always shows a reading (a thermometer)
+    std::string name, units;         // the caption's two lines
+    bool from_line = false;          // take labels, red line and caption from the .bitmaps line
 };
 
 // A dial marked from its .bitmaps line ("labels 0 10 30", "red line at
@@ -46,4 +46,4 @@ void pointer_from_pivot(const Job& j, Rgb c, double half_width, bool hub);
 // A window: white where the strip or texture shows, black (clear) elsewhere.
 void opening(const Job& j, bool round);
 
-}  // namespace panelart
+}   // namespace panelart

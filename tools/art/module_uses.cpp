@@ -45,7 +45,7 @@ const char* kind_name(ElementKind k) {
     return "?";
 }
 
-}  // namespace
+}   // namespace
 
 ModuleArt read_module(const LoadedModule& module, const std::string& name) {
     ModuleArt art;
@@ -69,9 +69,12 @@ std::vector<ClickArea> click_areas(const GaugeDefinition& gauge, Size root) {
         if (box.width == 0 && box.height == 0) box = {0, 0, parent.width, parent.height};
         box.x += parent.x;
         box.y += parent.y;
-        if (a->kind == MouseKind::parent) stack.push_back(box);
-        else if (a->kind == MouseKind::end_parent && stack.size() > 1) stack.pop_back();
-        else if (a->kind == MouseKind::child) out.push_back({box, a->cursor, a->event_flags});
+        if (a->kind == MouseKind::parent)
+            stack.push_back(box);
+        else if (a->kind == MouseKind::end_parent && stack.size() > 1)
+            stack.pop_back();
+        else if (a->kind == MouseKind::child)
+            out.push_back({box, a->cursor, a->event_flags});
     }
     return out;
 }
@@ -124,4 +127,4 @@ void print_trees(const ModuleArt& art, std::ostream& out) {
     }
 }
 
-}  // namespace panelart
+}   // namespace panelart

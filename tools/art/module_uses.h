@@ -17,9 +17,9 @@ using panelhost::LoadedModule;
 
 struct Uses {
     std::vector<const GaugeDefinition*> root_of;
-    std::vector<const Needle*> needles;         // the bitmap is this needle
-    std::vector<const MovingImage*> strips;     // the strip of a moving image
-    std::vector<const MovingImage*> windows;    // the window of a moving image
+    std::vector<const Needle*> needles;        // the bitmap is this needle
+    std::vector<const MovingImage*> strips;    // the strip of a moving image
+    std::vector<const MovingImage*> windows;   // the window of a moving image
     std::vector<const Sprite*> textures;
     std::vector<const Sprite*> sprite_windows;
     std::vector<const ElementHeader*> others;   // static images, icons, sliders below a root
@@ -46,4 +46,4 @@ std::vector<ClickArea> click_areas(const GaugeDefinition& gauge, Size root);
 // areas, for whoever draws a picture to fit them.
 void print_trees(const ModuleArt& art, std::ostream& out);
 
-}  // namespace panelart
+}   // namespace panelart

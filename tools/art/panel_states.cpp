@@ -189,28 +189,30 @@ std::vector<State> attitude_grid() {
     std::vector<State> out;
     for (double pitch : {-43.0, 0.0, 43.0}) {
         for (double bank : {-90.0, -30.0, 0.0, 30.0, 60.0}) {
-            out.push_back({"pitch-" + number_name(pitch) + "-bank-" + number_name(bank), [pitch, bank](Stage& s) {
-                               s.token(token::standby_gyro_supply, 120).token(token::pitch, pitch).token(token::bank, bank);
-                               s.step(2);
-                           }});
+            out.push_back(
+                {"pitch-" + number_name(pitch) + "-bank-" + number_name(bank), [pitch, bank](Stage& s) {
+                     s.token(token::standby_gyro_supply, 120).token(token::pitch, pitch).token(token::bank, bank);
+                     s.step(2);
+                 }});
         }
     }
     out.push_back({"flag-no-supply", [](Stage& s) { s.token(token::bank, 10).step(2); }});
-    out.push_back({"flag-pitch-beyond-50", [](Stage& s) {
-                       s.token(token::standby_gyro_supply, 120).token(token::pitch, 60).step(2);
-                   }});
+    out.push_back({"flag-pitch-beyond-50",
+                   [](Stage& s) { s.token(token::standby_gyro_supply, 120).token(token::pitch, 60).step(2); }});
     return out;
 }
 
 const std::vector<GaugeStates>& panel_states() {
     static const std::vector<GaugeStates> all = {
-        {"taliq", "Taliq annunciator",
+        {"taliq",
+         "Taliq annunciator",
          {
              {"start-up-hold", [](Stage& s) { s.step(10); }},
              {"cold-panel", [](Stage& s) { s.step(140); }},
              {"lamp-test", [](Stage& s) { s.step(140).click(78, 30).step(5); }},
          }},
-        {"taliq", "Taliq warning",
+        {"taliq",
+         "Taliq warning",
          {
              {"dark", [](Stage& s) { s.step(5); }},
              {"warning-and-caution-lit", [](Stage& s) { s.place("taliq", "Taliq annunciator").step(148); }},
@@ -225,46 +227,57 @@ const std::vector<GaugeStates>& panel_states() {
          with(needle_states(1, {{"rest", -20}, {"idle", 515}, {"hundred", 1000}, {"end", 1100}}),
               {{"failed", [](Stage& s) { s.fail(20).step(2); }}})},
         {"taliq", "Taliq L-FF", needle_states(1, {{"zero", 0}, {"idle", 95}, {"full", 400}, {"end", 500}})},
-        {"taliq", "Taliq Throttle",
+        {"taliq",
+         "Taliq Throttle",
          {
-             {"idle-full-rpm-cut-off", [](Stage& s) {
+             {"idle-full-rpm-cut-off",
+              [](Stage& s) {
                   s.token(token::left_propeller_lever, 16384).token(token::right_propeller_lever, 16384).step(2);
               }},
-             {"max-feathered-idle-gate", [](Stage& s) {
+             {"max-feathered-idle-gate",
+              [](Stage& s) {
                   s.token(token::left_power_lever, 16384).token(token::right_power_lever, 16384);
                   s.token(token::left_propeller_lever, -4096).token(token::right_propeller_lever, -4096);
                   s.token(token::left_condition_lever, 16384).token(token::right_condition_lever, 16384).step(2);
               }},
-             {"beta-and-reverse", [](Stage& s) {
+             {"beta-and-reverse",
+              [](Stage& s) {
                   s.token(token::left_power_lever, -1000).token(token::right_power_lever, -4096);
                   s.token(token::beta_value, 1000).step(2);
               }},
          }},
-        {"taliq", "Taliq Fuel Panel",
+        {"taliq",
+         "Taliq Fuel Panel",
          {
              {"at-load", [](Stage& s) { s.step(2); }},
-             {"pumps-on-crossfeed-open", [](Stage& s) {
+             {"pumps-on-crossfeed-open",
+              [](Stage& s) {
                   s.step(2).click(50, 92).click(100, 92).click(306, 95).click(365, 95).click(210, 190).step(2);
               }},
              {"left-guard-open-cock-closed", [](Stage& s) { s.step(2).click(173, 98).step(1).click(173, 40).step(2); }},
              {"transfer-on-and-test", [](Stage& s) { s.step(2).click(164, 240).click(252, 300).step(3); }},
-             {"transfer-lights-pressed", [](Stage& s) { s.token(1, 100).step(2).click(107, 265).click(313, 268).step(3); }},
+             {"transfer-lights-pressed",
+              [](Stage& s) { s.token(1, 100).step(2).click(107, 265).click(313, 268).step(3); }},
          }},
-        {"taliq", "Taliq Starter Panel",
+        {"taliq",
+         "Taliq Starter Panel",
          {
              {"guards-closed", [](Stage& s) { s.token(1, 100).step(2); }},
              {"left-guard-open", [](Stage& s) { s.token(1, 100).step(2).click(10, 60).step(2); }},
-             {"left-at-start-right-man-ignition", [](Stage& s) {
+             {"left-at-start-right-man-ignition",
+              [](Stage& s) {
                   s.token(1, 100).step(2).click(10, 60).click(55, 20).click(217, 60).click(157, 110).step(2);
               }},
          }},
-        {"taliq", "Taliq Flapswitch",
+        {"taliq",
+         "Taliq Flapswitch",
          {
              {"up", [](Stage& s) { s.token(token::flap_handle, 0).step(2); }},
              {"approach", [](Stage& s) { s.token(token::flap_handle, 8192).step(2); }},
              {"down", [](Stage& s) { s.token(token::flap_handle, 16383).step(2); }},
          }},
-        {"taliq", "Taliq Flap Position Indicator",
+        {"taliq",
+         "Taliq Flap Position Indicator",
          {
              {"up", [](Stage& s) { s.token(token::flap_position, 0).step(3); }},
              {"approach", [](Stage& s) { s.token(token::flap_position, 9500).step(3); }},
@@ -278,54 +291,60 @@ const std::vector<GaugeStates>& panel_states() {
                {"failed-5", [](Stage& s) { s.token(token::radio_power, 1.0).fail(5).step(3); }}},
               digit_states())},
         {"brel_radiostack", "xpndr", with({{"no-power", [](Stage& s) { s.step(3); }}}, digit_states())},
-        {"brel_radiostack", "rmi",
+        {"brel_radiostack",
+         "rmi",
          {
              {"no-power", [](Stage& s) { s.step(3); }},
              {"heading-0", [](Stage& s) { s.token(token::radio_power, 1.0).step(3); }},
              {"heading-90", [](Stage& s) { s.token(token::radio_power, 1.0).token(token::heading, 90).step(3); }},
              {"heading-225", [](Stage& s) { s.token(token::radio_power, 1.0).token(token::heading, 225).step(3); }},
          }},
-        {"brel_radiostack", "audio",
+        {"brel_radiostack",
+         "audio",
          {
              {"all-off", [](Stage& s) { s.token(token::radio_power, 1.0).step(2); }},
          }},
         {"brel_radiostack", "strings", with({{"at-load", [](Stage& s) { s.step(3); }}}, digit_states())},
-        {"taliq.Stallwarning", "Taliq Stall Warning Light",
+        {"taliq.Stallwarning",
+         "Taliq Stall Warning Light",
          {
              {"dark", [](Stage& s) { s.step(2); }},
              {"lit", [](Stage& s) { s.token(token::stall_warning, 1).step(2); }},
          }},
-        {"taliq.OAT", "Taliq OAT gauge",
+        {"taliq.OAT",
+         "Taliq OAT gauge",
          {
              {"minus-57", [](Stage& s) { s.token(token::outside_air_temperature, -57).step(2); }},
              {"zero", [](Stage& s) { s.token(token::outside_air_temperature, 0).step(2); }},
              {"66", [](Stage& s) { s.token(token::outside_air_temperature, 66).step(2); }},
          }},
         {"taliq.fueltotalizer_FS2K2", "Taliq fuel totalizer for FS2K2",
-         with({{"guard-open", [](Stage& s) { s.step(2).click(150, 200).step(40); }}}, [] {
-             std::vector<State> out;
-             for (int d = 0; d <= 9; ++d) {
-                 out.push_back({"drums-" + std::to_string(d), [d](Stage& s) { s.step(2).digits(d); }});
-             }
-             return out;
-         }())},
-        {"taliq.wiper", "Taliq wiper",
+         with({{"guard-open", [](Stage& s) { s.step(2).click(150, 200).step(40); }}},
+              [] {
+                  std::vector<State> out;
+                  for (int d = 0; d <= 9; ++d) {
+                      out.push_back({"drums-" + std::to_string(d), [d](Stage& s) { s.step(2).digits(d); }});
+                  }
+                  return out;
+              }())},
+        {"taliq.wiper",
+         "Taliq wiper",
          {
              {"parked", [](Stage& s) { s.step(2); }},
-             {"mid-sweep", [](Stage& s) {
-                  s.place("taliq.wiper", "Taliq wiper switch").step(1).click_other(30, 10).step(12);
-              }},
-             {"far-end", [](Stage& s) {
-                  s.place("taliq.wiper", "Taliq wiper switch").step(1).click_other(30, 10).step(25);
-              }},
+             {"mid-sweep",
+              [](Stage& s) { s.place("taliq.wiper", "Taliq wiper switch").step(1).click_other(30, 10).step(12); }},
+             {"far-end",
+              [](Stage& s) { s.place("taliq.wiper", "Taliq wiper switch").step(1).click_other(30, 10).step(25); }},
          }},
-        {"taliq.wiper", "Taliq wiper switch",
+        {"taliq.wiper",
+         "Taliq wiper switch",
          {
              {"off", [](Stage& s) { s.step(2); }},
              {"on", [](Stage& s) { s.step(1).click(30, 10).step(2); }},
              {"park", [](Stage& s) { s.step(1).click(30, 95).step(2); }},
          }},
-        {"taliq.wiper", "Taliq wiper speed knob",
+        {"taliq.wiper",
+         "Taliq wiper speed knob",
          {
              {"slowest", [](Stage& s) { s.step(2); }},
              {"fastest", [](Stage& s) { s.step(1).click(92, 92).step(2); }},
@@ -341,7 +360,7 @@ std::string slug(const std::string& name) {
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 fs::path StatePicture::file() const { return fs::path(module) / (slug(gauge) + "." + state + ".png"); }
 
@@ -373,7 +392,8 @@ Difference compare(cairo_surface_t* a, cairo_surface_t* b) {
             const std::uint32_t pa = panelhost::render::pixel_at(a, x, y), pb = panelhost::render::pixel_at(b, x, y);
             bool differs = false;
             for (int shift : {0, 8, 16}) {
-                differs = differs || std::abs(int((pa >> shift) & 0xFF) - int((pb >> shift) & 0xFF)) > channel_tolerance;
+                differs =
+                    differs || std::abs(int((pa >> shift) & 0xFF) - int((pb >> shift) & 0xFF)) > channel_tolerance;
             }
             if (!differs) continue;
             ++d.pixels;
@@ -455,7 +475,7 @@ void write_sheet(const std::string& module, const std::vector<const StatePicture
     panelhost::render::write_png(s.get(), file);
 }
 
-}  // namespace
+}   // namespace
 
 void write_states(const std::vector<StatePicture>& states, const fs::path& folder) {
     std::map<std::string, std::vector<const StatePicture*>> by_module;
@@ -476,4 +496,4 @@ void write_states(const std::vector<StatePicture>& states, const fs::path& folde
     }
 }
 
-}  // namespace panelart
+}   // namespace panelart

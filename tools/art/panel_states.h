@@ -42,4 +42,4 @@ struct Difference {
 constexpr int channel_tolerance = 8;
 Difference compare(cairo_surface_t* a, cairo_surface_t* b);
 
-}  // namespace panelart
+}   // namespace panelart

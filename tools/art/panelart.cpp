@@ -24,6 +24,6 @@ const DrawingBook& panel_drawings() {
     return book;
 }
 
-}  // namespace panelart
+}   // namespace panelart
 
 int main(int argc, char** argv) { return panelart::panelart_main(argc, argv, panelart::panel_drawings()); }

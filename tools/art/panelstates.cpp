@@ -15,8 +15,10 @@ int main(int argc, char** argv) {
     std::filesystem::path gauges, out;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
-        if (a == "--gauges") gauges = argv[i + 1];
-        else if (a == "--out") out = argv[i + 1];
+        if (a == "--gauges")
+            gauges = argv[i + 1];
+        else if (a == "--out")
+            out = argv[i + 1];
     }
     if (gauges.empty() || out.empty() || argc != 5) {
         std::cerr << "usage: panelstates --gauges DIR --out DIR\n"

@@ -24,7 +24,7 @@ constexpr double power_half = 20, prop_half = 16, condition_half = 17;
 constexpr Slot power_left{65, 38.5, 406}, power_right{154, 38.5, 405.5};
 constexpr Slot prop_left{230.5, 82.7, 328.5}, prop_right{293, 82.2, 328};
 constexpr double condition_top = 167.4, condition_bottom = 257.5;
-constexpr double condition_left_x = 359, condition_right_x = 447;    // cut off .. below the gate
+constexpr double condition_left_x = 359, condition_right_x = 447;   // cut off .. below the gate
 constexpr double condition_left_gate = 371, condition_right_gate = 437;
 
 double power_y(double v) {
@@ -75,8 +75,11 @@ void power_quadrant(cairo_t* cr) {
         const char* name;
         double y;
     };
-    const At marks[] = {{"MAX", power_y(16384)}, {"IDLE", power_y(0)}, {"BETA", beta_y(150)},
-                        {"GROUND", beta_y(700) + 4}, {"REVERSE", power_y(-3600)}};
+    const At marks[] = {{"MAX", power_y(16384)},
+                        {"IDLE", power_y(0)},
+                        {"BETA", beta_y(150)},
+                        {"GROUND", beta_y(700) + 4},
+                        {"REVERSE", power_y(-3600)}};
     for (const At& m : marks) {
         mark(cr, power_left.x - 7, inner_left - 2, m.y);
         mark(cr, inner_right + 2, power_right.x + 7, m.y);
@@ -103,14 +106,16 @@ void prop_quadrant(cairo_t* cr) {
     aligned(cr, "HIGH RPM", x_name, prop_left.top - 1);
     aligned(cr, "FEATHER", x_name, prop_left.bottom + 12);
     set(cr, colour::red);
-    cairo_rectangle(cr, prop_left.x - prop_half - 4, prop_left.bottom + 3, prop_right.x - prop_left.x + 2 * prop_half + 6, 4);
+    cairo_rectangle(cr, prop_left.x - prop_half - 4, prop_left.bottom + 3,
+                    prop_right.x - prop_left.x + 2 * prop_half + 6, 4);
     cairo_fill(cr);
 }
 
 void condition_quadrant(cairo_t* cr) {
     // A straight run from FUEL CUT OFF up to the gate, then a step sideways
     // (inward) into the IDLE gate.
-    for (auto [x, gate] : {std::pair{condition_left_x, condition_left_gate}, std::pair{condition_right_x, condition_right_gate}}) {
+    for (auto [x, gate] :
+         {std::pair{condition_left_x, condition_left_gate}, std::pair{condition_right_x, condition_right_gate}}) {
         slot(cr, x, condition_top + 8, condition_bottom);
         recess(cr, std::min(x, gate) - 5, condition_top - 5, std::abs(gate - x) + 10, 10, 5);
         recess(cr, gate - 5, condition_top - 5, 10, 20, 5);
@@ -172,7 +177,7 @@ void power_knob(const Job& j) { lever_knob(j, {0.2, 0.2, 0.22}, power_half, true
 void prop_knob(const Job& j) { lever_knob(j, {0.15, 0.3, 0.75}, prop_half, false); }
 void condition_knob(const Job& j) { lever_knob(j, {0.8, 0.12, 0.1}, condition_half, false); }
 
-}  // namespace
+}   // namespace
 
 void add_quadrant_drawings(DrawingTable& t) {
     t[1090] = pedestal;
@@ -184,4 +189,4 @@ void add_quadrant_drawings(DrawingTable& t) {
     t[2026] = condition_knob;
 }
 
-}  // namespace panelart
+}   // namespace panelart

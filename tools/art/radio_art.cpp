@@ -221,7 +221,7 @@ void status_display(const Job& j) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void add_radio_drawings(DrawingTable& t) {
     t[6400] = adf_head;
@@ -240,4 +240,4 @@ void add_radio_drawings(DrawingTable& t) {
     t[9728] = status_display;
 }
 
-}  // namespace panelart
+}   // namespace panelart

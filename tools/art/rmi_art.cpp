@@ -135,7 +135,7 @@ void a_on(const Job& j) { letter(j, "A", 30, 32, true); }
 
 void card_window(const Job& j) { opening(j, true); }
 
-}  // namespace
+}   // namespace
 
 void add_rmi_drawings(DrawingTable& t) {
     t[9472] = rmi_case;
@@ -153,4 +153,4 @@ void add_rmi_drawings(DrawingTable& t) {
     t[9495] = a_on;
 }
 
-}  // namespace panelart
+}   // namespace panelart

@@ -19,7 +19,7 @@ void stall_lit(const Job& j) { lamp(j.cr, 0, 0, j.w, j.h, colour::red, true, {"S
 
 void oat_needle(const Job& j) { pointer_from_pivot(j, colour::white, 5, true); }
 
-}  // namespace
+}   // namespace
 
 void add_stall_oat_drawings(DrawingTable& stall, DrawingTable& oat) {
     stall[4096] = stall_body;
@@ -28,4 +28,4 @@ void add_stall_oat_drawings(DrawingTable& stall, DrawingTable& oat) {
     oat[8192] = oat_needle;
 }
 
-}  // namespace panelart
+}   // namespace panelart

@@ -97,7 +97,7 @@ void off_flag(const Job& j) {
     caption(cr, "OFF", j.w / 2, j.h / 2, 20, {0.1, 0.1, 0.1});
 }
 
-}  // namespace
+}   // namespace
 
 void add_standby_attitude_drawings(DrawingTable& t) {
     t[255] = standby_face;
@@ -107,4 +107,4 @@ void add_standby_attitude_drawings(DrawingTable& t) {
     t[4128] = off_flag;
 }
 
-}  // namespace panelart
+}   // namespace panelart

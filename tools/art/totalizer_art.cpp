@@ -68,7 +68,7 @@ void reset_guard(const Job& j) {
 
 void drum_window(const Job& j) { opening(j, false); }
 
-}  // namespace
+}   // namespace
 
 void add_totalizer_drawings(DrawingTable& t) {
     t[1000] = totalizer_face;
@@ -78,4 +78,4 @@ void add_totalizer_drawings(DrawingTable& t) {
     t[1200] = reset_button;
 }
 
-}  // namespace panelart
+}   // namespace panelart

@@ -121,7 +121,7 @@ void speed_pointer(const Job& j) {
     cairo_fill(j.cr);
 }
 
-}  // namespace
+}   // namespace
 
 void add_wiper_drawings(DrawingTable& t) {
     t[1000] = windscreen;
@@ -134,4 +134,4 @@ void add_wiper_drawings(DrawingTable& t) {
     t[2006] = speed_pointer;
 }
 
-}  // namespace panelart
+}   // namespace panelart

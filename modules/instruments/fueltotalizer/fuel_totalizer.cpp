@@ -13,15 +13,15 @@
 
 enum CounterDigit { digit_ones, digit_tens, digit_hundreds, digit_thousands };
 
-static double fuel_used = 0.0;              // in the unit of token 0x317
+static double fuel_used = 0.0;   // in the unit of token 0x317
 static double last_fuel_quantity = 0.0;
-static double previous_tick_value = 0.0;    // token 0x5 at the last integration step
+static double previous_tick_value = 0.0;   // token 0x5 at the last integration step
 static unsigned char counter_digits[4] = {};
 static unsigned char settling_count = 0;
 static int integration_enabled = 1;
 static int guard_closed = 1;
-static signed char guard_angle = 0;         // 0 closed .. -40 open
-static unsigned char reset_step = 0;        // 1..4 while the button is shown pressed
+static signed char guard_angle = 0;    // 0 closed .. -40 open
+static unsigned char reset_step = 0;   // 1..4 while the button is shown pressed
 
 static TokenVar fuel_quantity = {.token = token::total_fuel};
 static TokenVar integration_tick = {.token = token::fuel_integration_tick};
@@ -93,8 +93,8 @@ static Icon reset_pressed = {
 // A drum: its digit strip seen through the window bitmap (strip id + 3),
 // moved vertically; 10.0 puts the strip at one end of its travel, 0.0 at
 // the other.
-static constexpr MovingImage counter_drum(std::int32_t strip_bitmap, std::int32_t x,
-                                          double (*digit_update)(TokenVar*), ElementHeader* const* next) {
+static constexpr MovingImage counter_drum(std::int32_t strip_bitmap, std::int32_t x, double (*digit_update)(TokenVar*),
+                                          ElementHeader* const* next) {
     return {
         .header = {.kind = ElementKind::moving_image,
                    .bitmap = strip_bitmap,
@@ -176,7 +176,7 @@ const Fs98Gauge totalizer_fs98 = {
     .free_vars = totalizer_free_vars,
 };
 // clang-format on
-}
+}   // namespace
 
 // ---- state file ------------------------------------------------------------------------
 
@@ -199,7 +199,7 @@ static void totalizer_save() {
     SavedFileName temporary;
     std::FILE* file = saved_file_create(totalizer_file, temporary);
     if (file == nullptr) return;   // the old count stays
-    char text[400];   // "%f" of the largest double fits
+    char text[400];                // "%f" of the largest double fits
     const int length = totalizer_count_text(fuel_used, text, sizeof text);
     if (length <= 0 || std::fputs(text, file) < 0) {
         std::fclose(file);
@@ -290,7 +290,8 @@ static double drum_ones_update(TokenVar*) { return counter_digits[digit_ones]; }
 // it is.
 static double guard_update(TokenVar*) {
     if (guard_closed != 0) {
-        guard_angle = static_cast<signed char>(guard_angle < -guard_step_degrees ? guard_angle + guard_step_degrees : 0);
+        guard_angle =
+            static_cast<signed char>(guard_angle < -guard_step_degrees ? guard_angle + guard_step_degrees : 0);
     } else {
         guard_angle = static_cast<signed char>(guard_angle <= guard_open_degrees + guard_step_degrees
                                                    ? guard_open_degrees

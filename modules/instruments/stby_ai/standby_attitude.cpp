@@ -108,7 +108,7 @@ const Fs98Gauge attitude_fs98 = {
     .free_vars = attitude_free_vars,
 };
 // clang-format on
-}
+}   // namespace
 
 static double pitch_limit_update(TokenVar* pitch) {
     const double value = pitch->value.number;

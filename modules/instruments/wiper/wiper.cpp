@@ -25,8 +25,8 @@ enum SwitchPosition : unsigned char { switch_off = 0, switch_on = 1, switch_park
 
 static int wiper_on = 0;
 static int park_request = 0;
-static int sweep_direction = 1;            // 1 outbound, 0 inbound
-static double sweep_phase = 0.0;           // 0 at rest, pi at the far end
+static int sweep_direction = 1;    // 1 outbound, 0 inbound
+static double sweep_phase = 0.0;   // 0 at rest, pi at the far end
 static double blade_phase = blade_phase_rest;
 static double steps_per_sweep = steps_slowest;
 static unsigned char switch_position = switch_off;

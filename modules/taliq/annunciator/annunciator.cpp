@@ -22,10 +22,24 @@ static const char* const test_sound = "sound\\ZOLT_Click3.wav";
 // One state byte per lamp that has a condition; the first four are the
 // warning group, the rest the caution group.
 enum LampStateIndex : std::uint8_t {
-    fire_left, fire_right, oil_left, oil_right,
-    torque_left, torque_right, cock_left, cock_right,
-    fuel_pressure_left, fuel_pressure_right, transfer_left, transfer_right,
-    ignition_left, ignition_right, pitot_heat, battery, generator_left, generator_right,
+    fire_left,
+    fire_right,
+    oil_left,
+    oil_right,
+    torque_left,
+    torque_right,
+    cock_left,
+    cock_right,
+    fuel_pressure_left,
+    fuel_pressure_right,
+    transfer_left,
+    transfer_right,
+    ignition_left,
+    ignition_right,
+    pitot_heat,
+    battery,
+    generator_left,
+    generator_right,
     lamp_state_count,
 };
 
@@ -83,7 +97,10 @@ static Icon dim_lever = {
 constexpr Icon lamp_cover(std::int32_t bitmap, Point position, std::int32_t token, ElementHeader* const* next,
                           UpdateCallback<Icon> update) {
     return {
-        .header = {.kind = ElementKind::icon, .bitmap = bitmap, .position = position, .next = next,
+        .header = {.kind = ElementKind::icon,
+                   .bitmap = bitmap,
+                   .position = position,
+                   .next = next,
                    .image_flags = image_erase},
         .source = {.token = token},
         .update = update,
@@ -157,21 +174,21 @@ constexpr double oil_pressure_low_limit = 6000.0;
 constexpr double torque_high_limit = 974.0;
 
 enum class LampCondition : std::uint8_t {
-    fire_flagged,          // the side's fire flag above 0
-    oil_pressure_low,      // below oil_pressure_low_limit
-    torque_high,           // above torque_high_limit
-    cock_closed,           // the LP cock token below 1
-    fuel_pressure_first,   // counts the fuel-pressure delay, then: not 1.0
-    fuel_pressure_second,  // once the delay is complete: not 1.0
-    transfer_flagged,      // the side's transfer flag equals 1
-    ignition,              // switch at start (integer 4) or the side's ignition flag
-    zero,                  // switched off: exactly 0.0
+    fire_flagged,           // the side's fire flag above 0
+    oil_pressure_low,       // below oil_pressure_low_limit
+    torque_high,            // above torque_high_limit
+    cock_closed,            // the LP cock token below 1
+    fuel_pressure_first,    // counts the fuel-pressure delay, then: not 1.0
+    fuel_pressure_second,   // once the delay is complete: not 1.0
+    transfer_flagged,       // the side's transfer flag equals 1
+    ignition,               // switch at start (integer 4) or the side's ignition flag
+    zero,                   // switched off: exactly 0.0
 };
 
 struct Lamp {
     const Icon* cover;
     LampCondition condition;
-    int side;              // 0 left, 1 right: which flag a flag condition reads
+    int side;   // 0 left, 1 right: which flag a flag condition reads
 };
 
 // Indexed by lamp state, in the order of LampStateIndex.

@@ -14,7 +14,7 @@ static const char* const acknowledge_sound = "sound\\ZOLT_Click2.wav";
 static const char* const tone_file = ".\\Sound\\1000Hz.wav";
 constexpr std::int32_t tone_volume = -500;   // 5 dB below full
 
-static std::int32_t tone_gate = 1;      // 0 while the tick counter reads 0
+static std::int32_t tone_gate = 1;   // 0 while the tick counter reads 0
 static std::int32_t tone_playing = 0;
 static HWND tone_window = nullptr;
 static std::int32_t tone_sound = 0;
@@ -152,8 +152,7 @@ static void warning_callback(GaugeDefinition* gauge, std::int32_t service, std::
                 tone_sound = 0;
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

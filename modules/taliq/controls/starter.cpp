@@ -67,7 +67,10 @@ static const FailureRecord lever_failures[] = {
 static constexpr Icon start_guard(std::int32_t x, ElementHeader* const* next, std::int32_t token = 0,
                                   double (*update)(Icon*) = nullptr) {
     return {
-        .header = {.kind = ElementKind::icon, .bitmap = 2092, .position = {x, 36}, .next = next,
+        .header = {.kind = ElementKind::icon,
+                   .bitmap = 2092,
+                   .position = {x, 36},
+                   .next = next,
                    .image_flags = starter_flags},
         .source = {.token = token},
         .update = update,
@@ -78,8 +81,12 @@ static constexpr Icon start_guard(std::int32_t x, ElementHeader* const* next, st
 static constexpr Icon start_lever(std::int32_t bitmap, std::int32_t x, std::uint32_t image_flags,
                                   ElementHeader* const* next) {
     return {
-        .header = {.kind = ElementKind::icon, .bitmap = bitmap, .position = {x, 43}, .next = next,
-                   .failures = lever_failures, .image_flags = image_flags},
+        .header = {.kind = ElementKind::icon,
+                   .bitmap = bitmap,
+                   .position = {x, 43},
+                   .next = next,
+                   .failures = lever_failures,
+                   .image_flags = image_flags},
         .frame_count = 4,
     };
 }
@@ -172,20 +179,20 @@ static void start_switch_step(int side) {
     ElementHeader* root = &starter_panel.header;
     const StarterSide& s = starter_sides[side];
     switch (start_switch[side]) {
-    case switch_start:
-        show_element_at(root, s.lever_up_index);
-        hide_element_at(root, s.lever_down_index);
-        trigger_key_event(s.start_event, 0);
-        break;
-    case switch_manual_ignition:
-        hide_element_at(root, s.lever_up_index);
-        show_element_at(root, s.lever_down_index);
-        trigger_key_event(s.ignition_event, 0);
-        break;
-    default:
-        hide_element_at(root, s.lever_up_index);
-        hide_element_at(root, s.lever_down_index);
-        break;
+        case switch_start:
+            show_element_at(root, s.lever_up_index);
+            hide_element_at(root, s.lever_down_index);
+            trigger_key_event(s.start_event, 0);
+            break;
+        case switch_manual_ignition:
+            hide_element_at(root, s.lever_up_index);
+            show_element_at(root, s.lever_down_index);
+            trigger_key_event(s.ignition_event, 0);
+            break;
+        default:
+            hide_element_at(root, s.lever_up_index);
+            hide_element_at(root, s.lever_down_index);
+            break;
     }
     if (start_guard_open[side] == 0) {
         show_element_at(root, s.guard_index);

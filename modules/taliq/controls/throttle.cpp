@@ -13,8 +13,8 @@
 
 // ---- lever values --------------------------------------------------------------
 
-constexpr std::int32_t beta_range_bottom = 700;     // beta value at the bottom of BETA
-constexpr std::int32_t reverse_range_top = 701;     // beta value at the top of REVERSE
+constexpr std::int32_t beta_range_bottom = 700;   // beta value at the bottom of BETA
+constexpr std::int32_t reverse_range_top = 701;   // beta value at the top of REVERSE
 constexpr double lockout_airspeed = 100.0;
 
 // What differs between the left and the right lever of a pair.
@@ -143,7 +143,10 @@ constexpr LeverPicture propeller_knob = {
 static constexpr Slider lever_slider(const LeverPicture& picture, std::int32_t bitmap, std::int32_t x,
                                      std::int32_t token, ElementHeader* const* next) {
     return {
-        .header = {.kind = ElementKind::slider, .bitmap = bitmap, .position = {x, picture.y}, .next = next,
+        .header = {.kind = ElementKind::slider,
+                   .bitmap = bitmap,
+                   .position = {x, picture.y},
+                   .next = next,
                    .image_flags = picture.image_flags},
         .y_source = {.token = token},
         .y_scale = picture.y_scale,
@@ -156,7 +159,10 @@ static constexpr Slider lever_slider(const LeverPicture& picture, std::int32_t b
 static constexpr Slider condition_slider(std::int32_t bitmap, std::int32_t x, std::int32_t token, double x_scale,
                                          ElementHeader* const* next) {
     return {
-        .header = {.kind = ElementKind::slider, .bitmap = bitmap, .position = {x, 220}, .next = next,
+        .header = {.kind = ElementKind::slider,
+                   .bitmap = bitmap,
+                   .position = {x, 220},
+                   .next = next,
                    .image_flags = lever_flags},
         .x_source = {.token = token},
         .x_scale = x_scale,
@@ -168,15 +174,22 @@ static constexpr Slider condition_slider(std::int32_t bitmap, std::int32_t x, st
 }
 
 static Slider left_power_forward = lever_slider(forward_knob, 1096, 24, token::left_power_lever, nullptr);
-static Slider right_power_forward = lever_slider(forward_knob, 2002, 113, token::right_power_lever, element_list<left_power_forward>);
+static Slider right_power_forward =
+    lever_slider(forward_knob, 2002, 113, token::right_power_lever, element_list<left_power_forward>);
 static Slider left_power_beta = lever_slider(beta_knob, 1096, 24, token::beta_value, element_list<right_power_forward>);
 static Slider right_power_beta = lever_slider(beta_knob, 2002, 113, token::beta_value, element_list<left_power_beta>);
-static Slider left_power_reverse = lever_slider(reverse_knob, 1096, 24, token::left_power_lever, element_list<right_power_beta>);
-static Slider right_power_reverse = lever_slider(reverse_knob, 2002, 113, token::right_power_lever, element_list<left_power_reverse>);
-static Slider left_propeller = lever_slider(propeller_knob, 2008, 202, token::left_propeller_lever, element_list<right_power_reverse>);
-static Slider right_propeller = lever_slider(propeller_knob, 2014, 264, token::right_propeller_lever, element_list<left_propeller>);
-static Slider left_condition = condition_slider(2020, 323, token::left_condition_lever, 12.0, element_list<right_propeller>);
-static Slider right_condition = condition_slider(2026, 408, token::right_condition_lever, -10.0, element_list<left_condition>);
+static Slider left_power_reverse =
+    lever_slider(reverse_knob, 1096, 24, token::left_power_lever, element_list<right_power_beta>);
+static Slider right_power_reverse =
+    lever_slider(reverse_knob, 2002, 113, token::right_power_lever, element_list<left_power_reverse>);
+static Slider left_propeller =
+    lever_slider(propeller_knob, 2008, 202, token::left_propeller_lever, element_list<right_power_reverse>);
+static Slider right_propeller =
+    lever_slider(propeller_knob, 2014, 264, token::right_propeller_lever, element_list<left_propeller>);
+static Slider left_condition =
+    condition_slider(2020, 323, token::left_condition_lever, 12.0, element_list<right_propeller>);
+static Slider right_condition =
+    condition_slider(2026, 408, token::right_condition_lever, -10.0, element_list<left_condition>);
 
 // clang-format off
 static StaticImage pedestal = {
@@ -356,14 +369,16 @@ static void beta_pictures() { power_pictures(false, true, false); }
 static void reverse_pictures() { power_pictures(false, false, true); }
 
 static void propellers_to_full() {
-    if (left_propeller_lever.value.number < lever::full_forward || right_propeller_lever.value.number < lever::full_forward) {
+    if (left_propeller_lever.value.number < lever::full_forward ||
+        right_propeller_lever.value.number < lever::full_forward) {
         send_event(event::propeller_levers_set, lever::full_forward);
     }
 }
 
 static void power_levers_step(double left, double right) {
     if (left > 0.0 || right > 0.0) {
-        if (throttle.reverse_shown == 1 || throttle.beta_armed != 0 || throttle.reverse_stage != reverse_none || throttle.beta_set != 0) {
+        if (throttle.reverse_shown == 1 || throttle.beta_armed != 0 || throttle.reverse_stage != reverse_none ||
+            throttle.beta_set != 0) {
             throttle.reverse_stage = reverse_none;
             throttle.beta_set = 0;
             propellers_to_full();
@@ -434,7 +449,8 @@ static void reverse_step(double left, double beta) {
             reverse_pictures();
             throttle.reverse_shown = 1;
         }
-        if (left_propeller_lever.value.number > lever::full_reverse || right_propeller_lever.value.number > lever::full_reverse) {
+        if (left_propeller_lever.value.number > lever::full_reverse ||
+            right_propeller_lever.value.number > lever::full_reverse) {
             send_event(event::propeller_levers_set, lever::full_reverse);
         }
         throttle.beta_set = 0;

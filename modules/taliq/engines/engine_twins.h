@@ -14,8 +14,9 @@
 constexpr int left_engine = 0;
 constexpr int right_engine = 1;
 
-constexpr std::uint32_t engine_dial_flags = image_transparent | image_erase | image_luminous;                     // 0x4003
-constexpr std::uint32_t engine_needle_flags = image_transparent | image_erase | image_smoothed | image_luminous;  // 0x4083
+constexpr std::uint32_t engine_dial_flags = image_transparent | image_erase | image_luminous;   // 0x4003
+constexpr std::uint32_t engine_needle_flags =
+    image_transparent | image_erase | image_smoothed | image_luminous;   // 0x4083
 
 // The electrical panel and engine instruments failures show the needle at
 // zero (the fuel-flow needle has a list of its own).
@@ -45,8 +46,12 @@ template <std::size_t entries>
 constexpr Needle engine_needle(Point pivot, std::int32_t token, const NonlinearityEntry (&table)[entries],
                                double (*update)(Needle*), const FailureRecord* failures = engine_needle_failures) {
     return {
-        .header = {.kind = ElementKind::needle, .bitmap = 9000, .position = pivot, .offset = {7, 7},
-                   .failures = failures, .image_flags = engine_needle_flags},
+        .header = {.kind = ElementKind::needle,
+                   .bitmap = 9000,
+                   .position = pivot,
+                   .offset = {7, 7},
+                   .failures = failures,
+                   .image_flags = engine_needle_flags},
         .source = {.token = token},
         .table = table,
         .table_size = static_cast<std::int32_t>(entries),
@@ -56,7 +61,10 @@ constexpr Needle engine_needle(Point pivot, std::int32_t token, const Nonlineari
 
 constexpr StaticImage engine_dial(std::int32_t bitmap, ElementHeader* const* next) {
     return {
-        .header = {.kind = ElementKind::static_image, .bitmap = bitmap, .position = {0, 0}, .next = next,
+        .header = {.kind = ElementKind::static_image,
+                   .bitmap = bitmap,
+                   .position = {0, 0},
+                   .next = next,
                    .image_flags = engine_dial_flags},
     };
 }

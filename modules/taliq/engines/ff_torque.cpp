@@ -155,30 +155,34 @@ static const FailureRecord fuel_flow_needle_failures[] = {
 
 // ---- fuel-flow gauges -------------------------------------------------------------
 
-static Needle l_ff_needle = engine_needle({151, 150}, token::left_fuel_flow, fuel_flow_dial_table, fuel_flow_update<left_engine>,
-                                          fuel_flow_needle_failures);
+static Needle l_ff_needle = engine_needle({151, 150}, token::left_fuel_flow, fuel_flow_dial_table,
+                                          fuel_flow_update<left_engine>, fuel_flow_needle_failures);
 static StaticImage l_ff_dial = engine_dial(2098, element_list<l_ff_needle>);
-static TooltipMouseList l_ff_mouse = tooltip_mouse_list("Left Fuel Flow Indicator (%1!d! LBS/h)",
-                                                        tooltip_args<token::left_fuel_flow, fuel_flow_tooltip_value<left_engine>>);
+static TooltipMouseList l_ff_mouse =
+    tooltip_mouse_list("Left Fuel Flow Indicator (%1!d! LBS/h)",
+                       tooltip_args<token::left_fuel_flow, fuel_flow_tooltip_value<left_engine>>);
 GaugeDefinition l_ff_gauge = engine_gauge("Taliq L-FF", element_list<l_ff_dial>, l_ff_mouse);
 
-static Needle r_ff_needle = engine_needle({151, 150}, token::right_fuel_flow, fuel_flow_dial_table, fuel_flow_update<right_engine>,
-                                          fuel_flow_needle_failures);
+static Needle r_ff_needle = engine_needle({151, 150}, token::right_fuel_flow, fuel_flow_dial_table,
+                                          fuel_flow_update<right_engine>, fuel_flow_needle_failures);
 static StaticImage r_ff_dial = engine_dial(2098, element_list<r_ff_needle>);
-static TooltipMouseList r_ff_mouse = tooltip_mouse_list("Right Fuel Flow Indicator (%1!d! LBS/h)",
-                                                        tooltip_args<token::right_fuel_flow, fuel_flow_tooltip_value<right_engine>>);
+static TooltipMouseList r_ff_mouse =
+    tooltip_mouse_list("Right Fuel Flow Indicator (%1!d! LBS/h)",
+                       tooltip_args<token::right_fuel_flow, fuel_flow_tooltip_value<right_engine>>);
 GaugeDefinition r_ff_gauge = engine_gauge("Taliq R-FF", element_list<r_ff_dial>, r_ff_mouse);
 
 // ---- torque gauges ----------------------------------------------------------------
 
-static Needle l_torque_needle = engine_needle({150, 150}, token::left_torque, torque_dial_table, torque_update<left_engine>);
+static Needle l_torque_needle =
+    engine_needle({150, 150}, token::left_torque, torque_dial_table, torque_update<left_engine>);
 static StaticImage l_torque_dial = engine_dial(3004, element_list<l_torque_needle>);
-static TooltipMouseList l_torque_mouse = tooltip_mouse_list("Left Torque Indicator (%1!d! LB FT)",
-                                                            tooltip_args<token::left_torque, torque_tooltip_value<left_engine>>);
+static TooltipMouseList l_torque_mouse = tooltip_mouse_list(
+    "Left Torque Indicator (%1!d! LB FT)", tooltip_args<token::left_torque, torque_tooltip_value<left_engine>>);
 GaugeDefinition l_torque_gauge = engine_gauge("Taliq L-Torque", element_list<l_torque_dial>, l_torque_mouse);
 
-static Needle r_torque_needle = engine_needle({150, 150}, token::right_torque, torque_dial_table, torque_update<right_engine>);
+static Needle r_torque_needle =
+    engine_needle({150, 150}, token::right_torque, torque_dial_table, torque_update<right_engine>);
 static StaticImage r_torque_dial = engine_dial(3004, element_list<r_torque_needle>);
-static TooltipMouseList r_torque_mouse = tooltip_mouse_list("Right Torque Indicator (%1!d! LB FT)",
-                                                            tooltip_args<token::right_torque, torque_tooltip_value<right_engine>>);
+static TooltipMouseList r_torque_mouse = tooltip_mouse_list(
+    "Right Torque Indicator (%1!d! LB FT)", tooltip_args<token::right_torque, torque_tooltip_value<right_engine>>);
 GaugeDefinition r_torque_gauge = engine_gauge("Taliq R-Torque", element_list<r_torque_dial>, r_torque_mouse);

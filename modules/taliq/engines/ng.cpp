@@ -18,20 +18,20 @@
 // ---- what differs between the engines ------------------------------------------
 
 struct NgTwin {
-    TokenVar power_lever;        // full forward 16384, negative in reverse
-    TokenVar condition_lever;    // 0 cut-off .. 16384
-    TokenVar start_switch;       // integer: 0 off, 1 and 2 unused, 3 on, 4 start
-    TokenVar running;            // 1.0 while the engine burns fuel
-    TokenVar airspeed;           // knots
-    TokenVar altitude;           // metres
-    TokenVar engine_state;       // a destroyed engine is failed while nonzero
+    TokenVar power_lever;                  // full forward 16384, negative in reverse
+    TokenVar condition_lever;              // 0 cut-off .. 16384
+    TokenVar start_switch;                 // integer: 0 off, 1 and 2 unused, 3 on, 4 start
+    TokenVar running;                      // 1.0 while the engine burns fuel
+    TokenVar airspeed;                     // knots
+    TokenVar altitude;                     // metres
+    TokenVar engine_state;                 // a destroyed engine is failed while nonzero
     std::uint32_t manual_ignition_event;   // switch resting at 1 or 2 with the lever in run
     std::uint32_t switch_off_event;
-    std::uint32_t cut_off_event;           // condition lever to cut-off
-    std::uint32_t lever_setting_event;     // condition lever to the value
-    std::uint32_t lever_full_event;        // condition lever to 16384
+    std::uint32_t cut_off_event;         // condition lever to cut-off
+    std::uint32_t lever_setting_event;   // condition lever to the value
+    std::uint32_t lever_full_event;      // condition lever to 16384
     std::uint32_t engine_failure_event;
-    bool sends_pre_initialize;             // the left gauge speaks for the module
+    bool sends_pre_initialize;   // the left gauge speaks for the module
 };
 
 // clang-format off
@@ -132,21 +132,21 @@ constexpr double peak_rise_share = 0.009570354;
 constexpr double condition_share_per_metre = 0.000152923;
 
 struct NgState {
-    double shown;                  // Ng, tenths of a percent (-20 .. 1100): what the needle shows
+    double shown;   // Ng, tenths of a percent (-20 .. 1100): what the needle shows
     NeedleMode needle_mode;
-    double ramp;                   // updates of the power-up pause, then the simulated start peak in C
-    double idle;                   // idle Ng, tenths of a percent: rises with altitude up to 650
-    double lever_scale;            // tenths of a percent of Ng per power-lever unit above idle
-    double lagged_lever;           // power-lever units: the position the Ng follows, closing on the lever
-    std::int32_t started;          // 1 once found running with the switch at start (or at power-up)
-    std::uint32_t light_off_peak;  // candidate start peak from the light-off Ng, C
-    std::uint32_t lever_peak;      // candidate start peak from an early lever advance, C
-    double light_off_ng;           // tenths of a percent; 0: not captured
-    double lever_advance_ng;       // tenths of a percent; 0: not captured
+    double ramp;                    // updates of the power-up pause, then the simulated start peak in C
+    double idle;                    // idle Ng, tenths of a percent: rises with altitude up to 650
+    double lever_scale;             // tenths of a percent of Ng per power-lever unit above idle
+    double lagged_lever;            // power-lever units: the position the Ng follows, closing on the lever
+    std::int32_t started;           // 1 once found running with the switch at start (or at power-up)
+    std::uint32_t light_off_peak;   // candidate start peak from the light-off Ng, C
+    std::uint32_t lever_peak;       // candidate start peak from an early lever advance, C
+    double light_off_ng;            // tenths of a percent; 0: not captured
+    double lever_advance_ng;        // tenths of a percent; 0: not captured
     StartRecord start_record;
     EvaluationStep evaluation;
-    SpoolMode spool;               // one update's request from the main step
-    double drop;                   // tenths of a percent: the needle while the tick counter reads 0
+    SpoolMode spool;   // one update's request from the main step
+    double drop;       // tenths of a percent: the needle while the tick counter reads 0
 };
 
 // clang-format off
@@ -180,8 +180,8 @@ static std::int32_t looked_up_integer(TokenVar& var) {
 }
 
 static bool is_pending(StartRecord record) {
-    return record == start_warm_pending || record == start_warm_pending_damaged ||
-           record == start_hot_pending || record == start_hot_pending_damaged;
+    return record == start_warm_pending || record == start_warm_pending_damaged || record == start_hot_pending ||
+           record == start_hot_pending_damaged;
 }
 
 // A cancelled evaluation leaves the engine as it was before the start.
@@ -515,69 +515,68 @@ static void ng_spool_step(int engine, NgState& s) {
     const double windmill = windmill_target(airspeed);                // tenths of a percent
     double& ng = s.shown;
     switch (s.spool) {
-    case spool_fall_to_windmill:
-        // Bands at twice and one and a half times the target, compared as
-        // 12.4 and 9.3 times the airspeed above 100 kt.
-        if (ng > 12.4 * (airspeed - 100.0)) {
-            ng -= 4.0;
-        } else if (ng > 9.3 * (airspeed - 100.0)) {
-            ng -= 2.0;
-        } else if (ng > windmill) {
-            ng -= 1.2;
-        } else {
-            ng = windmill;
-        }
-        if (ng > ng_max) ng = ng_max;
-        break;
-    case spool_rise_to_windmill:
-        // The fall's bands at 2 and 1.5 times the target, mirrored below it:
-        // half and two thirds of the target. The last step lands on the
-        // target itself; overshooting it would have the fall and the rise
-        // take turns around it for ever.
-        if (ng < 0.5 * windmill) {
-            ng += 1.9;
-        } else if (ng < windmill / 1.5) {
-            ng += 0.95;
-        } else if (ng < windmill - 0.57) {
-            ng += 0.57;
-        } else {
-            ng = windmill;
-        }
-        if (ng > ng_max) ng = ng_max;
-        break;
-    case spool_down:
-        if (ng > 600.0) {
-            ng -= 12.0;
-        } else if (ng > 400.0) {
-            ng -= 6.0;
-        } else if (ng > 200.0) {
-            ng -= 3.0;
-        } else if (ng > 100.0) {
-            ng -= 2.4;
-        } else if (ng > 60.0) {
-            ng -= 1.2;
-        } else if (ng > 40.0) {
-            ng -= 0.8;
-        } else if (ng > ng_min) {
-            ng -= 0.4;
-        } else {
-            ng = ng_min;
-        }
-        break;
-    case spool_starter:
-        // Slower from 8 % and 12 % on as the compressor loads the starter.
-        if (ng < 80.0) {
-            ng += 1.9;
-        } else if (ng < 120.0) {
-            ng += 1.9 * 0.7;
-        } else if (ng < starter_ng) {
-            ng += 0.57;
-        } else {
-            ng = starter_ng;
-        }
-        break;
-    default:
-        return;
+        case spool_fall_to_windmill:
+            // Bands at twice and one and a half times the target, compared as
+            // 12.4 and 9.3 times the airspeed above 100 kt.
+            if (ng > 12.4 * (airspeed - 100.0)) {
+                ng -= 4.0;
+            } else if (ng > 9.3 * (airspeed - 100.0)) {
+                ng -= 2.0;
+            } else if (ng > windmill) {
+                ng -= 1.2;
+            } else {
+                ng = windmill;
+            }
+            if (ng > ng_max) ng = ng_max;
+            break;
+        case spool_rise_to_windmill:
+            // The fall's bands at 2 and 1.5 times the target, mirrored below it:
+            // half and two thirds of the target. The last step lands on the
+            // target itself; overshooting it would have the fall and the rise
+            // take turns around it for ever.
+            if (ng < 0.5 * windmill) {
+                ng += 1.9;
+            } else if (ng < windmill / 1.5) {
+                ng += 0.95;
+            } else if (ng < windmill - 0.57) {
+                ng += 0.57;
+            } else {
+                ng = windmill;
+            }
+            if (ng > ng_max) ng = ng_max;
+            break;
+        case spool_down:
+            if (ng > 600.0) {
+                ng -= 12.0;
+            } else if (ng > 400.0) {
+                ng -= 6.0;
+            } else if (ng > 200.0) {
+                ng -= 3.0;
+            } else if (ng > 100.0) {
+                ng -= 2.4;
+            } else if (ng > 60.0) {
+                ng -= 1.2;
+            } else if (ng > 40.0) {
+                ng -= 0.8;
+            } else if (ng > ng_min) {
+                ng -= 0.4;
+            } else {
+                ng = ng_min;
+            }
+            break;
+        case spool_starter:
+            // Slower from 8 % and 12 % on as the compressor loads the starter.
+            if (ng < 80.0) {
+                ng += 1.9;
+            } else if (ng < 120.0) {
+                ng += 1.9 * 0.7;
+            } else if (ng < starter_ng) {
+                ng += 0.57;
+            } else {
+                ng = starter_ng;
+            }
+            break;
+        default: return;
     }
     s.spool = spool_none;
     s.lagged_lever = 0.0;
@@ -642,7 +641,8 @@ static void hold_condition_lever(NgTwin& twin, double condition) {
         return;
     }
     if (altitude >= 4500.0) {
-        if (condition != lever::idle_gate) trigger_key_event(twin.lever_setting_event, static_cast<std::uint32_t>(lever::idle_gate));
+        if (condition != lever::idle_gate)
+            trigger_key_event(twin.lever_setting_event, static_cast<std::uint32_t>(lever::idle_gate));
         return;
     }
     // Compared as the whole lever units the event sets, so that a lever
@@ -696,14 +696,14 @@ static const NonlinearityEntry ng_dial_table[] = {
 // The needle's source is the tick counter, read only to see it stand at 0.
 static Needle l_ng_needle = engine_needle({150, 150}, token::tick_count, ng_dial_table, ng_update<left_engine>);
 static StaticImage l_ng_dial = engine_dial(1084, element_list<l_ng_needle>);
-static TooltipMouseList l_ng_mouse = tooltip_mouse_list("Left Ng Indicator (%1!d! percent RPM)",
-                                                        tooltip_args<0, ng_tooltip_value<left_engine>>);
+static TooltipMouseList l_ng_mouse =
+    tooltip_mouse_list("Left Ng Indicator (%1!d! percent RPM)", tooltip_args<0, ng_tooltip_value<left_engine>>);
 GaugeDefinition l_ng_gauge =
     engine_gauge("Taliq L-NG", element_list<l_ng_dial>, l_ng_mouse, ng_gauge_callback<left_engine>);
 
 static Needle r_ng_needle = engine_needle({150, 150}, token::tick_count, ng_dial_table, ng_update<right_engine>);
 static StaticImage r_ng_dial = engine_dial(1084, element_list<r_ng_needle>);
-static TooltipMouseList r_ng_mouse = tooltip_mouse_list("Right Ng Indicator (%1!d! percent RPM)",
-                                                        tooltip_args<0, ng_tooltip_value<right_engine>>);
+static TooltipMouseList r_ng_mouse =
+    tooltip_mouse_list("Right Ng Indicator (%1!d! percent RPM)", tooltip_args<0, ng_tooltip_value<right_engine>>);
 GaugeDefinition r_ng_gauge =
     engine_gauge("Taliq R-NG", element_list<r_ng_dial>, r_ng_mouse, ng_gauge_callback<right_engine>);

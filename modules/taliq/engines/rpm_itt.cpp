@@ -51,9 +51,9 @@ enum IttPhase : std::uint8_t {
 };
 
 struct IttState {
-    double indicated;              // degrees C
-    std::uint8_t phase;            // IttPhase
-    std::uint8_t rate_counter;     // update within the 18-update rate period
+    double indicated;            // degrees C
+    std::uint8_t phase;          // IttPhase
+    std::uint8_t rate_counter;   // update within the 18-update rate period
     double reference_sample;
     double current_sample;
     double period_rate;
@@ -159,8 +159,8 @@ static void itt_track_rate(int engine) {
     if (s.rate_counter >= 15) {
         s.blended_rate = s.period_rate;
     } else {
-        s.blended_rate = s.previous_period_rate +
-                         (s.period_rate - s.previous_period_rate) * itt_blend_fraction(s.rate_counter);
+        s.blended_rate =
+            s.previous_period_rate + (s.period_rate - s.previous_period_rate) * itt_blend_fraction(s.rate_counter);
     }
 }
 
@@ -309,7 +309,7 @@ static const FailureRecord readout_failures[] = {
 };
 // clang-format on
 
-constexpr std::uint32_t readout_flags = image_transparent | image_erase | image_bright;                   // 0x7
+constexpr std::uint32_t readout_flags = image_transparent | image_erase | image_bright;   // 0x7
 
 constexpr std::uint32_t windows_rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return r | (g << 8) | (b << 16);
@@ -319,8 +319,12 @@ constexpr std::uint32_t windows_rgb(std::uint32_t r, std::uint32_t g, std::uint3
 static constexpr StringElement rpm_readout(std::int32_t token, double (*update)(StringElement*),
                                            ElementHeader* const* next) {
     return {
-        .header = {.kind = ElementKind::string, .bitmap = -1, .position = {80, 195}, .next = next,
-                   .failures = readout_failures, .image_flags = readout_flags},
+        .header = {.kind = ElementKind::string,
+                   .bitmap = -1,
+                   .position = {80, 195},
+                   .next = next,
+                   .failures = readout_failures,
+                   .image_flags = readout_flags},
         .sources = {{.token = token}},
         .box = {150, 50},
         .char_count = 4,
@@ -337,18 +341,22 @@ static constexpr StringElement rpm_readout(std::int32_t token, double (*update)(
 
 // ---- tachometer gauges ------------------------------------------------------------
 
-static Needle l_rpm_needle = engine_needle({152, 151}, token::left_propeller_rpm, rpm_dial_table, rpm_update<left_engine>);
-static StringElement l_rpm_readout = rpm_readout(token::left_propeller_rpm, rpm_readout_update<left_engine>, element_list<l_rpm_needle>);
+static Needle l_rpm_needle =
+    engine_needle({152, 151}, token::left_propeller_rpm, rpm_dial_table, rpm_update<left_engine>);
+static StringElement l_rpm_readout =
+    rpm_readout(token::left_propeller_rpm, rpm_readout_update<left_engine>, element_list<l_rpm_needle>);
 static StaticImage l_rpm_dial = engine_dial(1072, element_list<l_rpm_readout>);
-static TooltipMouseList l_rpm_mouse = tooltip_mouse_list("Left Prop RPM Indicator (%1!d! RPM)",
-                                                         tooltip_args<0, rpm_tooltip_value<left_engine>>);
+static TooltipMouseList l_rpm_mouse =
+    tooltip_mouse_list("Left Prop RPM Indicator (%1!d! RPM)", tooltip_args<0, rpm_tooltip_value<left_engine>>);
 GaugeDefinition l_rpm_gauge = engine_gauge("Taliq L-RPM", element_list<l_rpm_dial>, l_rpm_mouse);
 
-static Needle r_rpm_needle = engine_needle({152, 151}, token::right_propeller_rpm, rpm_dial_table, rpm_update<right_engine>);
-static StringElement r_rpm_readout = rpm_readout(token::right_propeller_rpm, rpm_readout_update<right_engine>, element_list<r_rpm_needle>);
+static Needle r_rpm_needle =
+    engine_needle({152, 151}, token::right_propeller_rpm, rpm_dial_table, rpm_update<right_engine>);
+static StringElement r_rpm_readout =
+    rpm_readout(token::right_propeller_rpm, rpm_readout_update<right_engine>, element_list<r_rpm_needle>);
 static StaticImage r_rpm_dial = engine_dial(1072, element_list<r_rpm_readout>);
-static TooltipMouseList r_rpm_mouse = tooltip_mouse_list("Right Prop RPM Indicator (%1!d! RPM)",
-                                                         tooltip_args<0, rpm_tooltip_value<right_engine>>);
+static TooltipMouseList r_rpm_mouse =
+    tooltip_mouse_list("Right Prop RPM Indicator (%1!d! RPM)", tooltip_args<0, rpm_tooltip_value<right_engine>>);
 GaugeDefinition r_rpm_gauge = engine_gauge("Taliq R-RPM", element_list<r_rpm_dial>, r_rpm_mouse);
 
 // ---- ITT gauges --------------------------------------------------------------------
@@ -356,12 +364,16 @@ GaugeDefinition r_rpm_gauge = engine_gauge("Taliq R-RPM", element_list<r_rpm_dia
 // The needle's source is the running token the model starts from.
 static Needle l_itt_needle = engine_needle({150, 150}, token::left_running, itt_dial_table, itt_update<left_engine>);
 static StaticImage l_itt_dial = engine_dial(1078, element_list<l_itt_needle>);
-static TooltipMouseList l_itt_mouse = tooltip_mouse_list("Left ITT Indicator (%1!d! \xB0" "C)",
-                                                         tooltip_args<0, itt_tooltip_value<left_engine>>);
+static TooltipMouseList l_itt_mouse = tooltip_mouse_list(
+    "Left ITT Indicator (%1!d! \xB0"
+    "C)",
+    tooltip_args<0, itt_tooltip_value<left_engine>>);
 GaugeDefinition l_itt_gauge = engine_gauge("Taliq L-ITT", element_list<l_itt_dial>, l_itt_mouse);
 
 static Needle r_itt_needle = engine_needle({150, 150}, token::right_running, itt_dial_table, itt_update<right_engine>);
 static StaticImage r_itt_dial = engine_dial(1078, element_list<r_itt_needle>);
-static TooltipMouseList r_itt_mouse = tooltip_mouse_list("Right ITT Indicator (%1!d! \xB0" "C)",
-                                                         tooltip_args<0, itt_tooltip_value<right_engine>>);
+static TooltipMouseList r_itt_mouse = tooltip_mouse_list(
+    "Right ITT Indicator (%1!d! \xB0"
+    "C)",
+    tooltip_args<0, itt_tooltip_value<right_engine>>);
 GaugeDefinition r_itt_gauge = engine_gauge("Taliq R-ITT", element_list<r_itt_dial>, r_itt_mouse);

@@ -344,10 +344,10 @@ enum : std::uint8_t { usable_lm = 1, usable_rm = 2, usable_lx = 4, usable_rx = 8
 enum : std::uint8_t { switch_none = 0, switch_left = 1, switch_right = 2, switch_both = 3 };
 
 struct FuelAllocationRow {
-    std::uint8_t pumps1;       // switch_* of the boost pumps 1 that are on
-    std::uint8_t transfers;    // switch_* of the transfer switches at PUMP ON
-    std::uint8_t usable;       // these tanks must be usable
-    std::uint8_t unusable;     // these must not
+    std::uint8_t pumps1;      // switch_* of the boost pumps 1 that are on
+    std::uint8_t transfers;   // switch_* of the transfer switches at PUMP ON
+    std::uint8_t usable;      // these tanks must be usable
+    std::uint8_t unusable;    // these must not
     std::int32_t left, right;
 };
 

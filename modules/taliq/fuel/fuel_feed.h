@@ -12,20 +12,20 @@
 // ---- the fuel panel's state, which the feed rules read and move --------------
 
 struct FuelSideState {
-    std::int32_t pump1_on;            // boost pump 1 switch position
-    std::int32_t transfer_on;         // transfer switch at PUMP ON
-    std::int32_t transfer_inhibit;    // external tank dry or supply cut: no transfer
-    std::int8_t test_timer;           // 0 idle; 1 to 19 TEST in progress; -5 to -1 hold-off after a TEST
-    std::int32_t transfer_light;      // 1 while the transfer light is lit
+    std::int32_t pump1_on;           // boost pump 1 switch position
+    std::int32_t transfer_on;        // transfer switch at PUMP ON
+    std::int32_t transfer_inhibit;   // external tank dry or supply cut: no transfer
+    std::int8_t test_timer;          // 0 idle; 1 to 19 TEST in progress; -5 to -1 hold-off after a TEST
+    std::int32_t transfer_light;     // 1 while the transfer light is lit
     // Tokens, as last looked up by the panel or its rules.
-    TokenVar selector;                // 32-bit integer
+    TokenVar selector;   // 32-bit integer
     TokenVar main_quantity;
     TokenVar external_quantity;
-    TokenVar engine_state;            // 1.0 on
+    TokenVar engine_state;   // 1.0 on
 };
 
 struct FuelPanelState {
-    ElementHeader* pictures;          // the panel's element chain, shown and hidden by list index
+    ElementHeader* pictures;   // the panel's element chain, shown and hidden by list index
     FuelSideState sides[2];
     std::int32_t crossfeed_open;
 };
@@ -63,5 +63,5 @@ void feed_boost_pump1_click(FuelPanelState& panel, int side);
 void feed_transfer_switch_click(FuelPanelState& panel, int side);   // PUMP ON / OFF
 void feed_transfer_test_click(FuelPanelState& panel, int side);
 void feed_crossfeed_click(FuelPanelState& panel);
-void feed_test_end(FuelPanelState& panel, int side);                // the panel's TEST has run out
-void feed_update(FuelPanelState& panel);   // once per update, before the panel's TEST steps
+void feed_test_end(FuelPanelState& panel, int side);   // the panel's TEST has run out
+void feed_update(FuelPanelState& panel);               // once per update, before the panel's TEST steps

@@ -13,11 +13,11 @@
 // ---- state ---------------------------------------------------------------------
 
 static std::int32_t guard_open[2] = {0, 0};
-static std::int32_t cock_open[2] = {1, 1};            // mirror of the LP cock tokens
-static std::uint8_t flash_count[2] = {0, 0};          // phase of the transfer light's flashing
-static std::uint8_t press_timer[2] = {0, 0};          // 0 idle; 1 to 19 press-to-test
+static std::int32_t cock_open[2] = {1, 1};     // mirror of the LP cock tokens
+static std::uint8_t flash_count[2] = {0, 0};   // phase of the transfer light's flashing
+static std::uint8_t press_timer[2] = {0, 0};   // 0 idle; 1 to 19 press-to-test
 static std::int32_t press_click_latch[2] = {0, 0};
-static std::int32_t light_enable = 0;                 // press-to-test lights only while the tick counter runs
+static std::int32_t light_enable = 0;   // press-to-test lights only while the tick counter runs
 
 static TokenVar boost_pump2_state[2] = {{.token = token::left_boost_pump2}, {.token = token::right_boost_pump2}};
 
@@ -27,8 +27,8 @@ struct FuelPanelSide {
     const char* guard_close_sound;
     std::uint32_t cock_toggle_event;
     std::uint32_t pump2_toggle_event;
-    double full_level;             // external tank full: light steady
-    std::uint8_t flash_length;     // flash period is one longer: dark 1, lit flash_length
+    double full_level;           // external tank full: light steady
+    std::uint8_t flash_length;   // flash period is one longer: dark 1, lit flash_length
 };
 
 // clang-format off
@@ -65,7 +65,10 @@ static constexpr Icon panel_icon(std::int32_t bitmap, Point position, std::uint3
                                  ElementHeader* const* next, std::int32_t token = 0,
                                  double (*update)(Icon*) = nullptr) {
     return {
-        .header = {.kind = ElementKind::icon, .bitmap = bitmap, .position = position, .next = next,
+        .header = {.kind = ElementKind::icon,
+                   .bitmap = bitmap,
+                   .position = position,
+                   .next = next,
                    .image_flags = image_flags},
         .source = {.token = token},
         .update = update,
@@ -77,48 +80,56 @@ static constexpr Icon panel_icon(std::int32_t bitmap, Point position, std::uint3
 static constexpr Icon transfer_light(Point position, ElementHeader* const* next, std::int32_t token = 0,
                                      double (*update)(Icon*) = nullptr) {
     return {
-        .header = {.kind = ElementKind::icon, .bitmap = 2080, .position = position, .next = next,
-                   .failures = lamp_failures, .image_flags = lamp},
+        .header = {.kind = ElementKind::icon,
+                   .bitmap = 2080,
+                   .position = position,
+                   .next = next,
+                   .failures = lamp_failures,
+                   .image_flags = lamp},
         .source = {.token = token},
         .update = update,
         .frame_count = frames,
     };
 }
 
-static Icon crossfeed_flag_on = panel_icon(2074, {199, 132}, lit | image_hidden, nullptr);   // 27
+static Icon crossfeed_flag_on = panel_icon(2074, {199, 132}, lit | image_hidden, nullptr);             // 27
 static Icon crossfeed_flag_off = panel_icon(2068, {199, 132}, lit, element_list<crossfeed_flag_on>);   // 26
-static Icon crossfeed_knob_open =   // 25
+static Icon crossfeed_knob_open =                                                                      // 25
     panel_icon(2062, {191, 174}, lit | image_hidden, element_list<crossfeed_flag_off>);
 static Icon left_pump2_on = panel_icon(2056, {34, 59}, lit | image_hidden, element_list<crossfeed_knob_open>);   // 24
-static Icon left_pump2_off = panel_icon(2044, {34, 59}, lit, element_list<left_pump2_on>);   // 23
-static Icon left_pump1_on = panel_icon(2056, {94, 60}, lit | image_hidden, element_list<left_pump2_off>);   // 22
-static Icon left_pump1_off = panel_icon(2044, {94, 60}, lit, element_list<left_pump1_on>);   // 21
-static Icon right_pump1_on = panel_icon(2056, {299, 64}, lit | image_hidden, element_list<left_pump1_off>);   // 20
-static Icon right_pump1_off = panel_icon(2044, {299, 64}, lit | image_hidden, element_list<right_pump1_on>);   // 19
-static Icon right_pump2_on = panel_icon(2056, {357, 65}, lit | image_hidden, element_list<right_pump1_off>);   // 18
+static Icon left_pump2_off = panel_icon(2044, {34, 59}, lit, element_list<left_pump2_on>);                       // 23
+static Icon left_pump1_on = panel_icon(2056, {94, 60}, lit | image_hidden, element_list<left_pump2_off>);        // 22
+static Icon left_pump1_off = panel_icon(2044, {94, 60}, lit, element_list<left_pump1_on>);                       // 21
+static Icon right_pump1_on = panel_icon(2056, {299, 64}, lit | image_hidden, element_list<left_pump1_off>);      // 20
+static Icon right_pump1_off = panel_icon(2044, {299, 64}, lit | image_hidden, element_list<right_pump1_on>);     // 19
+static Icon right_pump2_on = panel_icon(2056, {357, 65}, lit | image_hidden, element_list<right_pump1_off>);     // 18
 // It carries the right LP cock token and runs the annunciator's LP COCK RH
 // lamp update, so the lamp follows whichever gauge updates first.
 static Icon right_pump2_off =   // 17
-    panel_icon(2044, {357, 65}, lit | image_hidden, element_list<right_pump2_on>, token::right_lp_cock, cock_right_lamp_update);
+    panel_icon(2044, {357, 65}, lit | image_hidden, element_list<right_pump2_on>, token::right_lp_cock,
+               cock_right_lamp_update);
 static Icon left_switch_pump_on =   // 16
     panel_icon(2056, {149, 224}, lit | image_hidden, element_list<right_pump2_off>);
-static Icon left_switch_off = panel_icon(2050, {149, 224}, lit, element_list<left_switch_pump_on>);   // 15
+static Icon left_switch_off = panel_icon(2050, {149, 224}, lit, element_list<left_switch_pump_on>);               // 15
 static Icon left_switch_test = panel_icon(2044, {149, 224}, lit | image_hidden, element_list<left_switch_off>);   // 14
-static Icon left_light_pressed = transfer_light({93, 250}, element_list<left_switch_test>);   // 13
-static Icon left_light = transfer_light({92, 251}, element_list<left_light_pressed>, token::tick_count, left_light_update);   // 12
+static Icon left_light_pressed = transfer_light({93, 250}, element_list<left_switch_test>);                       // 13
+static Icon left_light =
+    transfer_light({92, 251}, element_list<left_light_pressed>, token::tick_count, left_light_update);           // 12
 static Icon right_switch_pump_on = panel_icon(2056, {237, 225}, lit | image_hidden, element_list<left_light>);   // 11
-static Icon right_switch_off = panel_icon(2050, {237, 225}, lit, element_list<right_switch_pump_on>);   // 10
+static Icon right_switch_off = panel_icon(2050, {237, 225}, lit, element_list<right_switch_pump_on>);            // 10
 static Icon right_switch_test = panel_icon(2044, {237, 225}, lit | image_hidden, element_list<right_switch_off>);   // 9
-static Icon right_light_pressed = transfer_light({297, 253}, element_list<right_switch_test>);   // 8
-static Icon right_light = transfer_light({298, 254}, element_list<right_light_pressed>, token::tick_count, right_light_update);   // 7
-static Icon left_guard = panel_icon(2038, {158, 17}, lit, element_list<right_light>);   // 6
-static Icon left_cock_up = panel_icon(9012, {165, 26}, lit, element_list<left_guard>);   // 5
-static Icon left_cock_down =   // 4
+static Icon right_light_pressed = transfer_light({297, 253}, element_list<right_switch_test>);                      // 8
+static Icon right_light =
+    transfer_light({298, 254}, element_list<right_light_pressed>, token::tick_count, right_light_update);   // 7
+static Icon left_guard = panel_icon(2038, {158, 17}, lit, element_list<right_light>);                       // 6
+static Icon left_cock_up = panel_icon(9012, {165, 26}, lit, element_list<left_guard>);                      // 5
+static Icon left_cock_down =                                                                                // 4
     panel_icon(9006, {165, 25}, lit | image_hidden, element_list<left_cock_up>, token::left_lp_cock, left_cock_mirror);
 static Icon right_guard = panel_icon(2038, {240, 18}, lit, element_list<left_cock_down>);   // 3
-static Icon right_cock_up = panel_icon(9012, {245, 27}, lit, element_list<right_guard>);   // 2
-static Icon right_cock_down =   // 1
-    panel_icon(9006, {245, 26}, lit | image_hidden, element_list<right_cock_up>, token::right_lp_cock, right_cock_mirror);
+static Icon right_cock_up = panel_icon(9012, {245, 27}, lit, element_list<right_guard>);    // 2
+static Icon right_cock_down =                                                               // 1
+    panel_icon(9006, {245, 26}, lit | image_hidden, element_list<right_cock_up>, token::right_lp_cock,
+               right_cock_mirror);
 // clang-format off
 static StaticImage panel_background = {   // 0
     .header = {.kind = ElementKind::static_image, .bitmap = 2032, .position = {0, 0},

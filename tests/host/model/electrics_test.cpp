@@ -86,7 +86,6 @@ TEST(Electrics, WithTheBatteryOffAnEngineOnItsGeneratorKeepsTheBus) {
     EXPECT_EQ(rig.get(token::instrument_power), 0.0);
 }
 
-
 // Steps with the battery carrying the bus alone until its charge is down to `charge`.
 void drain_to(ModelRig& rig, double charge) {
     for (int u = 0; u < 18 * 3600 * 3 && rig.model.electrics().charge() > charge; ++u) rig.step();
@@ -160,5 +159,5 @@ TEST(Electrics, AGeneratorHoldsTheBusAt28VoltsAndRechargesTheBattery) {
     EXPECT_GT(rig.model.electrics().battery_amps(), -Electrics::charge_a * 0.2);
 }
 
-}  // namespace
-}  // namespace panelhost::testing
+}   // namespace
+}   // namespace panelhost::testing

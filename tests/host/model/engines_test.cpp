@@ -25,14 +25,26 @@ TEST(Engines, LeverEventsSetTheirLeversWithinTheirTravel) {
         std::uint32_t token;
         double expected;
     } cases[] = {
-        {event::power_levers_set, -4096, token::left_power_lever, -4096.0}, {event::power_levers_set, -4096, token::right_power_lever, -4096.0}, {event::power_levers_set, 16384, token::right_power_lever, 16384.0},
-        {event::left_power_lever_set, 20000, token::left_power_lever, 16384.0}, {event::left_power_lever_set, 7000, token::left_power_lever, 7000.0},   {event::right_power_lever_set, 5000, token::right_power_lever, 5000.0},
-        {event::propeller_levers_set, 16385, token::left_propeller_lever, 16384.0}, {event::propeller_levers_set, -4096, token::right_propeller_lever, -4096.0}, {event::propeller_levers_set, -9000, token::left_propeller_lever, -4096.0},
-        {event::left_propeller_lever_set, 3000, token::left_propeller_lever, 3000.0},   {event::right_propeller_lever_set, -100, token::right_propeller_lever, -100.0},
-        {event::left_condition_lever_set, 6300, token::left_condition_lever, 6300.0},   {event::right_condition_lever_set, 12000, token::right_condition_lever, 12000.0}, {event::left_condition_lever_set, -5, token::left_condition_lever, 0.0},
-        {event::left_condition_lever_full, 0, token::left_condition_lever, 16384.0},     {event::right_condition_lever_full, 0, token::right_condition_lever, 16384.0},
-        {event::left_condition_lever_cut_off, 0, token::left_condition_lever, 0.0},         {event::right_condition_lever_cut_off, 0, token::right_condition_lever, 0.0},
-        {event::beta_value_set, 350, token::beta_value, 350.0},    {event::beta_value_set, 16382, token::beta_value, 16382.0},
+        {event::power_levers_set, -4096, token::left_power_lever, -4096.0},
+        {event::power_levers_set, -4096, token::right_power_lever, -4096.0},
+        {event::power_levers_set, 16384, token::right_power_lever, 16384.0},
+        {event::left_power_lever_set, 20000, token::left_power_lever, 16384.0},
+        {event::left_power_lever_set, 7000, token::left_power_lever, 7000.0},
+        {event::right_power_lever_set, 5000, token::right_power_lever, 5000.0},
+        {event::propeller_levers_set, 16385, token::left_propeller_lever, 16384.0},
+        {event::propeller_levers_set, -4096, token::right_propeller_lever, -4096.0},
+        {event::propeller_levers_set, -9000, token::left_propeller_lever, -4096.0},
+        {event::left_propeller_lever_set, 3000, token::left_propeller_lever, 3000.0},
+        {event::right_propeller_lever_set, -100, token::right_propeller_lever, -100.0},
+        {event::left_condition_lever_set, 6300, token::left_condition_lever, 6300.0},
+        {event::right_condition_lever_set, 12000, token::right_condition_lever, 12000.0},
+        {event::left_condition_lever_set, -5, token::left_condition_lever, 0.0},
+        {event::left_condition_lever_full, 0, token::left_condition_lever, 16384.0},
+        {event::right_condition_lever_full, 0, token::right_condition_lever, 16384.0},
+        {event::left_condition_lever_cut_off, 0, token::left_condition_lever, 0.0},
+        {event::right_condition_lever_cut_off, 0, token::right_condition_lever, 0.0},
+        {event::beta_value_set, 350, token::beta_value, 350.0},
+        {event::beta_value_set, 16382, token::beta_value, 16382.0},
     };
     for (const auto& c : cases) {
         ModelRig rig;
@@ -41,7 +53,8 @@ TEST(Engines, LeverEventsSetTheirLeversWithinTheirTravel) {
         rig.step();
         rig.send(c.event, c.value);
         rig.step();
-        EXPECT_EQ(rig.get(c.token), c.expected) << std::hex << "event 0x" << c.event << std::dec << " value " << c.value;
+        EXPECT_EQ(rig.get(c.token), c.expected)
+            << std::hex << "event 0x" << c.event << std::dec << " value " << c.value;
     }
 }
 
@@ -133,8 +146,8 @@ TEST(Engines, AHeldStartMotorsTheGasGeneratorAndLightsOffASecondAfterTheConditio
 TEST(Engines, TheEngineLightsAtTheNgTheStarterHasReachedWhenTheFuelArrives) {
     const struct {
         const char* what;
-        int lever_at;          // updates after the start began; -1 before it
-        double low, high;      // Ng at light-off, percent
+        int lever_at;       // updates after the start began; -1 before it
+        double low, high;   // Ng at light-off, percent
     } cases[] = {
         {"lever before START", -1, Engines::light_off_ng, Engines::light_off_ng + 0.2},
         {"lever with START", 0, Engines::light_off_ng, Engines::light_off_ng + 0.2},
@@ -269,8 +282,11 @@ TEST(Engines, TheGovernorHoldsTheSpeedThePropellerLeverSets) {
         double power_lever;
         double rpm;
     } cases[] = {
-        {16384.0, 0.0, 16384.0, 2000.0}, {8192.0, 0.0, 16384.0, 1800.0}, {0.0, 0.0, 16384.0, 1600.0},
-        {-2048.0, 0.0, 16384.0, 800.0},  {-4096.0, 0.0, 16384.0, 0.0},
+        {16384.0, 0.0, 16384.0, 2000.0},
+        {8192.0, 0.0, 16384.0, 1800.0},
+        {0.0, 0.0, 16384.0, 1600.0},
+        {-2048.0, 0.0, 16384.0, 800.0},
+        {-4096.0, 0.0, 16384.0, 0.0},
         // Reverse: the reverse governor, whatever the lever; reverse asks for power.
         {-4096.0, 701.0, -4096.0, 1900.0},
     };
@@ -331,7 +347,6 @@ TEST(Engines, TheNgGaugeStartUpRequestIsTakenAndChangesNoToken) {
     EXPECT_TRUE(rig.model.unanswered().empty());
 }
 
-
 // Dry motoring on the battery alone: a weak one turns the starter slowly and
 // short of 17 %; a start on a generator's bus turns it as a charged battery.
 TEST(Engines, AWeakBatteryMotorsTheGasGeneratorMoreSlowly) {
@@ -354,5 +369,5 @@ TEST(Engines, AWeakBatteryMotorsTheGasGeneratorMoreSlowly) {
     }
 }
 
-}  // namespace
-}  // namespace panelhost::testing
+}   // namespace
+}   // namespace panelhost::testing

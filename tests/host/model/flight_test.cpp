@@ -72,8 +72,12 @@ TEST(Flight, BrakeEventsSetTheBrakeApplication) {
         std::uint32_t token;
         double application;
     } cases[] = {
-        {event::left_brake_set, -16384, token::left_brake, 0.0}, {event::left_brake_set, 16384, token::left_brake, 16384.0}, {event::left_brake_set, 0, token::left_brake, 8192.0},
-        {event::right_brake_set, -16384, token::right_brake, 0.0}, {event::right_brake_set, 16384, token::right_brake, 16384.0}, {event::right_brake_set, 30000, token::right_brake, 16384.0},
+        {event::left_brake_set, -16384, token::left_brake, 0.0},
+        {event::left_brake_set, 16384, token::left_brake, 16384.0},
+        {event::left_brake_set, 0, token::left_brake, 8192.0},
+        {event::right_brake_set, -16384, token::right_brake, 0.0},
+        {event::right_brake_set, 16384, token::right_brake, 16384.0},
+        {event::right_brake_set, 30000, token::right_brake, 16384.0},
     };
     for (const auto& c : cases) {
         ModelRig rig;
@@ -99,11 +103,11 @@ TEST(Flight, GroundTemperatureAndStallWarningFollowTheFlownState) {
         double altitude, airspeed, flaps;
         double ground, stall;
     } cases[] = {
-        {0, 0, 0, 1, 0},        {0, 120, 0, 1, 0},      // the runway
-        {1500, 0, 0, 1, 0},     {1500, 39, 0, 1, 0},    // parked on a high field
-        {500, 150, 0, 0, 0},    {500, 87, 0, 0, 1},     // clean stall warning below 88 knots
-        {500, 88, 0, 0, 0},     {500, 75, 16384, 0, 0}, // full flap: 72 knots
-        {500, 71, 16384, 0, 1}, {500, 78, 9525, 0, 1}, {500, 79, 9525, 0, 0},
+        {0, 0, 0, 1, 0},        {0, 120, 0, 1, 0},        // the runway
+        {1500, 0, 0, 1, 0},     {1500, 39, 0, 1, 0},      // parked on a high field
+        {500, 150, 0, 0, 0},    {500, 87, 0, 0, 1},       // clean stall warning below 88 knots
+        {500, 88, 0, 0, 0},     {500, 75, 16384, 0, 0},   // full flap: 72 knots
+        {500, 71, 16384, 0, 1}, {500, 78, 9525, 0, 1},  {500, 79, 9525, 0, 0},
     };
     for (const auto& c : cases) {
         ModelRig rig;
@@ -129,5 +133,5 @@ TEST(Flight, NoStallWarningWithoutPower) {
     EXPECT_EQ(rig.get(token::stall_warning), 0.0);
 }
 
-}  // namespace
-}  // namespace panelhost::testing
+}   // namespace
+}   // namespace panelhost::testing

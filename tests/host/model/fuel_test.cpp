@@ -8,7 +8,8 @@ namespace {
 
 using model::Fuel;
 
-constexpr std::uint32_t left_main = token::left_main_fuel, right_main = token::right_main_fuel, left_ext = token::left_external_fuel, right_ext = token::right_external_fuel;
+constexpr std::uint32_t left_main = token::left_main_fuel, right_main = token::right_main_fuel,
+                        left_ext = token::left_external_fuel, right_ext = token::right_external_fuel;
 
 TEST(Fuel, SelectorEventsSetTheSelectors) {
     const struct {
@@ -17,9 +18,18 @@ TEST(Fuel, SelectorEventsSetTheSelectors) {
         std::uint32_t token;
         double expected;
     } cases[] = {
-        {event::left_selector_all, 0, token::left_fuel_selector, 1}, {event::left_selector_left_main, 0, token::left_fuel_selector, 2}, {event::left_selector_right_main, 0, token::left_fuel_selector, 3}, {event::left_selector_left_external, 0, token::left_fuel_selector, 6},
-        {event::left_selector_set, 7, token::left_fuel_selector, 7}, {event::left_selector_set, 3, token::left_fuel_selector, 3}, {event::right_selector_all, 0, token::right_fuel_selector, 1}, {event::right_selector_left_main, 0, token::right_fuel_selector, 2},
-        {event::right_selector_right_main, 0, token::right_fuel_selector, 3}, {event::right_selector_left_external, 0, token::right_fuel_selector, 6}, {event::right_selector_set, 7, token::right_fuel_selector, 7}, {event::right_selector_set, 2, token::right_fuel_selector, 2},
+        {event::left_selector_all, 0, token::left_fuel_selector, 1},
+        {event::left_selector_left_main, 0, token::left_fuel_selector, 2},
+        {event::left_selector_right_main, 0, token::left_fuel_selector, 3},
+        {event::left_selector_left_external, 0, token::left_fuel_selector, 6},
+        {event::left_selector_set, 7, token::left_fuel_selector, 7},
+        {event::left_selector_set, 3, token::left_fuel_selector, 3},
+        {event::right_selector_all, 0, token::right_fuel_selector, 1},
+        {event::right_selector_left_main, 0, token::right_fuel_selector, 2},
+        {event::right_selector_right_main, 0, token::right_fuel_selector, 3},
+        {event::right_selector_left_external, 0, token::right_fuel_selector, 6},
+        {event::right_selector_set, 7, token::right_fuel_selector, 7},
+        {event::right_selector_set, 2, token::right_fuel_selector, 2},
     };
     for (const auto& c : cases) {
         ModelRig rig;
@@ -51,8 +61,10 @@ TEST(Fuel, CocksAndBoostPumpsToggle) {
         std::uint32_t event, token;
         double first, second;
     } cases[] = {
-        {event::left_lp_cock_toggle, token::left_lp_cock, 0.0, 1.0}, {event::right_lp_cock_toggle, token::right_lp_cock, 0.0, 1.0},
-        {event::left_boost_pump2_toggle, token::left_boost_pump2, 1.0, 0.0}, {event::right_boost_pump2_toggle, token::right_boost_pump2, 1.0, 0.0},
+        {event::left_lp_cock_toggle, token::left_lp_cock, 0.0, 1.0},
+        {event::right_lp_cock_toggle, token::right_lp_cock, 0.0, 1.0},
+        {event::left_boost_pump2_toggle, token::left_boost_pump2, 1.0, 0.0},
+        {event::right_boost_pump2_toggle, token::right_boost_pump2, 1.0, 0.0},
     };
     for (const auto& c : cases) {
         ModelRig rig;
@@ -111,10 +123,9 @@ TEST_F(FuelBurn, EachEngineBurnsItsFlowFromTheTankItsSelectorNames) {
         double drop[4];   // left main, right main, left ext, right ext, in tank units
     } cases[] = {
         // 360 lb/h for 10 s is 1 lb, that is 10 units.
-        {2, 3, {10, 10, 0, 0}},
-        {6, 7, {0, 0, 10, 10}},
-        {2, 2, {20, 0, 0, 0}},    // crossfeed: both engines from the left main
-        {7, 0, {0, 0, 0, 10}},    // the right engine's selector is off: it burns nothing
+        {2, 3, {10, 10, 0, 0}},       {6, 7, {0, 0, 10, 10}},
+        {2, 2, {20, 0, 0, 0}},   // crossfeed: both engines from the left main
+        {7, 0, {0, 0, 0, 10}},   // the right engine's selector is off: it burns nothing
         {1, 0, {2.5, 2.5, 2.5, 2.5}},
     };
     const std::uint32_t tanks[] = {left_main, right_main, left_ext, right_ext};
@@ -190,5 +201,5 @@ TEST(Fuel, ARunningEngineFlamesOutWhenItsTankRunsDry) {
     EXPECT_LT(updates, 18 * 4);
 }
 
-}  // namespace
-}  // namespace panelhost::testing
+}   // namespace
+}   // namespace panelhost::testing

@@ -13,13 +13,13 @@ namespace {
 // Where a pilot clicks for each engine, and that engine's instruments.
 struct EngineControls {
     const char* side;
-    const char* ng, *itt, *rpm, *torque, *ff;
-    int pump_x, pump_y;          // boost pump 1 on the fuel panel
-    int guard_x, guard_y;        // start switch guard
-    int start_x, start_y;        // start switch up (START)
-    int centre_x, centre_y;      // start switch to the centre
-    int condition_x, condition_y;  // top of the condition lever's travel
-    int power_x, power_y;        // top of the power lever's own area
+    const char *ng, *itt, *rpm, *torque, *ff;
+    int pump_x, pump_y;             // boost pump 1 on the fuel panel
+    int guard_x, guard_y;           // start switch guard
+    int start_x, start_y;           // start switch up (START)
+    int centre_x, centre_y;         // start switch to the centre
+    int condition_x, condition_y;   // top of the condition lever's travel
+    int power_x, power_y;           // top of the power lever's own area
     int ign_lamp, fire_lamp, torque_lamp, oil_lamp, fuel_pressure_lamp, gen_lamp;   // annunciator covers
     std::uint32_t failure_event;
 };
@@ -83,7 +83,8 @@ TEST_F(ModelWithGauges, AnEngineStartOnTheRealGauges) {
         fuel.click(c.pump_x, c.pump_y);
         panel.step(2);
         EXPECT_FALSE(lamp_lit(annunciator, c.fuel_pressure_lamp)) << "boost pump on";
-        const std::uint32_t running = c.failure_event == event::left_engine_failure ? token::left_running : token::right_running;
+        const std::uint32_t running =
+            c.failure_event == event::left_engine_failure ? token::left_running : token::right_running;
         const double light_off = start_from_cockpit(panel, ng, starter, throttle, c, running);
         EXPECT_GE(light_off, 120.0) << "past 12 %: a normal start";
 
@@ -163,8 +164,8 @@ TEST_F(ModelWithGauges, TheFuelTotalizerCountsWhatTheEnginesBurn) {
     Gauge& ng = place("taliq", c.ng);
     step(120);
     auto drums = [&] {
-        return 1000 * totalizer.element(1).value + 100 * totalizer.element(2).value +
-               10 * totalizer.element(3).value + totalizer.element(4).value;
+        return 1000 * totalizer.element(1).value + 100 * totalizer.element(2).value + 10 * totalizer.element(3).value +
+               totalizer.element(4).value;
     };
     const double counted = drums();
     fuel.click(c.pump_x, c.pump_y);
@@ -235,7 +236,6 @@ TEST_F(ModelWithGauges, ACommHeadShowsTheModelsFrequencyAndTunesIt) {
     step(2);
     EXPECT_EQ(comm.element(6).text, "   ");
 }
-
 
 TEST_F(ModelWithGauges, AConditionLeverInTheGateBeforeTheStartGivesTheNgGaugesHotStart) {
     SKIP_UNLESS_BUILT("taliq");
@@ -335,5 +335,5 @@ TEST_F(ModelWithGauges, ADrainedBatteryBlanksTheRadiosUntilAGeneratorIsOnLine) {
     EXPECT_EQ(comm.element(6).text, "122");
 }
 
-}  // namespace
-}  // namespace panelhost::testing
+}   // namespace
+}   // namespace panelhost::testing

@@ -21,7 +21,9 @@ public:
     NamedVars named;
     AircraftModel model{tokens, named};
 
-    void send(std::uint32_t event, std::int32_t value = 0) { model.key_event(event, static_cast<std::uint32_t>(value)); }
+    void send(std::uint32_t event, std::int32_t value = 0) {
+        model.key_event(event, static_cast<std::uint32_t>(value));
+    }
     void step(int updates = 1) {
         for (int i = 0; i < updates; ++i) model.step();
     }
@@ -95,4 +97,4 @@ private:
 #define SKIP_UNLESS_BUILT(module) \
     if (!built(module)) GTEST_SKIP() << (module) << ".gau is not part of this build"
 
-}  // namespace panelhost::testing
+}   // namespace panelhost::testing

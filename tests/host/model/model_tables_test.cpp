@@ -48,7 +48,9 @@ TEST(ModelTables, EveryTokenHasOneOwnerAndEveryReadTokenHasAWriter) {
 
 // Tokens the model leaves to scripts: the clock is the host's, and the
 // radio status display's station capabilities and values.
-constexpr std::uint32_t left_to_scripts[] = {token::tick_count, token::nav1_capability, token::status_row7_value, token::status_row6_value, token::nav2_capability, token::status_row4_value};
+constexpr std::uint32_t left_to_scripts[] = {token::tick_count,        token::nav1_capability,
+                                             token::status_row7_value, token::status_row6_value,
+                                             token::nav2_capability,   token::status_row4_value};
 
 TEST(ModelTables, EveryOtherTokenOfThePanelIsKeptByTheModel) {
     ModelRig rig;
@@ -60,8 +62,8 @@ TEST(ModelTables, EveryOtherTokenOfThePanelIsKeptByTheModel) {
     }
     const std::set<std::uint32_t> scripts(std::begin(left_to_scripts), std::end(left_to_scripts));
     for (const TokenInfo& t : token_table()) {
-        EXPECT_NE(owned.contains(t.number), scripts.contains(t.number)) << std::hex << "0x" << t.number << " "
-                                                                       << t.meaning;
+        EXPECT_NE(owned.contains(t.number), scripts.contains(t.number))
+            << std::hex << "0x" << t.number << " " << t.meaning;
     }
 }
 
@@ -102,25 +104,38 @@ TEST(ModelTables, StartsColdOnTheGroundWithPowerOnAndTanksFull) {
         double value;
         const char* what;
     } initial[] = {
-        {token::on_ground, 1.0, "on the ground"},         {token::airspeed, 0.0, "airspeed"},
-        {token::altitude, 0.0, "altitude"},              {token::outside_air_temperature, 15.0, "outside air temperature"},
-        {token::battery_switch, 1.0, "battery on"},            {token::instrument_power, 1.0, "instrument power"},
-        {token::radio_power, 1.0, "radio power"},           {token::left_running, 0.0, "left engine stopped"},
-        {token::right_running, 0.0, "right engine stopped"},  {token::left_start_switch, 0.0, "left ignition off"},
-        {token::right_start_switch, 0.0, "right ignition off"},    {token::left_condition_lever, 0.0, "left condition lever at cut-off"},
+        {token::on_ground, 1.0, "on the ground"},
+        {token::airspeed, 0.0, "airspeed"},
+        {token::altitude, 0.0, "altitude"},
+        {token::outside_air_temperature, 15.0, "outside air temperature"},
+        {token::battery_switch, 1.0, "battery on"},
+        {token::instrument_power, 1.0, "instrument power"},
+        {token::radio_power, 1.0, "radio power"},
+        {token::left_running, 0.0, "left engine stopped"},
+        {token::right_running, 0.0, "right engine stopped"},
+        {token::left_start_switch, 0.0, "left ignition off"},
+        {token::right_start_switch, 0.0, "right ignition off"},
+        {token::left_condition_lever, 0.0, "left condition lever at cut-off"},
         {token::right_condition_lever, 0.0, "right condition lever at cut-off"},
         {token::left_propeller_lever, 16384.0, "left propeller lever forward"},
         {token::right_propeller_lever, 16384.0, "right propeller lever forward"},
-        {token::left_power_lever, 0.0, "left power lever idle"}, {token::right_power_lever, 0.0, "right power lever idle"},
+        {token::left_power_lever, 0.0, "left power lever idle"},
+        {token::right_power_lever, 0.0, "right power lever idle"},
         {token::left_fuel_selector, 0.0, "left fuel selector off (boost pumps off)"},
         {token::right_fuel_selector, 0.0, "right fuel selector off"},
-        {token::left_lp_cock, 1.0, "left LP cock open"},     {token::right_lp_cock, 1.0, "right LP cock open"},
-        {token::left_main_fuel, 15000.0, "left main full"},    {token::right_main_fuel, 15000.0, "right main full"},
-        {token::left_external_fuel, 20972.0, "left external full"}, {token::right_external_fuel, 23070.0, "right external full"},
-        {token::total_fuel, 7404.2, "total fuel, pounds"}, {token::left_engine_serviceable, 1.0, "left engine serviceable"},
+        {token::left_lp_cock, 1.0, "left LP cock open"},
+        {token::right_lp_cock, 1.0, "right LP cock open"},
+        {token::left_main_fuel, 15000.0, "left main full"},
+        {token::right_main_fuel, 15000.0, "right main full"},
+        {token::left_external_fuel, 20972.0, "left external full"},
+        {token::right_external_fuel, 23070.0, "right external full"},
+        {token::total_fuel, 7404.2, "total fuel, pounds"},
+        {token::left_engine_serviceable, 1.0, "left engine serviceable"},
         {token::right_engine_serviceable, 1.0, "right engine serviceable"},
-        {token::left_generator, 0.0, "left generator off line"}, {token::flap_handle, 0.0, "flaps up"},
-        {token::comm1_frequency, 0x2280, "COMM 1 122.80"},      {token::transponder_code, 0x1200, "code 1200"},
+        {token::left_generator, 0.0, "left generator off line"},
+        {token::flap_handle, 0.0, "flaps up"},
+        {token::comm1_frequency, 0x2280, "COMM 1 122.80"},
+        {token::transponder_code, 0x1200, "code 1200"},
         {token::adf_tenths_in_use, 1.0, "ADF tenths in use"},
     };
     for (const auto& i : initial) EXPECT_NEAR(rig.get(i.token), i.value, 1e-9) << i.what;
@@ -134,5 +149,5 @@ TEST(ModelTables, WithTheModelOffNothingAnswersAndTokensStayZero) {
     EXPECT_EQ(panel.get(token::on_ground), 0.0);
 }
 
-}  // namespace
-}  // namespace panelhost::testing
+}   // namespace
+}   // namespace panelhost::testing

@@ -12,12 +12,14 @@ namespace {
 using model::Navigation;
 using model::Position;
 
-constexpr std::uint32_t radial = token::vor_radial, signal = token::vor_signal, bearing = token::rmi_bearing2, second_bearing = token::second_bearing;
-constexpr std::uint32_t nav_flag = token::rmi_flag_source_1, adf_flag = token::rmi_flag_source_2, compass_flag = token::rmi_flag_source_3;
+constexpr std::uint32_t radial = token::vor_radial, signal = token::vor_signal, bearing = token::rmi_bearing2,
+                        second_bearing = token::second_bearing;
+constexpr std::uint32_t nav_flag = token::rmi_flag_source_1, adf_flag = token::rmi_flag_source_2,
+                        compass_flag = token::rmi_flag_source_3;
 
 // Tunes the receivers as their events do and sets where the aircraft is.
-void tune(ModelRig& rig, Position where, double heading, std::uint32_t nav1, std::uint32_t adf,
-          std::uint32_t extension, bool tenths) {
+void tune(ModelRig& rig, Position where, double heading, std::uint32_t nav1, std::uint32_t adf, std::uint32_t extension,
+          bool tenths) {
     rig.model.navigation().move_to(where);
     rig.set(token::heading, heading);
     rig.set(token::adf_tenths_in_use, tenths ? 1.0 : 0.0);
@@ -38,8 +40,8 @@ TEST(Navigation, TunedReceiversGiveTheRadialAndBearingsOfTheStationsInRange) {
         double heading;
         std::uint32_t nav1, adf, extension;
         bool tenths;
-        double radial_deg;      // -1: no VOR received
-        double adf_relative;    // 90 with no NDB received
+        double radial_deg;     // -1: no VOR received
+        double adf_relative;   // 90 with no NDB received
         double nav_flag, adf_flag;
     } cases[] = {
         {"at the start, heading north", {0, 0}, 0, 0x1050, 0x350, 0, true, 203.199, 329.036, 0, 0},
@@ -71,9 +73,7 @@ TEST(Navigation, TunedReceiversGiveTheRadialAndBearingsOfTheStationsInRange) {
 
 TEST(Navigation, TheSignalFadesTowardTheEdgeOfTheRangeAndEndsThere) {
     // TLQ has a 60 NM range: 1.0 overhead, 0.1 at 60 NM, nothing beyond.
-    const struct {
-        double north_of_tlq, signal;
-    } cases[] = {{0.0, 1.0}, {30.0, 0.55}, {59.9, 0.1015}, {60.1, 0.0}};
+    const struct { double north_of_tlq, signal; } cases[] = {{0.0, 1.0}, {30.0, 0.55}, {59.9, 0.1015}, {60.1, 0.0}};
     for (const auto& c : cases) {
         ModelRig rig;
         tune(rig, {6, 14 + c.north_of_tlq}, 0, 0x1050, 0x350, 0, true);
@@ -179,5 +179,5 @@ TEST(Navigation, NonsenseAScriptWritesLeavesThePositionAPlaceAndTheReceiversQuie
     }
 }
 
-}  // namespace
-}  // namespace panelhost::testing
+}   // namespace
+}   // namespace panelhost::testing

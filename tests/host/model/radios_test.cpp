@@ -14,8 +14,12 @@ TEST(Radios, FrequencyAndCodeEventsSetTheirWords) {
         std::uint32_t value;
         std::uint32_t token;
     } cases[] = {
-        {event::comm1_set, 0x1805, token::comm1_frequency}, {event::comm2_set, 0x3695, token::comm2_frequency}, {event::nav1_set, 0x1345, token::nav1_frequency},
-        {event::nav2_set, 0x0805, token::nav2_frequency}, {event::adf_set, 0x0020, token::adf_frequency}, {event::adf_extension_set, 261, token::adf_extension},
+        {event::comm1_set, 0x1805, token::comm1_frequency},
+        {event::comm2_set, 0x3695, token::comm2_frequency},
+        {event::nav1_set, 0x1345, token::nav1_frequency},
+        {event::nav2_set, 0x0805, token::nav2_frequency},
+        {event::adf_set, 0x0020, token::adf_frequency},
+        {event::adf_extension_set, 261, token::adf_extension},
         {event::transponder_set, 0x7700, token::transponder_code},
     };
     for (const auto& c : cases) {
@@ -35,8 +39,9 @@ TEST(Radios, ModeKnobsAndAudioSelectionsAreKept) {
         std::uint8_t knob;
         int mode;
     } knobs[] = {
-        {event::nav1_mode_1, Radios::nav1_knob, 1}, {event::nav2_mode_1, Radios::nav2_knob, 1}, {event::adf_mode_1, Radios::adf_knob, 1},
-        {event::nav1_mode_0, Radios::nav1_knob, 0}, {event::nav2_mode_0, Radios::nav2_knob, 0}, {event::adf_mode_0, Radios::adf_knob, 0},
+        {event::nav1_mode_1, Radios::nav1_knob, 1}, {event::nav2_mode_1, Radios::nav2_knob, 1},
+        {event::adf_mode_1, Radios::adf_knob, 1},   {event::nav1_mode_0, Radios::nav1_knob, 0},
+        {event::nav2_mode_0, Radios::nav2_knob, 0}, {event::adf_mode_0, Radios::adf_knob, 0},
     };
     for (const auto& k : knobs) {
         rig.send(k.event);
@@ -45,7 +50,9 @@ TEST(Radios, ModeKnobsAndAudioSelectionsAreKept) {
     }
     EXPECT_EQ(rig.model.radios().mode(Radios::nav2_knob), 0);
 
-    const std::uint32_t audio[] = {event::audio_switch_1, event::audio_switch_2, event::audio_switch_3, event::audio_switch_4, event::audio_switch_5, event::audio_switch_6, event::audio_switch_7, event::audio_switch_8, event::audio_switch_9};
+    const std::uint32_t audio[] = {event::audio_switch_1, event::audio_switch_2, event::audio_switch_3,
+                                   event::audio_switch_4, event::audio_switch_5, event::audio_switch_6,
+                                   event::audio_switch_7, event::audio_switch_8, event::audio_switch_9};
     for (int n = 1; n <= 9; ++n) {
         rig.send(audio[n - 1], 1);
         rig.step();
@@ -57,5 +64,5 @@ TEST(Radios, ModeKnobsAndAudioSelectionsAreKept) {
     EXPECT_TRUE(rig.model.radios().audio(6));
 }
 
-}  // namespace
-}  // namespace panelhost::testing
+}   // namespace
+}   // namespace panelhost::testing

@@ -68,6 +68,6 @@ const Fs98Gauge probe98_fs98 = {
     .free_vars = probe98_free_vars,
 };
 // clang-format on
-}
+}   // namespace
 
 GAUGE_MODULE(0, &probe98_gauge);

@@ -17,12 +17,12 @@
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
-using panelhost::render::pixel_at;
-using panelhost::render::read_png;
-using panelhost::render::Surface;
 using panel_testing::Captured;
 using panel_testing::run_command;
 using panel_testing::TempFolder;
+using panelhost::render::pixel_at;
+using panelhost::render::read_png;
+using panelhost::render::Surface;
 
 namespace {
 
@@ -41,8 +41,13 @@ TEST(ArtHints, TrailingBracketsBecomeTheHint) {
         int columns, rows;
     };
     const Case cases[] = {
-        {"lamp face lit: STALL on red [lamp lit red \"STALL\"]", "lamp face lit: STALL on red", "lamp", {"lit", "red"},
-         {"STALL"}, 0, 0},
+        {"lamp face lit: STALL on red [lamp lit red \"STALL\"]",
+         "lamp face lit: STALL on red",
+         "lamp",
+         {"lit", "red"},
+         {"STALL"},
+         0,
+         0},
         {"strip [digits]", "strip", "digits", {}, {}, 0, 0},
         {"grid [lamps lit 10x2 \"red:FIRE|LH\" \"GEN\"]", "grid", "lamps", {"lit"}, {"red:FIRE|LH", "GEN"}, 10, 2},
         {"two groups [lever] [up]", "two groups", "lever", {"up"}, {}, 0, 0},
@@ -85,7 +90,7 @@ int light_near(const Surface& s, int x, int y, int r) {
 }
 
 TEST_F(PanelartTest, EveryBitmapComesOutAtItsSize) {
-    const std::pair<int, std::pair<int, int>> sizes[] = {{100, {200, 200}}, {102, {60, 6}}, {103, {20, 20}},
+    const std::pair<int, std::pair<int, int>> sizes[] = {{100, {200, 200}}, {102, {60, 6}},   {103, {20, 20}},
                                                          {104, {10, 10}},   {105, {20, 110}}, {106, {20, 10}},
                                                          {107, {20, 20}},   {108, {20, 20}}};
     for (const auto& [id, size] : sizes) {
@@ -168,7 +173,7 @@ TEST(Panelart, ContactSheetHoldsEveryBitmapAtItsSize) {
     EXPECT_GT(light_pixels, 50);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -200,4 +205,4 @@ TEST(Panelart, ResourcesAreBitmapsWithTheSamePixelsAndAnRcFile) {
     EXPECT_NE(text.find("105 BITMAP \"105.bmp\""), std::string::npos) << text;
 }
 
-}  // namespace
+}   // namespace

@@ -13,9 +13,9 @@
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
+using panel_testing::TempFolder;
 using panelhost::render::read_png;
 using panelhost::render::Surface;
-using panel_testing::TempFolder;
 
 namespace {
 
@@ -119,7 +119,8 @@ TEST_F(CommandLineTest, SnapshotFromAScriptWritesTheOutFile) {
 TEST_F(CommandLineTest, ScriptThatTakesNoSnapshotIsAnError) {
     const fs::path script = folder.path / "quiet.lua";
     std::ofstream(script) << "local p = panel.new{}\np:step(1)\n";
-    EXPECT_EQ(panelhost("snapshot --script " + script.string() + " --out " + (folder.path / "x.png").string() + gauges), 2);
+    EXPECT_EQ(panelhost("snapshot --script " + script.string() + " --out " + (folder.path / "x.png").string() + gauges),
+              2);
     EXPECT_NE(error.find("made no snapshot"), std::string::npos) << error;
 }
 
@@ -166,7 +167,8 @@ TEST_F(CommandLineTest, ModelOnForSnapshotsAndOnRequestForRuns) {
     };
     auto snapshot = [&](const std::string& name, const std::string& model) {
         const fs::path out = folder.path / name;
-        EXPECT_EQ(panelhost("snapshot --panel " + radio.string() + " --updates 30 --out " + out.string() + model), 0) << error;
+        EXPECT_EQ(panelhost("snapshot --panel " + radio.string() + " --updates 30 --out " + out.string() + model), 0)
+            << error;
         return bytes(out);
     };
     const std::string by_default = snapshot("default.png", "");
@@ -218,8 +220,8 @@ TEST_F(CommandLineTest, PlotFollowsTokensAndElementsOverTheUpdates) {
 TEST_F(CommandLineTest, PlotLabelsATokenAlikeByNameOrNumber) {
     auto plot = [&](const std::string& token) {
         const fs::path out = folder.path / "strip.png";
-        EXPECT_EQ(panelhost("run --panel " + cfg().string() + " --updates 5 --plot " + out.string() + " --plot-tokens " +
-                            token + gauges),
+        EXPECT_EQ(panelhost("run --panel " + cfg().string() + " --updates 5 --plot " + out.string() +
+                            " --plot-tokens " + token + gauges),
                   0)
             << error;
         std::ifstream in(out, std::ios::binary);
@@ -233,7 +235,8 @@ TEST_F(CommandLineTest, PlotLabelsATokenAlikeByNameOrNumber) {
 }
 
 TEST_F(CommandLineTest, PlotOfWhatIsNotThereNamesIt) {
-    const std::string base = "run --panel " + cfg().string() + " --updates 2 --plot " + (folder.path / "p.png").string();
+    const std::string base =
+        "run --panel " + cfg().string() + " --updates 2 --plot " + (folder.path / "p.png").string();
     EXPECT_EQ(panelhost(base + " --plot-elements 'No Gauge#1'" + gauges), 2);
     EXPECT_NE(error.find("No Gauge"), std::string::npos) << error;
     EXPECT_EQ(panelhost(base + " --plot-elements 'Render Probe#99'" + gauges), 2);
@@ -244,4 +247,4 @@ TEST_F(CommandLineTest, PlotOfWhatIsNotThereNamesIt) {
     EXPECT_FALSE(fs::exists(folder.path / "p.png"));
 }
 
-}  // namespace
+}   // namespace

@@ -51,8 +51,8 @@ void show(ElementSlot& slot, const std::string& text) {
 }
 
 Surface draw(const PlacedGauge& gauge, ArtShelf& art, double scale) {
-    Surface s = render::make_surface(static_cast<int>(gauge.size.width * scale),
-                                     static_cast<int>(gauge.size.height * scale));
+    Surface s =
+        render::make_surface(static_cast<int>(gauge.size.width * scale), static_cast<int>(gauge.size.height * scale));
     cairo_t* cr = cairo_create(s.get());
     cairo_scale(cr, scale, scale);
     render::draw_gauge(cr, gauge, art);
@@ -122,8 +122,8 @@ TEST_F(DigitCells, EveryDigitOfEveryDisplayShowsAllItsSegmentsAmongItsNeighbours
                             }
                         }
                     }
-                    EXPECT_GT(segments, 0) << gauge.module_name << " " << gauge.gauge_name << " element "
-                                           << strings[k] << " \"" << texts[k] << "\" draws nothing";
+                    EXPECT_GT(segments, 0) << gauge.module_name << " " << gauge.gauge_name << " element " << strings[k]
+                                           << " \"" << texts[k] << "\" draws nothing";
                     EXPECT_EQ(lost, 0) << gauge.module_name << " " << gauge.gauge_name << " element " << strings[k]
                                        << " \"" << texts[k] << "\" at " << scale << "x loses " << lost << " of its "
                                        << segments << " pixels to its neighbours" << where.str();
@@ -137,4 +137,4 @@ TEST_F(DigitCells, EveryDigitOfEveryDisplayShowsAllItsSegmentsAmongItsNeighbours
     EXPECT_GT(cells, 1000);
 }
 
-}  // namespace
+}   // namespace

@@ -75,4 +75,4 @@ TEST(StandbyAttitude, BankPointerPointsAtTheSkySquareToTheHorizon) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -19,22 +19,24 @@
 #include "tools/art/art_hints.h"
 
 namespace fs = std::filesystem;
+using panel_testing::TempFolder;
 using panelhost::BitmapCatalog;
 using panelhost::render::pixel_at;
 using panelhost::render::read_png;
 using panelhost::render::Surface;
-using panel_testing::TempFolder;
 
 namespace {
 
-const char* const modules[] = {"taliq", "brel_radiostack", "taliq.Stallwarning", "taliq.OAT",
-                               "taliq.fueltotalizer_FS2K2", "taliq.wiper", "ZOLT_MX4_STBY_AI"};
+const char* const modules[] = {"taliq",           "brel_radiostack",           "taliq.Stallwarning",
+                               "taliq.OAT",       "taliq.fueltotalizer_FS2K2", "taliq.wiper",
+                               "ZOLT_MX4_STBY_AI"};
 
 class PanelArt : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder = new TempFolder("panel-art");
-        std::string command = std::string(PANELART_EXE) + " --gauges " PANEL_GAUGE_DIR " --out " + folder->path.string();
+        std::string command =
+            std::string(PANELART_EXE) + " --gauges " PANEL_GAUGE_DIR " --out " + folder->path.string();
         for (const char* m : modules) command += std::string(" ") + m;
         ASSERT_EQ(panel_testing::run_command(command, panel_testing::Captured::output).status, 0) << command;
     }
@@ -155,4 +157,4 @@ TEST_F(PanelArt, BoostPumpNumbersNameThePumpTheirSwitchWorks) {
     EXPECT_LT(distance(right2, left2), distance(right2, left1)) << "the right pump 2 is numbered as pump 1";
 }
 
-}  // namespace
+}   // namespace

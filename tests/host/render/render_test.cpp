@@ -21,15 +21,14 @@
 
 namespace fs = std::filesystem;
 using namespace panelhost;
+using panel_testing::TempFolder;
 using panelhost::render::pixel_at;
 using panelhost::render::Surface;
-using panel_testing::TempFolder;
 
 namespace {
 
 constexpr std::uint32_t grey = 0x808080, red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF, yellow = 0xFFFF00,
-                        magenta = 0xFF00FF, white = 0xFFFFFF,
-                        cyan = 0x00FFFF, orange = 0xFF8000;
+                        magenta = 0xFF00FF, white = 0xFFFFFF, cyan = 0x00FFFF, orange = 0xFF8000;
 
 // A temporary folder, removed with the test.
 // Solid colour art, with a painter for pictures of more than one colour.
@@ -155,7 +154,7 @@ TEST_F(RenderTest, UprightNeedlePictureTurnsFromTheTop) {
     probe();
     struct Case {
         double value;
-        int x, y;   // on the needle
+        int x, y;           // on the needle
         int off_x, off_y;   // where the picture would lie if it were taken to point right
     };
     const Case cases[] = {{0.0, 60, 102, 103, 130}, {50.0, 97, 60, 60, 102}};
@@ -348,7 +347,8 @@ TEST_F(RenderTest, SnapshotFramesWindowsWithTheirTitlesInRowsAsThePageDoes) {
     const auto cockpit = face_corner(0, wide.second + 1510);
     EXPECT_GT(cockpit.second, wide.second + 1500) << "the virtual cockpit's texture is drawn as a window of its own";
     for (auto corner : {left, right, wide, cockpit}) {
-        EXPECT_GT(title_pixels(s, corner, 40), 10) << "a title above the window at " << corner.first << "," << corner.second;
+        EXPECT_GT(title_pixels(s, corner, 40), 10)
+            << "a title above the window at " << corner.first << "," << corner.second;
     }
 }
 
@@ -394,7 +394,7 @@ TEST_F(RenderTest, UnwritableFileIsAnErrorNamingIt) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -408,8 +408,8 @@ TEST_F(RenderTest, SpriteIsMovedRotatedAndScaledBehindItsWindow) {
     const Case cases[] = {
         {0.0, 0.0, {25, 130}, {35, 130}},
         {180.0, 0.0, {35, 130}, {25, 130}},
-        {90.0, 0.0, {30, 135}, {30, 125}},    // counterclockwise: the left half goes down
-        {0.0, 4.0, {32, 130}, {36, 130}},     // moved right by 4 gauge pixels
+        {90.0, 0.0, {30, 135}, {30, 125}},   // counterclockwise: the left half goes down
+        {0.0, 4.0, {32, 130}, {36, 130}},    // moved right by 4 gauge pixels
     };
     probe();
     for (const Case& c : cases) {
@@ -435,4 +435,4 @@ TEST_F(RenderTest, SpriteIsMovedRotatedAndScaledBehindItsWindow) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -102,5 +102,5 @@ TEST(FlightRecording, AFailedSaveLeavesNoFileAndSaysWhy) {
     }
 }
 
-}  // namespace
-}  // namespace panelhost::serve
+}   // namespace
+}   // namespace panelhost::serve

@@ -52,5 +52,5 @@ TEST(FlightScript, NamesTheWindowAndPlaceOfAGaugeWhoseNameIsNotUnique) {
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-}  // namespace
-}  // namespace panelhost::serve
+}   // namespace
+}   // namespace panelhost::serve

@@ -41,11 +41,14 @@ TEST(RequestHead, RefusesWhatTheStandardForbids) {
         {"another protocol", "GET / HTTP/2.0\r\n\r\n", 400},
         {"a body over the bound", line + "Content-Length: 4097\r\n\r\n", 413},
         {"a head over the bound", line + "X-Long: " + std::string(head_limit, 'a'), 431},
-        {"too many headers", line + [] {
-             std::string many;
-             for (int i = 0; i < 60; ++i) many += "X-Filler-" + std::to_string(i) + ": x\r\n";
-             return many + "\r\n";
-         }(), 431},
+        {"too many headers",
+         line +
+             [] {
+                 std::string many;
+                 for (int i = 0; i < 60; ++i) many += "X-Filler-" + std::to_string(i) + ": x\r\n";
+                 return many + "\r\n";
+             }(),
+         431},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -82,5 +85,5 @@ TEST(RequestHead, GivesTheHandlersOnePlainHead) {
     EXPECT_EQ(head.head, "GET /sound/a.wav HTTP/1.1\r\nHost: h\r\n\r\n");
 }
 
-}  // namespace
-}  // namespace panelhost::serve
+}   // namespace
+}   // namespace panelhost::serve

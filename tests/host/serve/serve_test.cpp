@@ -185,13 +185,27 @@ TEST_F(ServedPanel, ServesThePageAndTheSoundsButNothingOutsideThem) {
     // Ways out of the served folders, as they stand on the wire; the names are
     // judged after decoding. panel.cfg sits one folder above Sound/.
     const char* escapes[] = {
-        "/sound/../panel.cfg",         "/sound/%2e%2e/panel.cfg",        "/sound/%2E%2E%2Fpanel.cfg",
-        "/sound/..%2fpanel.cfg",       "/sound/..%5cpanel.cfg",          "/sound/..\\panel.cfg",
-        "/sound/%2fetc%2fpasswd",      "/sound//etc/passwd",             "/sound/C:%5Cwindows%5Cwin.ini",
-        "/sound/Click4.wav%00.html",   "/sound/.hidden.wav",             "/%2e%2e%2faircraft%2fpanel.cfg",
-        "/..%2f..%2fetc%2fpasswd",     "/%2fetc%2fpasswd",               "/panel.js%2f..%2f..%2fpanel.cfg",
-        "/sound/%252e%252e/panel.cfg", "/sound/../../../../etc/passwd",  "/sound/panel.cfg",
-        "/index.html/../../README.md", "/serve_test.cpp",                "/sound/",
+        "/sound/../panel.cfg",
+        "/sound/%2e%2e/panel.cfg",
+        "/sound/%2E%2E%2Fpanel.cfg",
+        "/sound/..%2fpanel.cfg",
+        "/sound/..%5cpanel.cfg",
+        "/sound/..\\panel.cfg",
+        "/sound/%2fetc%2fpasswd",
+        "/sound//etc/passwd",
+        "/sound/C:%5Cwindows%5Cwin.ini",
+        "/sound/Click4.wav%00.html",
+        "/sound/.hidden.wav",
+        "/%2e%2e%2faircraft%2fpanel.cfg",
+        "/..%2f..%2fetc%2fpasswd",
+        "/%2fetc%2fpasswd",
+        "/panel.js%2f..%2f..%2fpanel.cfg",
+        "/sound/%252e%252e/panel.cfg",
+        "/sound/../../../../etc/passwd",
+        "/sound/panel.cfg",
+        "/index.html/../../README.md",
+        "/serve_test.cpp",
+        "/sound/",
     };
     for (const char* target : escapes) {
         SCOPED_TRACE(target);
@@ -206,30 +220,48 @@ TEST_F(ServedPanel, ServesThePageAndTheSoundsButNothingOutsideThem) {
 TEST_F(ServedPanel, RefusesEveryParameterOutOfItsRangeBeforeThePanelSeesIt) {
     const std::string before = get("/api/status");
     const char* requests[][2] = {
-        {"GET", "/api/window.png?window=-1"},         {"GET", "/api/window.png?window=5"},
-        {"GET", "/api/window.png?window=abc"},        {"GET", "/api/window.png"},
-        {"GET", "/api/window.png?window=0&frame=-2"}, {"GET", "/api/window.png?window=0&zoom=3"},
-        {"GET", "/api/window.png?window=0&window=1"}, {"GET", "/api/window.png?window=0x1"},
-        {"POST", "/api/press?window=0&x=1e3&y=5"},    {"POST", "/api/press?window=0&x=5"},
-        {"POST", "/api/press?window=0&x=-1&y=5"},     {"POST", "/api/press?window=0&x=1010&y=5"},
-        {"POST", "/api/press?window=0&x=5&y=396"},    {"POST", "/api/press?window=0&x=5&y=99999999999999999999"},
-        {"POST", "/api/drag?window=0&x=999999&y=5"},  {"GET", "/api/hover?window=9&x=1&y=1"},
-        {"POST", "/api/input?name=token&value=1"},    {"POST", "/api/input?name=airspeed&value=nan"},
-        {"POST", "/api/input?name=airspeed&value=inf"}, {"POST", "/api/input?name=airspeed&value=1e400"},
-        {"POST", "/api/input?name=airspeed&value=401"}, {"POST", "/api/input?name=airspeed&value=-1"},
-        {"POST", "/api/input?name=airspeed&value=0x10"}, {"POST", "/api/input?name=airspeed"},
-        {"POST", "/api/input?name=battery&value=2"},  {"POST", "/api/input?name=altitude&value=%20100"},
-        {"POST", "/api/failure?number=3&active=1"},   {"POST", "/api/failure?number=20&active=2"},
-        {"POST", "/api/failure?number=-20&active=1"}, {"POST", "/api/failure?number=20"},
-        {"GET", "/api/status?events=-1"},             {"GET", "/api/status?events=1.5"},
-        {"GET", "/api/elements?gauge=99"},            {"GET", "/api/elements?gauge="},
-        {"POST", "/api/release?x=1"},                 {"GET", "/api/nothing"},
+        {"GET", "/api/window.png?window=-1"},
+        {"GET", "/api/window.png?window=5"},
+        {"GET", "/api/window.png?window=abc"},
+        {"GET", "/api/window.png"},
+        {"GET", "/api/window.png?window=0&frame=-2"},
+        {"GET", "/api/window.png?window=0&zoom=3"},
+        {"GET", "/api/window.png?window=0&window=1"},
+        {"GET", "/api/window.png?window=0x1"},
+        {"POST", "/api/press?window=0&x=1e3&y=5"},
+        {"POST", "/api/press?window=0&x=5"},
+        {"POST", "/api/press?window=0&x=-1&y=5"},
+        {"POST", "/api/press?window=0&x=1010&y=5"},
+        {"POST", "/api/press?window=0&x=5&y=396"},
+        {"POST", "/api/press?window=0&x=5&y=99999999999999999999"},
+        {"POST", "/api/drag?window=0&x=999999&y=5"},
+        {"GET", "/api/hover?window=9&x=1&y=1"},
+        {"POST", "/api/input?name=token&value=1"},
+        {"POST", "/api/input?name=airspeed&value=nan"},
+        {"POST", "/api/input?name=airspeed&value=inf"},
+        {"POST", "/api/input?name=airspeed&value=1e400"},
+        {"POST", "/api/input?name=airspeed&value=401"},
+        {"POST", "/api/input?name=airspeed&value=-1"},
+        {"POST", "/api/input?name=airspeed&value=0x10"},
+        {"POST", "/api/input?name=airspeed"},
+        {"POST", "/api/input?name=battery&value=2"},
+        {"POST", "/api/input?name=altitude&value=%20100"},
+        {"POST", "/api/failure?number=3&active=1"},
+        {"POST", "/api/failure?number=20&active=2"},
+        {"POST", "/api/failure?number=-20&active=1"},
+        {"POST", "/api/failure?number=20"},
+        {"GET", "/api/status?events=-1"},
+        {"GET", "/api/status?events=1.5"},
+        {"GET", "/api/elements?gauge=99"},
+        {"GET", "/api/elements?gauge="},
+        {"POST", "/api/release?x=1"},
+        {"GET", "/api/nothing"},
     };
     for (const auto& [method, target] : requests) {
         SCOPED_TRACE(std::string(method) + " " + target);
-        const int status = raw_status(port_, std::string(method) + " " + target + " HTTP/1.1\r\nHost: " +
-                                                  own_host(port_) + "\r\nX-Panel-Token: " + token_ +
-                                                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        const int status = raw_status(
+            port_, std::string(method) + " " + target + " HTTP/1.1\r\nHost: " + own_host(port_) +
+                       "\r\nX-Panel-Token: " + token_ + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         EXPECT_GE(status, 400);
         EXPECT_LT(status, 500);
     }
@@ -283,7 +315,10 @@ TEST_F(ServedPanel, AClickReachesTheGaugeUnderThePointerAtItsOwnPixel) {
     EXPECT_NE(hover.find("\"tooltip\":\"Left Prop RPM Indicator (0 RPM)\""), std::string::npos) << hover;
     // The module's degree sign (Windows-1252 0xB0) reaches the page as UTF-8.
     const std::string itt = get(at("hover", spot("Taliq L-ITT", 150, 150)));
-    EXPECT_NE(itt.find("\"tooltip\":\"Left ITT Indicator (0 \xC2\xB0" "C)\""), std::string::npos) << itt;
+    EXPECT_NE(itt.find("\"tooltip\":\"Left ITT Indicator (0 \xC2\xB0"
+                       "C)\""),
+              std::string::npos)
+        << itt;
     EXPECT_EQ(json_number(get(at("hover", spot("Taliq Starter Panel", 10, 60))), "cursor"), 5.0);
 }
 
@@ -390,8 +425,8 @@ TEST_F(ServedPanel, TheMapShowsTheStationsAndTheAircraftFlyingOn) {
     EXPECT_EQ(get_status(port_, "/api/map?window=0"), 400);
 }
 
-}  // namespace
-}  // namespace panelhost::serve
+}   // namespace
+}   // namespace panelhost::serve
 
 namespace panelhost::serve {
 namespace {
@@ -435,20 +470,25 @@ private:
     bool connected_ = false;
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(ServedPanel, AnswersOnlyForItsOwnHostName) {
     // A page whose DNS name was rebound to 127.0.0.1 sends its own name as the Host.
     const std::string port = std::to_string(port_);
     const std::string hosts[] = {
-        "Host: attacker.example:" + port + "\r\n", "Host: attacker.example\r\n", "Host: 127.0.0.1\r\n",
-        "Host: 127.0.0.1:1\r\n", "Host: 127.0.0.2:" + port + "\r\n", "",
+        "Host: attacker.example:" + port + "\r\n",
+        "Host: attacker.example\r\n",
+        "Host: 127.0.0.1\r\n",
+        "Host: 127.0.0.1:1\r\n",
+        "Host: 127.0.0.2:" + port + "\r\n",
+        "",
         "Host: 127.0.0.1:" + port + "\r\nHost: attacker.example\r\n",
     };
     for (const std::string& host : hosts) {
         SCOPED_TRACE(host);
         std::string body;
-        const int status = raw_status(port_, "GET /api/status HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n", &body);
+        const int status =
+            raw_status(port_, "GET /api/status HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n", &body);
         EXPECT_TRUE(status == 421 || status == 400) << status;
         EXPECT_EQ(body.find("\"inputs\""), std::string::npos) << "nothing of the panel's state";
     }
@@ -490,7 +530,8 @@ TEST_F(ServedPanel, OnlyItsOwnPageChangesThePanel) {
     EXPECT_NE(get("/api/status").find("\"failures\":[20]"), std::string::npos);
     // Another server's page cannot read the token: no answer allows another origin to.
     std::string page;
-    raw_status(port_, "GET / HTTP/1.1\r\n" + host + "Origin: http://attacker.example\r\nConnection: close\r\n\r\n", &page);
+    raw_status(port_, "GET / HTTP/1.1\r\n" + host + "Origin: http://attacker.example\r\nConnection: close\r\n\r\n",
+               &page);
     EXPECT_EQ(page.find("Access-Control-Allow-Origin"), std::string::npos);
 }
 
@@ -504,15 +545,16 @@ TEST_F(ServedPanel, BoundsWhatOneRequestMayBring) {
     {
         RawClient greedy(port_);
         ASSERT_TRUE(greedy.connected());
-        const std::size_t taken = greedy.send("GET /api/status HTTP/1.1\r\n" + host + "X-Long: " +
-                                              std::string(64u << 20, 'a'));
+        const std::size_t taken =
+            greedy.send("GET /api/status HTTP/1.1\r\n" + host + "X-Long: " + std::string(64u << 20, 'a'));
         EXPECT_LT(taken, 64u << 20) << "the server read a 64 MB header";
         EXPECT_TRUE(greedy.closed_by_server());
     }
     // A body larger than any request of the page.
-    EXPECT_EQ(raw_status(port_, "POST /api/release HTTP/1.1\r\n" + host + "X-Panel-Token: " + token_ +
-                                    "\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n" + std::string(100000, 'b')),
-              413);
+    EXPECT_EQ(
+        raw_status(port_, "POST /api/release HTTP/1.1\r\n" + host + "X-Panel-Token: " + token_ +
+                              "\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n" + std::string(100000, 'b')),
+        413);
     // Ranges are not served: a request for many ranges (or for a part of an
     // answer) gets the plain answer once, never more bytes than that.
     std::string whole;
@@ -524,8 +566,10 @@ TEST_F(ServedPanel, BoundsWhatOneRequestMayBring) {
         SCOPED_TRACE(range.substr(0, 20));
         std::string body;
         for (const char* name : {"Range", "range", "RANGE"}) {
-            EXPECT_EQ(raw_status(port_, "GET /sound/1000Hz.wav HTTP/1.1\r\n" + host + name + ": " + range +
-                                            "\r\nConnection: close\r\n\r\n", &body),
+            EXPECT_EQ(raw_status(port_,
+                                 "GET /sound/1000Hz.wav HTTP/1.1\r\n" + host + name + ": " + range +
+                                     "\r\nConnection: close\r\n\r\n",
+                                 &body),
                       200);
             EXPECT_LE(body.size(), whole.size());
             EXPECT_EQ(body.find("Content-Range"), std::string::npos);
@@ -632,7 +676,8 @@ TEST_F(ServedPanel, TheStreamCarriesOnlyChangedPicturesAndAPressWithinTwoUpdates
     reader.join();
 
     const std::string layout = get("/api/layout");
-    const int fuel_panel = static_cast<int>(json_number(layout, "index", layout.find("\"name\":\"Taliq Fuel Panel\"") - 12));
+    const int fuel_panel =
+        static_cast<int>(json_number(layout, "index", layout.find("\"name\":\"Taliq Fuel Panel\"") - 12));
     std::lock_guard lock(mutex);
     ASSERT_NE(messages.front().find("\"whole\":true"), std::string::npos);
     EXPECT_EQ(std::count(messages.front().begin(), messages.front().end(), '{') >= 5, true);
@@ -653,7 +698,7 @@ TEST_F(ServedPanel, TheStreamCarriesOnlyChangedPicturesAndAPressWithinTwoUpdates
     EXPECT_LE(seen_at - pressed_at, 2.0);
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve
 
 namespace panelhost::serve {
 namespace {
@@ -665,7 +710,7 @@ std::vector<std::string> lines_of(const fs::path& file) {
     return lines;
 }
 
-}  // namespace
+}   // namespace
 
 TEST_F(ServedPanel, PauseStepSpeedAndReset) {
     ASSERT_EQ(post("/api/pause?paused=1"), 200);
@@ -759,7 +804,7 @@ TEST_F(ServedPanel, ARecordedFlightReplaysToTheSameTrace) {
     for (const std::string& line : run) EXPECT_EQ(json_number(line, "update"), last) << line;
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve
 
 namespace panelhost::serve {
 namespace {
@@ -962,7 +1007,7 @@ std::chrono::milliseconds fresh_page_and_api(int port) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::max(between - start, end - between));
 }
 
-}  // namespace
+}   // namespace
 
 // Every page's stream is written by one thread: streams, however many a
 // local program opens, hold no request thread; each client has its share
@@ -1103,13 +1148,14 @@ TEST_F(ServedPanel, AMalformedRequestIsAnswered400AndTheConnectionClosed) {
     EXPECT_EQ(raw_status(port_, "POST /api/release HTTP/1.1\r\n" + host + token + "Connection: close\r\n\r\n"), 200);
     // And two good requests on one connection are both answered.
     std::string both;
-    raw_status(port_, "POST /api/release HTTP/1.1\r\n" + host + token + "\r\n" + "GET /api/layout HTTP/1.1\r\n" + host +
-                          "Connection: close\r\n\r\n",
+    raw_status(port_,
+               "POST /api/release HTTP/1.1\r\n" + host + token + "\r\n" + "GET /api/layout HTTP/1.1\r\n" + host +
+                   "Connection: close\r\n\r\n",
                &both);
     EXPECT_NE(both.find("HTTP/1.1 200", 1), std::string::npos) << both;
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve
 
 namespace panelhost::serve {
 
@@ -1185,7 +1231,7 @@ TEST(ServeCommand, SavesTheFlightBeingRecordedWhenStopped) {
     }
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve
 
 namespace panelhost::serve {
 
@@ -1256,4 +1302,4 @@ TEST_F(ServedPanel, AMixedLoadIsAnsweredThroughout) {
     wait_until_updates(before + 5);
 }
 
-}  // namespace panelhost::serve
+}   // namespace panelhost::serve

@@ -135,8 +135,8 @@ protected:
         fs::current_path(folder_);
         probe_ = LoadLibraryW((folder_ / "probe.dll").c_str());
         ASSERT_NE(probe_, nullptr) << "cannot load the probe's copy in " << folder_;
-        const auto calls = reinterpret_cast<const ProbeCalls* (*)()>(
-            reinterpret_cast<void*>(GetProcAddress(probe_, "probe_calls")));
+        const auto calls =
+            reinterpret_cast<const ProbeCalls* (*)()>(reinterpret_cast<void*>(GetProcAddress(probe_, "probe_calls")));
         ASSERT_NE(calls, nullptr);
         calls_ = calls();
         standin::set_sink(&sink_);
@@ -282,7 +282,8 @@ TEST_F(PlatformCallsTest, SoundsAndMessagesAreRecordedAsNatively) {
                        .text = "Cannot start playing",
                        .style = MB_OK}}},
         {.name = "the active window",
-         .call = [](const ProbeCalls& p) { return static_cast<int>(reinterpret_cast<std::uintptr_t>(p.active_window())); },
+         .call =
+             [](const ProbeCalls& p) { return static_cast<int>(reinterpret_cast<std::uintptr_t>(p.active_window())); },
          .result = static_cast<int>(simulator_window)},
         {.name = "an FSSound click loaded, played and released",
          .call =
@@ -323,8 +324,8 @@ TEST_F(PlatformCallsTest, SoundsAndMessagesAreRecordedAsNatively) {
 struct FailureCase {
     const char* call;
     std::function<long(const ProbeCalls&)> make_call;
-    long failure;     // what the call returns when made to fail
-    bool recorded;    // a sound call, reported as failed
+    long failure;    // what the call returns when made to fail
+    bool recorded;   // a sound call, reported as failed
 };
 
 // Opens the tone's wave file, makes one call on it and closes it again.
@@ -356,7 +357,9 @@ TEST_F(PlatformCallsTest, ACallMadeToFailReturnsWhatTheNativeStandInReturns) {
          },
          -1, false},
         {"mmioSeek",
-         [](const ProbeCalls& p) { return on_tone_file(p, [&](HMMIO f) { return long{p.mmio_seek(f, 12, SEEK_SET)}; }); },
+         [](const ProbeCalls& p) {
+             return on_tone_file(p, [&](HMMIO f) { return long{p.mmio_seek(f, 12, SEEK_SET)}; });
+         },
          -1, false},
         {"mmioDescend",
          [](const ProbeCalls& p) {
@@ -531,8 +534,8 @@ TEST_F(PlatformCallsTest, TheWaveSoundLibraryPlaysAndStopsTheToneOnTheRealDirect
     EXPECT_EQ(opened.back(), (Sound{.api = "DirectSound", .op = "play", .file = tone_file, .looping = true}));
     Sleep(100);
     probe.soundlib_play(sound);
-    EXPECT_EQ(sink_.take_sounds(), (std::vector<Sound>{tone("get_status", DSBSTATUS_PLAYING | DSBSTATUS_LOOPING),
-                                                       tone("set_position", 0)}));
+    EXPECT_EQ(sink_.take_sounds(),
+              (std::vector<Sound>{tone("get_status", DSBSTATUS_PLAYING | DSBSTATUS_LOOPING), tone("set_position", 0)}));
     EXPECT_EQ(probe.soundlib_stop(sound), 1);
     EXPECT_EQ(sink_.take_sounds(), (std::vector<Sound>{tone("stop"), tone("set_position", 0)}));
     probe.soundlib_play(sound);
@@ -660,4 +663,4 @@ TEST_F(PlatformCallsTest, FilesWrittenInTheWorkingFolderAreTakenInOrder) {
     EXPECT_TRUE(sink_.files_reported().empty()) << "panelhost reports them where it reads them";
 }
 
-}  // namespace
+}   // namespace

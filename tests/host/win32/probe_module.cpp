@@ -133,6 +133,6 @@ constexpr ProbeCalls calls = {
 };
 // clang-format on
 
-}  // namespace
+}   // namespace
 
 PROBE_API const ProbeCalls* probe_calls() { return &calls; }

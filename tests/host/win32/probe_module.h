@@ -30,7 +30,7 @@ struct ProbeCalls {
     BOOL (*play_sound)(const char* sound, DWORD flags);
     int (*message_box)(const char* text, const char* caption, UINT style);   // owned by the active window
     HWND (*active_window)();
-    int (*format_number)(char* out, int value);                               // wsprintfA "%05d"
+    int (*format_number)(char* out, int value);   // wsprintfA "%05d"
 
     HMMIO (*mmio_open)(char* file, DWORD flags);
     MMRESULT (*mmio_close)(HMMIO file);

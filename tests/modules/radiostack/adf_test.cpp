@@ -50,8 +50,8 @@ TEST_F(Adf, Adf1AloneTunesTheSimulatorWithBothWords) {
     events();
     click(g, transfer_rocker);
     EXPECT_EQ(id_values(events()), (Events{{event::adf_set, 0x20}, {event::adf_extension_set, 261}}));
-    EXPECT_EQ(lines("twinadf1.dat"), (std::vector<std::string>{"11", "0", "0", "0", "110", "0", "10", "2", "4", "5",
-                                                                "100", "0"}));
+    EXPECT_EQ(lines("twinadf1.dat"),
+              (std::vector<std::string>{"11", "0", "0", "0", "110", "0", "10", "2", "4", "5", "100", "0"}));
 }
 
 TEST_F(Adf, SimulatorFrequencyShowsUntilTheFirstTransfer) {
@@ -127,9 +127,9 @@ TEST_F(Adf, ExtensionWordBeyondTheReceiverIsTakenWithinItsRange) {
         const char* active;
         const char* saved;
     } cases[] = {
-        {261, "1000.5", "261"},      {9, "0000.9", "9"},       {265, "1000.9", "265"},
-        {123456789, "1000.9", "265"}, {300, "1000.9", "265"},  {10, "0000.9", "9"},
-        {255, "0000.9", "9"},         {-7, "0000.0", "0"},     {2147483647, "1000.9", "265"},
+        {261, "1000.5", "261"},       {9, "0000.9", "9"},     {265, "1000.9", "265"},
+        {123456789, "1000.9", "265"}, {300, "1000.9", "265"}, {10, "0000.9", "9"},
+        {255, "0000.9", "9"},         {-7, "0000.0", "0"},    {2147483647, "1000.9", "265"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("extension word " + std::to_string(static_cast<long long>(c.word)));
@@ -170,13 +170,11 @@ TEST_F(Adf, KnobsStepTheStandbyWithWraps) {
         std::vector<At> clicks;
         const char* standby;
     } cases[] = {
-        {6, 9, 9, 256, {hundreds_up}, "0299.0"},           // group 16 up: 02
-        {2, 9, 9, 0, {hundreds_down}, "1699.0"},           // group 2 down: 16
-        {9, 0, 0, 0, {hundreds_up}, "1000.0"},
-        {2, 9, 0, 0, {tens_up, units_down}, "0209.0"},
-        {2, 0, 0, 0, {tenths_down}, "0200.9"},
-        {2, 0, 0, 9, {tenths_up}, "0200.0"},
-        {0, 5, 0, 0, {hundreds_down}, "1650.0"},          // below the band: back in at the top
+        {6, 9, 9, 256, {hundreds_up}, "0299.0"},   // group 16 up: 02
+        {2, 9, 9, 0, {hundreds_down}, "1699.0"},   // group 2 down: 16
+        {9, 0, 0, 0, {hundreds_up}, "1000.0"},   {2, 9, 0, 0, {tens_up, units_down}, "0209.0"},
+        {2, 0, 0, 0, {tenths_down}, "0200.9"},   {2, 0, 0, 9, {tenths_up}, "0200.0"},
+        {0, 5, 0, 0, {hundreds_down}, "1650.0"},   // below the band: back in at the top
     };
     for (const auto& c : cases) {
         write_adf1(c.hundreds, c.tens, c.units, c.extension);
@@ -232,5 +230,5 @@ TEST_F(Adf, ModeKnob) {
     EXPECT_EQ(id_values(events()), (Events{{event::adf_mode_0, 0}}));
 }
 
-}  // namespace
-}  // namespace radiostack_testing
+}   // namespace
+}   // namespace radiostack_testing

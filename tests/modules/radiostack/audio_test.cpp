@@ -58,7 +58,9 @@ TEST_F(Audio, FirstUpdateSetsEightSelectionsOffButNotSwitch3s) {
 }
 
 TEST_F(Audio, EverySwitchSendsItsOwnSelectionAndShowsItsOwnPicture) {
-    const std::uint32_t event[] = {event::audio_switch_1, event::audio_switch_2, event::audio_switch_3, event::audio_switch_4, event::audio_switch_5, event::audio_switch_6, event::audio_switch_7, event::audio_switch_8, event::audio_switch_9};
+    const std::uint32_t event[] = {event::audio_switch_1, event::audio_switch_2, event::audio_switch_3,
+                                   event::audio_switch_4, event::audio_switch_5, event::audio_switch_6,
+                                   event::audio_switch_7, event::audio_switch_8, event::audio_switch_9};
     for (int n = 1; n <= 9; ++n) {
         Gauge& g = place_audio();
         At at = switch_at(n);
@@ -100,5 +102,5 @@ TEST_F(Audio, Switch2ClearsSwitch1WithoutAnEventForIt) {
     EXPECT_EQ(switches(g), "101000000");
 }
 
-}  // namespace
-}  // namespace radiostack_testing
+}   // namespace
+}   // namespace radiostack_testing

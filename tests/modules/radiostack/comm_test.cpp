@@ -24,8 +24,8 @@ class Comm : public RadioFixture {
 protected:
     // comm1 with its last standby record set to mhz.hundredths.
     Gauge& comm1_with_standby(int mhz, int hundredths) {
-        panel().write_file("comm1.dat", "11000\n" + std::to_string(mhz) + "\n" + std::to_string(hundredths) +
-                                            "\n1000\n118\n10\n");
+        panel().write_file("comm1.dat",
+                           "11000\n" + std::to_string(mhz) + "\n" + std::to_string(hundredths) + "\n1000\n118\n10\n");
         Gauge& g = place_radio("comm1");
         step();
         return g;
@@ -129,9 +129,9 @@ TEST_F(Comm, KnobsWrapAtTheBandEdgesAndSnapOffGridValues) {
         {125, 0, hundredths_down, "125.95"},
         {125, 95, hundredths_up, "125.00"},
         {125, 5, hundredths_up, "125.10"},
-        {125, 12, hundredths_up, "125.15"},     // off the grid: to the next grid value
+        {125, 12, hundredths_up, "125.15"},   // off the grid: to the next grid value
         {125, 12, hundredths_down, "125.10"},
-        {140, 50, mhz_down, "136.50"},          // outside the band: back in at the top
+        {140, 50, mhz_down, "136.50"},   // outside the band: back in at the top
     };
     for (const KnobCase& c : cases) {
         Gauge& g = comm1_with_standby(c.mhz, c.hundredths);
@@ -182,5 +182,5 @@ TEST_F(Comm, ChannelRockerShowsTheChannelAndLoadsItUntilItsDeadline) {
     EXPECT_EQ(active(g), "121.55");
 }
 
-}  // namespace
-}  // namespace radiostack_testing
+}   // namespace
+}   // namespace radiostack_testing

@@ -35,7 +35,9 @@ protected:
         return g;
     }
     static std::string standby(const Gauge& g) { return text(g, standby_mhz) + "." + text(g, standby_hundredths); }
-    static std::string active(const Gauge& g) { return text(g, active_mhz) + text(g, point) + text(g, active_hundredths); }
+    static std::string active(const Gauge& g) {
+        return text(g, active_mhz) + text(g, point) + text(g, active_hundredths);
+    }
 };
 
 TEST_F(Nav, TransferSendsTheStandbyWordAndTakesTheShownActive) {
@@ -191,10 +193,10 @@ TEST_F(Nav, Nav1WritesNoDmeHoldThatNobodyRegistered) {
     EXPECT_EQ(panel().get_named_raw("dme_hold"), 0u) << "the binding stays empty";
 
     nav1.kill();
-    nav1.install();                        // initialized again: the name is registered now
+    nav1.install();   // initialized again: the name is registered now
     step();
     EXPECT_EQ(panel().get_named_raw("dme_hold").value_or(0) & 0xFFFFFFFF, 1u);
 }
 
-}  // namespace
-}  // namespace radiostack_testing
+}   // namespace
+}   // namespace radiostack_testing

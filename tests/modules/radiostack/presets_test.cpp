@@ -69,14 +69,13 @@ TEST_P(ShippedFiles, HeadRecreatesTheShippedRecordsOfAMissingFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Presets, ShippedFiles,
-                         ::testing::Values(ShippedFile{"adf1", "twinadf1.dat", 3}, ShippedFile{"adf2", "twinadf2.dat", 3},
-                                           ShippedFile{"nav1", "nav1.dat", 2}, ShippedFile{"nav2", "nav2.dat", 2},
-                                           ShippedFile{"comm1", "comm1.dat", 2}, ShippedFile{"comm2", "comm2.dat", 2}),
+                         ::testing::Values(ShippedFile{"adf1", "twinadf1.dat", 3},
+                                           ShippedFile{"adf2", "twinadf2.dat", 3}, ShippedFile{"nav1", "nav1.dat", 2},
+                                           ShippedFile{"nav2", "nav2.dat", 2}, ShippedFile{"comm1", "comm1.dat", 2},
+                                           ShippedFile{"comm2", "comm2.dat", 2}),
                          [](const auto& info) { return std::string(info.param.gauge); });
 
-TEST_F(Presets, ShippedComm1FileHoldsEveryRecord) {
-    EXPECT_EQ(comm1_file(), shipped_comm1);
-}
+TEST_F(Presets, ShippedComm1FileHoldsEveryRecord) { EXPECT_EQ(comm1_file(), shipped_comm1); }
 
 TEST_F(Presets, StoreArmsOnTheFirstPressAndStoresOnTheSecondWithin90Ticks) {
     Gauge& g = comm1();
@@ -92,9 +91,9 @@ TEST_F(Presets, StoreArmsOnTheFirstPressAndStoresOnTheSecondWithin90Ticks) {
 }
 
 TEST_F(Presets, ArmedStoreLetsTheRockerPickTheChannelWithoutLoadingIt) {
-    Gauge& g = comm1();              // standby 121.50
-    click(g, store_button);          // armed
-    click(g, channel_rocker);        // channel 1 shown, its 118.10 not loaded
+    Gauge& g = comm1();         // standby 121.50
+    click(g, store_button);     // armed
+    click(g, channel_rocker);   // channel 1 shown, its 118.10 not loaded
     step();
     EXPECT_EQ(text(g, channel_digit), "1");
     EXPECT_EQ(standby(g), "121.50");
@@ -105,11 +104,11 @@ TEST_F(Presets, ArmedStoreLetsTheRockerPickTheChannelWithoutLoadingIt) {
 
 TEST_F(Presets, StorePressAfterTheArmDeadlineArmsAgain) {
     Gauge& g = comm1();
-    click(g, store_button);     // arms at tick 1
-    step(90);                   // tick 91: disarmed
+    click(g, store_button);   // arms at tick 1
+    step(90);                 // tick 91: disarmed
     click(g, channel_rocker);
     click(g, mhz_up);
-    click(g, store_button);     // arms again
+    click(g, store_button);   // arms again
     EXPECT_EQ(comm1_file(), shipped_comm1);
     click(g, store_button);
     EXPECT_EQ(lines("comm1.dat").at(4), "119");
@@ -123,7 +122,7 @@ TEST_F(Presets, StoreWithoutAChannelWritesNothing) {
     EXPECT_EQ(comm1_file(), shipped_comm1) << "no channel chosen since load";
 
     click(g, channel_rocker);
-    step(90);                   // the channel display ends
+    step(90);   // the channel display ends
     click(g, store_button);
     click(g, store_button);
     EXPECT_EQ(lines("comm1.dat").at(4), "118") << "channel display ended";
@@ -157,16 +156,16 @@ TEST_F(Presets, ChannelRockerCyclesThroughAllChannelsBackTo1) {
 
 TEST_F(Presets, LockedRockerOnlyClicksButMovesTheSaveDeadline) {
     Gauge& g = comm1();
-    click(g, channel_rocker);        // tick 1: channel 1, 118.10, save due at 91
+    click(g, channel_rocker);   // tick 1: channel 1, 118.10, save due at 91
     step(3);
     fssound("play");
-    click(g, channel_rocker);        // tick 4: locked
+    click(g, channel_rocker);   // tick 4: locked
     EXPECT_EQ(fssound("play"), std::vector<std::string>{rocker_click});
-    click(g, transfer_rocker);       // locked too
+    click(g, transfer_rocker);   // locked too
     EXPECT_TRUE(events().empty());
     step();
     EXPECT_EQ(text(g, channel_digit), "1");
-    step(86);                        // tick 91
+    step(86);   // tick 91
     EXPECT_EQ(lines("comm1.dat").at(1), "121") << "the locked press moved the save to tick 94";
     step(3);
     EXPECT_EQ(lines("comm1.dat").at(1), "118");
@@ -174,13 +173,13 @@ TEST_F(Presets, LockedRockerOnlyClicksButMovesTheSaveDeadline) {
 }
 
 TEST_F(Presets, TransferRockerLocksUntilItsDeadline) {
-    Gauge& g = comm1();              // tick 1
+    Gauge& g = comm1();   // tick 1
     events();
     click(g, transfer_rocker);
-    step(4);                         // tick 5
+    step(4);   // tick 5
     click(g, transfer_rocker);
     EXPECT_EQ(events().size(), 1u);
-    step();                          // tick 6: unlocked
+    step();   // tick 6: unlocked
     click(g, transfer_rocker);
     EXPECT_EQ(events().size(), 1u);
 }
@@ -192,7 +191,7 @@ TEST_F(Presets, RockerImagesShowWhilePressedAndReleaseWithAClick) {
     EXPECT_FALSE(g.element(transfer_image).hidden);
     EXPECT_TRUE(g.element(channel_image).hidden);
     fssound("play");
-    step(4);                         // tick 6: 5 after the press
+    step(4);   // tick 6: 5 after the press
     EXPECT_TRUE(g.element(transfer_image).hidden);
     EXPECT_EQ(fssound("play"), std::vector<std::string>{rocker_click});
     click(g, channel_rocker);
@@ -215,11 +214,11 @@ TEST_F(Presets, TransferDuringChannelDisplayExchangesAndWritesNothing) {
 
 TEST_F(Presets, SaveDeadlineWritesTheStandby90TicksAfterTheChannelRocker) {
     Gauge& g = comm1();
-    click(g, channel_rocker);        // tick 1
-    click(g, mhz_up);                // 119.10
+    click(g, channel_rocker);   // tick 1
+    click(g, mhz_up);           // 119.10
     step(89);
     EXPECT_EQ(comm1_file(), shipped_comm1);
-    step();                          // tick 91
+    step();   // tick 91
     EXPECT_EQ(lines("comm1.dat").at(1), "119");
     EXPECT_EQ(lines("comm1.dat").at(2), "10");
 }
@@ -275,11 +274,11 @@ TEST_F(Presets, MissingFileLeavesTheHeadAsItIsAndTheFirstSaveRecreatesIt) {
     panel().remove("comm1.dat");
     Gauge& g = comm1();
     EXPECT_EQ(standby(g), "  0.00");
-    click(g, transfer_rocker);       // the standby becomes 121.55
+    click(g, transfer_rocker);   // the standby becomes 121.55
     EXPECT_EQ(comm1_file(), shipped_comm1_after_transfer);
     panel().remove("comm1.dat");
     step(5);
-    click(g, channel_rocker);        // scan of a missing file: standby unchanged
+    click(g, channel_rocker);   // scan of a missing file: standby unchanged
     step();
     EXPECT_EQ(standby(g), "121.55");
 }
@@ -287,10 +286,10 @@ TEST_F(Presets, MissingFileLeavesTheHeadAsItIsAndTheFirstSaveRecreatesIt) {
 TEST_F(Presets, SaveToAFileLackingTheRecordRestoresTheShippedRecords) {
     panel().write_file("comm1.dat", "3000\n131\n20\n9");   // no last line end either
     Gauge& g = comm1();
-    click(g, channel_rocker);        // channel 1 is missing: standby stays 0
-    click(g, mhz_up);                // 118.00
+    click(g, channel_rocker);   // channel 1 is missing: standby stays 0
+    click(g, mhz_up);           // 118.00
     click(g, store_button);
-    click(g, store_button);          // stores channel 1
+    click(g, store_button);   // stores channel 1
     EXPECT_EQ(comm1_file(),
               "3000\n131\n20\n9\n"
               "11000\n121\n50\n"
@@ -301,5 +300,5 @@ TEST_F(Presets, SaveToAFileLackingTheRecordRestoresTheShippedRecords) {
               "6000\n127\n85\n");
 }
 
-}  // namespace
-}  // namespace radiostack_testing
+}   // namespace
+}   // namespace radiostack_testing

@@ -59,4 +59,4 @@ protected:
     }
 };
 
-}  // namespace radiostack_testing
+}   // namespace radiostack_testing

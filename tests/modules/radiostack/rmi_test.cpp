@@ -56,11 +56,8 @@ TEST_F(Rmi, Pointer1ShowsTheBearingToTheStation) {
         double heading, radial;
         int bearing;
     } cases[] = {
-        {0, 0, 180},
-        {90, 182 * 90, 180},
-        {0, 182 * 400, 180},   // held at 360
-        {30, 182 * 45, 195},
-        {270, 182 * 10, 280},
+        {0, 0, 180},         {90, 182 * 90, 180},  {0, 182 * 400, 180},   // held at 360
+        {30, 182 * 45, 195}, {270, 182 * 10, 280},
     };
     for (const auto& c : cases) {
         set(token::heading, c.heading);
@@ -193,7 +190,7 @@ TEST_F(Rmi, ParkedFrequenciesDifferingInTenthsOnlyAreBothTuned) {
 // per change.
 TEST_F(Rmi, ParkedFrequencyInThe1000sIsTunedOncePerChange) {
     set(token::adf_tenths_in_use, 1);
-    panel().write_file("twinadf1.dat", "11\n0\n0\n0\n110\n258\n");                    // 1000.2
+    panel().write_file("twinadf1.dat", "11\n0\n0\n0\n110\n258\n");                          // 1000.2
     panel().write_file("twinadf2.dat", "11\n0\n0\n0\n110\n261\n10\n0\n0\n0\n100\n263\n");   // 1000.5, ch 1 1000.7
     Gauge& adf1 = place_radio("adf1");
     Gauge& adf2 = place_radio("adf2");
@@ -206,13 +203,13 @@ TEST_F(Rmi, ParkedFrequencyInThe1000sIsTunedOncePerChange) {
     step(6);
     EXPECT_TRUE(events().empty()) << "sent once";
 
-    click(adf2, channel_rocker);      // channel 1, 1000.7, into the standby
-    step(91);                         // past the channel display
+    click(adf2, channel_rocker);   // channel 1, 1000.7, into the standby
+    step(91);                      // past the channel display
     click(adf2, transfer_rocker);
     step();
     EXPECT_EQ(id_values(events()), (Events{{event::adf_set, 0}, {event::adf_extension_set, 263}}));
 
-    click(adf1, transfer_rocker);     // 1000.2 parked for ADF 1
+    click(adf1, transfer_rocker);   // 1000.2 parked for ADF 1
     click(g, selector_b);
     step();
     EXPECT_EQ(id_values(events()), (Events{{event::adf_set, 0}, {event::adf_extension_set, 258}}));
@@ -267,5 +264,5 @@ TEST_F(Rmi, LightingChangeWhileUnpoweredPlacesOnlyTheSelectorPictures) {
               "------");
 }
 
-}  // namespace
-}  // namespace radiostack_testing
+}   // namespace
+}   // namespace radiostack_testing

@@ -111,8 +111,8 @@ TEST_F(Strings, NavModeLeavesSlotsThreeAndFiveInverted) {
     Gauge& g = place_strings();
     click(g, mode_area);
     step();
-    click_times(g, mode_area, 2);        // back to Normal
-    click_times(g, source_area, 2);      // Int.gauge
+    click_times(g, mode_area, 2);                            // back to Normal
+    click_times(g, source_area, 2);                          // Int.gauge
     for (int r = 1; r <= 8; ++r) click(g, format_area(r));   // real
     step();
     const char* slots[] = {"1.000", "1.000", "1.000", "0.000", "1.000", "0.000", "0.000", "1.000"};
@@ -146,5 +146,5 @@ TEST_F(Strings, Nav1PublishesItsFrequencyInTheSlots) {
     EXPECT_EQ(row(g, 3), "69.000") << "the hundredths as their BCD byte";
 }
 
-}  // namespace
-}  // namespace radiostack_testing
+}   // namespace
+}   // namespace radiostack_testing

@@ -23,8 +23,8 @@ struct Timed {
     At press;
     int ticks;
     Sign sign;
-    int element;              // shown, text: the element; file_line: the line of the file
-    const char* value;        // text: the text while running; file_line: the line while running
+    int element;         // shown, text: the element; file_line: the line of the file
+    const char* value;   // text: the text while running; file_line: the line while running
     const char* file = nullptr;
 };
 
@@ -189,5 +189,5 @@ TEST_F(TickDeadlines, NothingFallsDueThatNoPressSet) {
     EXPECT_FALSE(panel().exists("test.dat"));
 }
 
-}  // namespace
-}  // namespace radiostack_testing
+}   // namespace
+}   // namespace radiostack_testing

@@ -44,9 +44,9 @@ TEST_F(Xpndr, PairsCountInOctalWithCarry) {
         At knob;
         const char* shown;
     } cases[] = {
-        {0x0007, right_up, "0010"},   {0x0077, right_up, "0000"},  {0x0000, right_down, "0077"},
-        {0x0010, right_down, "0007"}, {0x0700, left_up, "1000"},   {0x7700, left_up, "0000"},
-        {0x0000, left_down, "7700"},  {0x1234, left_up, "1334"},   {0x7654, right_down, "7653"},
+        {0x0007, right_up, "0010"},   {0x0077, right_up, "0000"}, {0x0000, right_down, "0077"},
+        {0x0010, right_down, "0007"}, {0x0700, left_up, "1000"},  {0x7700, left_up, "0000"},
+        {0x0000, left_down, "7700"},  {0x1234, left_up, "1334"},  {0x7654, right_down, "7653"},
     };
     Gauge& g = xpndr_with_code(0);
     for (const auto& c : cases) {
@@ -96,16 +96,16 @@ TEST_F(Xpndr, IdentSendsTheCodeAndShowsIdFor270Ticks) {
     EXPECT_EQ(text(g, ident_text), " id ");
     EXPECT_FALSE(g.element(ident_image).hidden);
     fssound("play");
-    step(8);                              // tick 10
+    step(8);   // tick 10
     EXPECT_TRUE(g.element(ident_image).hidden);
     EXPECT_EQ(fssound("play"), std::vector<std::string>{tiny_click});
 
-    click(g, left_up);                    // knobs are dead during the ident period
+    click(g, left_up);   // knobs are dead during the ident period
     step();
     EXPECT_EQ(code(g), "1200");
-    step(259);                            // tick 270
+    step(259);   // tick 270
     EXPECT_EQ(text(g, ident_text), " id ");
-    step();                               // tick 271: 270 after the press
+    step();   // tick 271: 270 after the press
     EXPECT_EQ(text(g, ident_text), "    ");
     click(g, left_up);
     step();
@@ -148,7 +148,7 @@ TEST_F(Xpndr, PresetProgrammingKeepsTheShownCodeAndRecallBringsThePreset) {
     click(g, left_up);
     step();
     EXPECT_EQ(code(g), "1300");
-    click(g, recall_button);               // ignored while programming
+    click(g, recall_button);   // ignored while programming
     step();
     EXPECT_EQ(code(g), "1300");
     click(g, preset_button);
@@ -159,7 +159,7 @@ TEST_F(Xpndr, PresetProgrammingKeepsTheShownCodeAndRecallBringsThePreset) {
     click(g, right_up);
     click(g, recall_button);
     step();
-    EXPECT_EQ(code(g), "1300");            // the left pair programmed, the right pair 00
+    EXPECT_EQ(code(g), "1300");   // the left pair programmed, the right pair 00
     EXPECT_FALSE(g.element(preset_lamp).hidden);
     step(8);
     EXPECT_TRUE(g.element(preset_lamp).hidden);
@@ -178,18 +178,18 @@ TEST_F(Xpndr, RecallIsIgnoredDuringTheIdentPeriod) {
 TEST_F(Xpndr, DeadlinesPast65532FoldToTheStart) {
     Gauge& g = xpndr_with_code(0x1200);
     set(token::tick_count, 65529);
-    step();                                // tick 65530
-    click(g, ident_button);                // image due 9 ticks on: at 7 once the counter came round
+    step();                   // tick 65530
+    click(g, ident_button);   // image due 9 ticks on: at 7 once the counter came round
     step(2);
     EXPECT_FALSE(g.element(ident_image).hidden);
     set(token::tick_count, 5);
-    step();                                // tick 6
+    step();   // tick 6
     EXPECT_FALSE(g.element(ident_image).hidden);
     fssound("play");
-    step();                                // tick 7
+    step();   // tick 7
     EXPECT_TRUE(g.element(ident_image).hidden);
     EXPECT_EQ(fssound("play"), std::vector<std::string>{tiny_click});
 }
 
-}  // namespace
-}  // namespace radiostack_testing
+}   // namespace
+}   // namespace radiostack_testing

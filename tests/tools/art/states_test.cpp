@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(GoldenStates, EveryGaugeStateIsDrawnAsItsKeptPicture) {
-    ASSERT_TRUE(fs::is_directory(STATES_DIR)) << STATES_DIR << " is not there: draw it with "
+    ASSERT_TRUE(fs::is_directory(STATES_DIR)) << STATES_DIR
+                                              << " is not there: draw it with "
                                                  "`cmake --build build --target panel_art_states`";
     const auto states = panelart::draw_states(PANEL_GAUGE_DIR);
     ASSERT_GT(states.size(), 100u);
@@ -57,8 +58,8 @@ TEST(GoldenStates, EveryGaugeStateIsDrawnAsItsKeptPicture) {
             }
         }
     }
-    EXPECT_EQ(changes, 0) << changes << " of " << states.size() << " pictures of docs/art/states changed:"
-                          << changed.str()
+    EXPECT_EQ(changes, 0) << changes << " of " << states.size()
+                          << " pictures of docs/art/states changed:" << changed.str()
                           << "\nLook at them (drawn again by `cmake --build build --target panel_art_states`, "
                              "then git diff) and commit them once they are right.";
 }
@@ -93,4 +94,4 @@ TEST(GoldenStates, ComparisonCountsAndBoxesThePixelsBeyondTheTolerance) {
     EXPECT_TRUE(panelart::compare(a.get(), solid(21, 10, 0.5).get()).size_differs);
 }
 
-}  // namespace
+}   // namespace

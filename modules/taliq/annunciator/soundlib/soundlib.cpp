@@ -22,7 +22,8 @@ static_assert(sound_buffer_flags == 0xE2);
 // The DirectSound 3 description: its five fields, 20 bytes on 32-bit Windows
 // and 24 on 64-bit, where DirectSound refuses 20 as an invalid parameter. The
 // capabilities are five DWORDs on both.
-constexpr DWORD sound_buffer_description_size = offsetof(DSBUFFERDESC, lpwfxFormat) + sizeof(void*);  // the format pointer
+constexpr DWORD sound_buffer_description_size =
+    offsetof(DSBUFFERDESC, lpwfxFormat) + sizeof(void*);   // the format pointer
 constexpr DWORD sound_buffer_caps_size = 20;
 #if defined(_WIN32) && !defined(_WIN64)
 static_assert(sound_buffer_description_size == 20);
@@ -98,9 +99,7 @@ static bool sound_file_name_fits(const char* file_name) {
     return file_name != nullptr && std::strlen(file_name) <= soundlib_max_name_length;
 }
 
-static void loading_message(HWND owner, const char* text) {
-    MessageBoxA(owner, text, loading_caption, MB_ICONERROR);
-}
+static void loading_message(HWND owner, const char* text) { MessageBoxA(owner, text, loading_caption, MB_ICONERROR); }
 static void playing_message(const LoadedSound& record, const char* text) {
     MessageBoxA(record.owner, text, playing_caption, MB_OK);
 }
@@ -163,7 +162,6 @@ static void sound_discard(LoadedSound* record, const SoundBufferLock& lock) {
     sound_device_release_if_unused();
 }
 
-
 // Open over a file (bytes null) or a file's bytes in memory, known by `file_name`.
 static std::int32_t sound_open(HWND owner, const char* file_name, const void* bytes, std::uint32_t size) {
     const int entry = sound_free_entry();
@@ -174,7 +172,8 @@ static std::int32_t sound_open(HWND owner, const char* file_name, const void* by
     if (name_fits) std::strcpy(name, file_name);
     WaveSource source = {.file_name = name};
     if (bytes != nullptr) {
-        source = {.file_name = nullptr, .bytes = static_cast<HPSTR>(const_cast<void*>(bytes)),
+        source = {.file_name = nullptr,
+                  .bytes = static_cast<HPSTR>(const_cast<void*>(bytes)),
                   .size = static_cast<LONG>(size)};
     }
     if (!name_fits || !wave_is_pcm(source)) {

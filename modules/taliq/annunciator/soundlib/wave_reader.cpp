@@ -102,7 +102,6 @@ static int wave_read_data(HMMIO file, BYTE* out, std::uint32_t size) {
     return 0;
 }
 
-
 void* wave_memory_alloc(std::uint32_t bytes, bool zeroed) {
     HGLOBAL memory = GlobalAlloc(zeroed ? GHND : GMEM_MOVEABLE, bytes);
     if (memory == nullptr) return nullptr;

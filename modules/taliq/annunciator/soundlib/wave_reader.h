@@ -9,7 +9,7 @@
 // Results of the reader; 0 is success and callers only test for nonzero.
 constexpr int wave_error_out_of_memory = 0xE000;
 constexpr int wave_error_cannot_open = 0xE100;
-constexpr int wave_error_not_wave = 0xE101;        // not a wave file, or a chunk too short
+constexpr int wave_error_not_wave = 0xE101;   // not a wave file, or a chunk too short
 constexpr int wave_error_short_read = 0xE102;
 constexpr int wave_error_data_ended = 0xE103;
 

@@ -4,8 +4,10 @@
 
 static double text_update(StringElement* text) {
     const double v = text->sources[0].value.number;
-    if (v > 0.0) write_element_text(text, "%d", static_cast<int>(v));
-    else write_element_text(text, "%s", "");
+    if (v > 0.0)
+        write_element_text(text, "%d", static_cast<int>(v));
+    else
+        write_element_text(text, "%s", "");
     return v;
 }
 

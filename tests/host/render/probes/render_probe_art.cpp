@@ -16,11 +16,19 @@ void plain(const Job& j) {
 void needle(const Job& j) { pointer_from_pivot(j, colour::white, 3, false); }
 void window(const Job& j) { opening(j, j.id == 110); }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     const DrawingBook book{{"render_probe",
-                            {{100, dial}, {102, needle}, {103, plain}, {104, plain}, {105, digit_strip},
-                             {106, window}, {107, plain}, {108, plain}, {109, attitude_ball}, {110, window}}}};
+                            {{100, dial},
+                             {102, needle},
+                             {103, plain},
+                             {104, plain},
+                             {105, digit_strip},
+                             {106, window},
+                             {107, plain},
+                             {108, plain},
+                             {109, attitude_ball},
+                             {110, window}}}};
     return panelart_main(argc, argv, book);
 }

@@ -9,8 +9,8 @@
 
 namespace {
 
-using panelhost::testing::PanelFixture;
 using panelhost::testing::click_files;
+using panelhost::testing::PanelFixture;
 
 constexpr const char* module = "taliq.fueltotalizer_FS2K2";
 constexpr const char* gauge_name = "Taliq fuel totalizer for FS2K2";
@@ -315,10 +315,10 @@ TEST_F(FuelTotalizerTest, SavesTouchNoFileButTheStateFile) {
     } others[] = {
         {"a file",
          [](const std::filesystem::path& name, const std::filesystem::path&) { std::ofstream(name) << "mine"; }},
-        {"a folder", [](const std::filesystem::path& name, const std::filesystem::path&) {
-             std::filesystem::create_directory(name);
-         }},
-        {"a link to a file of the user's", [](const std::filesystem::path& name, const std::filesystem::path& folder) {
+        {"a folder", [](const std::filesystem::path& name,
+                        const std::filesystem::path&) { std::filesystem::create_directory(name); }},
+        {"a link to a file of the user's",
+         [](const std::filesystem::path& name, const std::filesystem::path& folder) {
              std::ofstream(folder / "notes.txt") << "mine";
              std::filesystem::create_symlink(folder / "notes.txt", name);
          }},
@@ -358,4 +358,4 @@ TEST_F(FuelTotalizerTest, SaveThatFailsKeepsTheOldFile) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -100,4 +100,4 @@ TEST_F(OatTest, HoverShowsTheSimulatorsTooltip) {
     EXPECT_EQ(gauge.tooltip(5, 290), "string 0xA12F");
 }
 
-}  // namespace
+}   // namespace

@@ -40,5 +40,5 @@ TEST_F(StallWarningTest, HasNoControlsSoundsOrEvents) {
     EXPECT_TRUE(sounds().empty());
 }
 
-}  // namespace
-}  // namespace panelhost::testing
+}   // namespace
+}   // namespace panelhost::testing

@@ -32,15 +32,15 @@ protected:
 struct AttitudeCase {
     double pitch;
     double supply;
-    double ball_y;    // the ball's y value; 2.8 pixels per unit
+    double ball_y;   // the ball's y value; 2.8 pixels per unit
     bool flag;
 };
 
 TEST_F(StandbyAttitudeTest, BallStopsAtItsPitchLimitAndTheFlagShowsBeyondRangeOrWithoutSupply) {
     auto& g = place_indicator();
     const AttitudeCase cases[] = {
-        {60.0, 100.0, 43.0, true},  {50.0, 100.0, 43.0, false},  {43.0, 100.0, 43.0, false},
-        {20.0, 150.0, 20.0, false}, {0.0, 99.9, 0.0, true},       {0.0, 100.0, 0.0, false},
+        {60.0, 100.0, 43.0, true},    {50.0, 100.0, 43.0, false},   {43.0, 100.0, 43.0, false},
+        {20.0, 150.0, 20.0, false},   {0.0, 99.9, 0.0, true},       {0.0, 100.0, 0.0, false},
         {-43.0, 100.0, -43.0, false}, {-50.0, 100.0, -43.0, false}, {-50.5, 100.0, -43.0, true},
         {-80.0, 0.0, -43.0, true},
     };
@@ -104,4 +104,4 @@ TEST_F(StandbyAttitudeTest, HoverShowsTheSimulatorsTooltip) {
     EXPECT_EQ(g.tooltip(180, 180), "string 0xA004");
 }
 
-}  // namespace
+}   // namespace

@@ -5,8 +5,8 @@
 
 namespace {
 
-using panelhost::testing::PanelFixture;
 using panelhost::testing::click_files;
+using panelhost::testing::PanelFixture;
 
 constexpr const char* module = "taliq.wiper";
 
@@ -68,8 +68,8 @@ protected:
     }
 
     struct EndVisit {
-        int updates = -1;      // until the arm first stood at the end; -1 if it never did
-        double blade_x = 0.0;  // at the last update there, after the end correction
+        int updates = -1;       // until the arm first stood at the end; -1 if it never did
+        double blade_x = 0.0;   // at the last update there, after the end correction
         double blade_y = 0.0;
     };
 
@@ -181,8 +181,8 @@ TEST_F(WiperTest, ParkAtRestKeepsTheWiperStill) {
 }
 
 struct ParkCase {
-    int updates_on;           // wiping before the switch goes to park
-    bool reaches_far_end;     // an outbound sweep is finished first
+    int updates_on;         // wiping before the switch goes to park
+    bool reaches_far_end;   // an outbound sweep is finished first
 };
 
 TEST_F(WiperTest, ParkInMidSweepFinishesTheCycleAndStopsAtRest) {
@@ -244,9 +244,9 @@ TEST_F(WiperTest, OnAfterParkWipesOnWithoutStopping) {
 }
 
 struct KnobClick {
-    int x, y;           // gauge pixels
-    double pointer;     // 0 slowest, 100 fastest
-    int mark_x, mark_y; // the dial mark the pointer then points at
+    int x, y;             // gauge pixels
+    double pointer;       // 0 slowest, 100 fastest
+    int mark_x, mark_y;   // the dial mark the pointer then points at
 };
 
 TEST_F(WiperTest, KnobTurnsToTheClickedPoint) {
@@ -311,7 +311,7 @@ TEST_F(WiperTest, SpeedChangeInMidSweepKeepsTheEndPositionsExact) {
     ASSERT_GT(first_far_end.updates, 0);
     ASSERT_GT(wipe_through(1.0, 40).updates, 0);
 
-    step(9);    // outbound at the slowest speed
+    step(9);                                 // outbound at the slowest speed
     drag_knob_to(knob_width, knob_height);   // one more update, now at the fastest speed
     const EndVisit far_end = wipe_through(-1.0, 40);
     EXPECT_GT(far_end.updates, 0);
@@ -325,4 +325,4 @@ TEST_F(WiperTest, SpeedChangeInMidSweepKeepsTheEndPositionsExact) {
     EXPECT_DOUBLE_EQ(rest.blade_x, rest_blade_x);
 }
 
-}  // namespace
+}   // namespace

@@ -60,4 +60,4 @@ protected:
     }
 };
 
-}  // namespace taliq_annunciator_tests
+}   // namespace taliq_annunciator_tests

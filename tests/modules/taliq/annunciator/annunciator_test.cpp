@@ -166,14 +166,13 @@ TEST_P(BetaTest, BetaLhFollowsTheBetaValueAndTheRunningEngine) {
     EXPECT_FALSE(lit(*annunciator, beta_rh));   // the right engine is not running
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BetaTest,
-    ::testing::Values(BetaCase{"beta_with_engine_running_lights", 0.5, 1.0, false, true},
-                      BetaCase{"out_of_beta_darkens", 0.0, 1.0, true, false},
-                      // Neither rule holds: the lamp keeps the picture it had.
-                      BetaCase{"beta_with_engine_stopped_keeps_lit", 0.5, 0.0, true, true},
-                      BetaCase{"beta_with_engine_stopped_keeps_dark", 0.5, 0.0, false, false}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, BetaTest,
+                         ::testing::Values(BetaCase{"beta_with_engine_running_lights", 0.5, 1.0, false, true},
+                                           BetaCase{"out_of_beta_darkens", 0.0, 1.0, true, false},
+                                           // Neither rule holds: the lamp keeps the picture it had.
+                                           BetaCase{"beta_with_engine_stopped_keeps_lit", 0.5, 0.0, true, true},
+                                           BetaCase{"beta_with_engine_stopped_keeps_dark", 0.5, 0.0, false, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(AnnunciatorTest, BetaRhUsesTheRightEngine) {
     set(token::beta_value, 0.5);
@@ -278,5 +277,5 @@ TEST_F(StartupTest, ATestClickEndsTheHold) {
     EXPECT_TRUE(lit(annunciator, oil_lh));
 }
 
-}  // namespace
-}  // namespace taliq_annunciator_tests
+}   // namespace
+}   // namespace taliq_annunciator_tests

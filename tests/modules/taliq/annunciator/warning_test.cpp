@@ -14,8 +14,8 @@ namespace {
 
 using panelhost::testing::click_files;
 
-const std::vector<std::string> open_ops = {"create_device", "set_cooperative_level", "create_buffer", "lock",
-                                           "unlock", "set_volume", "set_pan", "get_caps"};
+const std::vector<std::string> open_ops = {
+    "create_device", "set_cooperative_level", "create_buffer", "lock", "unlock", "set_volume", "set_pan", "get_caps"};
 const std::vector<std::string> tone_start_ops = {"set_volume", "get_status", "play"};
 const std::vector<std::string> tone_stop_ops = {"stop", "set_position"};
 
@@ -36,7 +36,7 @@ protected:
         step(2);
     }
     void raise_warning() { raise(token::left_oil_pressure, 5000.0); }   // oil pressure low
-    void raise_caution() { raise(token::left_torque, 1000.0); }   // over-torque
+    void raise_caution() { raise(token::left_torque, 1000.0); }         // over-torque
 
     bool shown(int index) const { return !warning->element(index).hidden; }
 
@@ -294,5 +294,5 @@ TEST_F(WarningTest, AToneThatCannotStopIsReported) {
     EXPECT_FALSE(shown(warning_lamp));
 }
 
-}  // namespace
-}  // namespace taliq_annunciator_tests
+}   // namespace
+}   // namespace taliq_annunciator_tests

@@ -46,7 +46,7 @@ TEST_F(AnnunciatorFlags, SpeedLockoutPutsBetaOutAndGivesItBackWhenSlow) {
 
     set(token::airspeed, 120);
     step();
-    set(token::beta_value, 0);     // as the simulator answers the lockout
+    set(token::beta_value, 0);   // as the simulator answers the lockout
     step(3);
     EXPECT_FALSE(lit(beta_lh));
     EXPECT_FALSE(lit(beta_rh));
@@ -68,20 +68,20 @@ TEST_F(AnnunciatorFlags, IgnitionFlagFollowsManualIgnitionUntilTheLeverIsCentred
     EXPECT_TRUE(lit(ign_start_lh));
     EXPECT_FALSE(lit(ign_start_rh));
 
-    starter.click(40, 20);    // straight up to START: the flag stays
+    starter.click(40, 20);   // straight up to START: the flag stays
     step(2);
     EXPECT_TRUE(lit(ign_start_lh));
 
-    starter.click(40, 70);    // centre
+    starter.click(40, 70);   // centre
     step(2);
     EXPECT_FALSE(lit(ign_start_lh));
 
-    starter.click(215, 60);   // right guard
-    starter.click(150, 100);  // right lever down
+    starter.click(215, 60);    // right guard
+    starter.click(150, 100);   // right lever down
     step(2);
     EXPECT_TRUE(lit(ign_start_rh));
     EXPECT_FALSE(lit(ign_start_lh));
 }
 
-}  // namespace
-}  // namespace panelhost::testing
+}   // namespace
+}   // namespace panelhost::testing

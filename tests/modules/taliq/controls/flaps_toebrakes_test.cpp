@@ -46,17 +46,10 @@ TEST_F(FlapSwitch, LeverPictureFollowsTheHandle) {
         int lever;
     };
     const Case cases[] = {
-        {16383, 0, up_lever},
-        {0, 8191, middle_lever},
-        {0, 8187, middle_lever},
-        {16383, 8195, middle_lever},
-        {8191, 8200, middle_lever},   // between positions: no change
-        {0, 8200, up_lever},
-        {0, 8186, up_lever},
-        {0, 8196, up_lever},
-        {0, 16383, down_lever},
-        {8191, 16384, down_lever},
-        {16384, 12000, down_lever},
+        {16383, 0, up_lever},        {0, 8191, middle_lever},    {0, 8187, middle_lever},
+        {16383, 8195, middle_lever}, {8191, 8200, middle_lever},   // between positions: no change
+        {0, 8200, up_lever},         {0, 8186, up_lever},        {0, 8196, up_lever},
+        {0, 16383, down_lever},      {8191, 16384, down_lever},  {16384, 12000, down_lever},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "handle " << c.from << " -> " << c.to);
@@ -122,9 +115,8 @@ TEST(FlapScale, ShownOnlyNearAPosition) {
     // The scale stands at v = 16384 - position; near up is v > 15593, near the
     // middle 6269 < v < 7449, near full v < 790.
     const Case cases[] = {
-        {0, true},        {790, true},     {791, false},   {4096, false},  {8935, false},
-        {8936, true},     {9384, true},    {10114, true},  {10115, false}, {15594, false},
-        {15595, true},    {16384, true},
+        {0, true},    {790, true},   {791, false},   {4096, false},  {8935, false}, {8936, true},
+        {9384, true}, {10114, true}, {10115, false}, {15594, false}, {15595, true}, {16384, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "flap position " << c.position);
@@ -238,5 +230,5 @@ TEST_F(ToeBrakes, FastOrBrakedBySimulatorHandsTheBrakesBack) {
     }
 }
 
-}  // namespace
-}  // namespace panelhost::testing
+}   // namespace
+}   // namespace panelhost::testing

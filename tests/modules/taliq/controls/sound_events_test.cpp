@@ -79,5 +79,5 @@ TEST_F(SwitchSounds, FractionalValueClicksInEveryUpdate) {
     EXPECT_EQ(update(), (Files{rotary}));
 }
 
-}  // namespace
-}  // namespace panelhost::testing
+}   // namespace
+}   // namespace panelhost::testing

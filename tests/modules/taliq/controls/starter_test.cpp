@@ -149,5 +149,5 @@ TEST_F(StarterPanel, EachSwitchHasItsOwnTooltip) {
     EXPECT_EQ(gauge->tooltip(150, 20), "string 0xAB64");
 }
 
-}  // namespace
-}  // namespace panelhost::testing
+}   // namespace
+}   // namespace panelhost::testing

@@ -52,10 +52,16 @@ protected:
         for (const auto& [id, raw] : sent) {
             const double v = static_cast<std::int32_t>(raw);
             switch (id) {
-                case both_power_event: set(left_power, v); set(right_power, v); break;
+                case both_power_event:
+                    set(left_power, v);
+                    set(right_power, v);
+                    break;
                 case event::left_power_lever_set: set(left_power, v); break;
                 case event::right_power_lever_set: set(right_power, v); break;
-                case both_prop_event: set(left_prop, v); set(right_prop, v); break;
+                case both_prop_event:
+                    set(left_prop, v);
+                    set(right_prop, v);
+                    break;
                 case event::left_propeller_lever_set: set(left_prop, v); break;
                 case event::right_propeller_lever_set: set(right_prop, v); break;
                 case event::left_condition_lever_set: set(left_condition, v); break;
@@ -134,8 +140,8 @@ protected:
 
 struct DragCase {
     const char* what;
-    int x, y0, y;        // press at (x, y0), drag to (x, y), gauge pixels
-    Events expected;     // what the drag sends (the press is not counted)
+    int x, y0, y;      // press at (x, y0), drag to (x, y), gauge pixels
+    Events expected;   // what the drag sends (the press is not counted)
 };
 
 void PrintTo(const DragCase& c, std::ostream* out) { *out << c.what; }
@@ -160,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"both power levers, bottom edge: just below idle", 100, 100, 243, {{both_power_event, word(-10)}}},
         DragCase{"both power levers, below the area: idle", 100, 100, 300, {{both_power_event, 0}}},
         DragCase{"left power lever, top edge: 20000", 50, 100, 0, {{event::left_power_lever_set, 20000}}},
-        DragCase{"left power lever, above the area: no upper limit", 50, 100, -50, {{event::left_power_lever_set, 24115}}},
+        DragCase{
+            "left power lever, above the area: no upper limit", 50, 100, -50, {{event::left_power_lever_set, 24115}}},
         DragCase{"left power lever, below the area", 50, 100, 300, {{event::left_power_lever_set, 0}}},
         DragCase{"right power lever, top edge: 20000", 150, 100, 0, {{event::right_power_lever_set, 20000}}},
         DragCase{"right power lever, truncated", 150, 0, 100, {{event::right_power_lever_set, 11769}}},
@@ -170,10 +177,17 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"beta range, far below: held at 700", 100, 250, 450, {{beta_event, 700}, {both_prop_event, 16384}}},
         DragCase{"beta range, above: held at 0", 100, 250, 100, {{beta_event, 0}, {both_prop_event, 16384}}},
         DragCase{"reverse range, top edge: -1", 100, 312, 312, {{beta_event, 701}, {both_power_event, word(-1)}}},
-        DragCase{"reverse range, half way: truncated toward zero", 100, 312, 376,
+        DragCase{"reverse range, half way: truncated toward zero",
+                 100,
+                 312,
+                 376,
                  {{beta_event, 701}, {both_power_event, word(-2048)}}},
-        DragCase{"reverse range, bottom edge: -4096", 100, 312, 440, {{beta_event, 701}, {both_power_event, word(-4096)}}},
-        DragCase{"reverse range, far below: held at -4096", 100, 312, 600,
+        DragCase{
+            "reverse range, bottom edge: -4096", 100, 312, 440, {{beta_event, 701}, {both_power_event, word(-4096)}}},
+        DragCase{"reverse range, far below: held at -4096",
+                 100,
+                 312,
+                 600,
                  {{beta_event, 701}, {both_power_event, word(-4096)}}},
         DragCase{"reverse range, above: held at -1", 100, 312, 250, {{beta_event, 701}, {both_power_event, word(-1)}}},
         DragCase{"both propellers, top edge: 16385", 250, 100, 50, {{both_prop_event, 16385}}},
@@ -181,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"both propellers, below: not limited", 250, 100, 450, {{both_prop_event, word(-9216)}}},
         DragCase{"left propeller", 210, 100, 210, {{event::left_propeller_lever_set, 6144}}},
         DragCase{"right propeller", 290, 100, 210, {{event::right_propeller_lever_set, 6144}}},
-        DragCase{"left condition, top edge: held at the gate", 350, 200, 130, {{event::left_condition_lever_set, 6300}}},
+        DragCase{
+            "left condition, top edge: held at the gate", 350, 200, 130, {{event::left_condition_lever_set, 6300}}},
         DragCase{"left condition, half way", 350, 200, 215, {{event::left_condition_lever_set, 3190}}},
         DragCase{"left condition, bottom edge: held at 0", 350, 200, 300, {{event::left_condition_lever_set, 0}}},
         DragCase{"right condition", 420, 200, 230, {{event::right_condition_lever_set, 2625}}}),
@@ -309,8 +324,7 @@ TEST_F(ThrottleTest, ReverseSelectedOutsideTheGaugeIsTakenUp) {
     set(right_power, -2000);
     EXPECT_EQ(update(), (Events{{both_prop_event, word(-4096)}, {beta_event, 701}}));
     EXPECT_EQ(gauge->element(left_prop_knob).y, 20481.0) << "ground range from the first update";
-    for (int i = 0; i < 10 && !update().empty(); ++i) {
-    }
+    for (int i = 0; i < 10 && !update().empty(); ++i) {}
     EXPECT_EQ(update(), Events{}) << "does not settle";
     EXPECT_EQ(pictures(), reverse_up);
     EXPECT_EQ(get(beta_value), 8355.0);
@@ -324,8 +338,8 @@ TEST_F(ThrottleTest, FullReverseBetaValueScalesWithAirspeed) {
         double knots;
         double beta;
     };
-    for (const Case c : {Case{0, 16382}, Case{12.9, 16382}, Case{13, 16382}, Case{39, 7828}, Case{65, 3837},
-                         Case{80, 2836}}) {
+    for (const Case c :
+         {Case{0, 16382}, Case{12.9, 16382}, Case{13, 16382}, Case{39, 7828}, Case{65, 3837}, Case{80, 2836}}) {
         SCOPED_TRACE(::testing::Message() << c.knots << " knots");
         set(airspeed, c.knots);
         drag(100, 312, 440);
@@ -384,5 +398,5 @@ TEST_F(ThrottleTest, SpeedLockoutInReverseParksTheReverseKnobsAtFullReverse) {
     EXPECT_EQ(gauge->element(right_reverse_knob).y, -4096.0);
 }
 
-}  // namespace
-}  // namespace panelhost::testing
+}   // namespace
+}   // namespace panelhost::testing

@@ -142,7 +142,7 @@ private:
 
 TEST_P(TorqueTest, RunningAndPoweredFollowsTheTargetWithALag) {
     running_and_powered();
-    set(twin().torque, 1000.0);   // target 1280
+    set(twin().torque, 1000.0);                             // target 1280
     EXPECT_NEAR(shown_after_step(), 1280.0 / 15.0, 1e-9);   // 85.33
     step(200);
     EXPECT_DOUBLE_EQ(shown(gauge()), 1280.0);
@@ -170,8 +170,8 @@ TEST_P(TorqueTest, WithoutPowerTheNeedleSinksToItsStopWhateverTheEngineDoes) {
 // Engine turning without burning, the propeller-driven state at 1.0 and
 // power on: the reading comes from the propeller speed.
 TEST_P(TorqueTest, PropellerDrivenReadingFollowsThePropeller) {
-    const std::pair<double, double> cases[] = {{340.0, 100.0}, {0.0, 0.0}, {399.0, 399.0 / 3.4}, {400.0, 114.0},
-                                               {2000.0, 114.0}};
+    const std::pair<double, double> cases[] = {
+        {340.0, 100.0}, {0.0, 0.0}, {399.0, 399.0 / 3.4}, {400.0, 114.0}, {2000.0, 114.0}};
     gauge();
     set(instrument_power, 1.0);
     set(twin().propeller_driven, 1.0);
@@ -219,4 +219,4 @@ TEST_P(TorqueTest, OverTorquePlaysTheSoundFailsTheEngineAndHoldsAt1800) {
 INSTANTIATE_TEST_SUITE_P(BothEngines, TorqueTest, ::testing::ValuesIn(torque_twins),
                          [](const auto& info) { return info.index == 0 ? "Left" : "Right"; });
 
-}  // namespace
+}   // namespace

@@ -40,7 +40,7 @@ struct NgTwin {
     std::uint32_t lever_full_event;
     std::uint32_t engine_failure_event;
     const char* tooltip_prefix;
-    int fire_cover;         // list index of the annunciator's FIRE lamp cover
+    int fire_cover;   // list index of the annunciator's FIRE lamp cover
     int other_fire_cover;
 };
 
@@ -58,7 +58,7 @@ const NgTwin ng_twins[] = {
 constexpr int ng_needle = 1;
 constexpr int itt_needle = 1;
 constexpr double lever_scale = (1026.0 - 515.0) / 16384.0;   // at sea level
-constexpr int power_up_updates = 37;                          // pause, running value, settle
+constexpr int power_up_updates = 37;                         // pause, running value, settle
 
 // The airspeed whose windmill target (A - 100) x 6.2 is w or just below it.
 double airspeed_for_windmill(double w) {
@@ -294,7 +294,8 @@ TEST_P(NgTest, ShutDownSpoolsDownAtFixedRatesToMinus2Percent) {
     set(twin().start_switch, 0.0);
     const auto values = shown_over(700);
     // (above, fall per update) from the top band down
-    const std::pair<double, double> bands[] = {{600, 12}, {400, 6}, {200, 3}, {100, 2.4}, {60, 1.2}, {40, 0.8}, {-20, 0.4}};
+    const std::pair<double, double> bands[] = {{600, 12}, {400, 6},  {200, 3},  {100, 2.4},
+                                               {60, 1.2}, {40, 0.8}, {-20, 0.4}};
     double before = 1026.0;
     for (double v : values) {
         if (before <= -20.0) break;
@@ -344,18 +345,16 @@ TEST_P(NgTest, ZeroTickCounterDropsTheNeedleAndTheNgHoldsAfterwards) {
 // Light-off at a given Ng: the start peak the ITT climbs to and whether the
 // one start destroys the engine.
 struct LightOffCase {
-    double ng;             // tenths of a percent; -20 is the needle at rest
+    double ng;   // tenths of a percent; -20 is the needle at rest
     double itt_peak;
     bool destroyed;
 };
 
 TEST_P(NgTest, LightOffSpeedDecidesTheStartPeakAndTheVerdict) {
     const LightOffCase cases[] = {
-        {-20.0, 1200.0, true},   // hot start
-        {24.0, 1200.0, true},
-        {30.0, 1145.0, true},
-        {100.0, 725.0, false},   // warm start: damaged, not destroyed
-        {130.0, 606.0, false},   // above 12 %: a normal start
+        {-20.0, 1200.0, true},                                                // hot start
+        {24.0, 1200.0, true},  {30.0, 1145.0, true}, {100.0, 725.0, false},   // warm start: damaged, not destroyed
+        {130.0, 606.0, false},                                                // above 12 %: a normal start
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ng);
@@ -538,22 +537,45 @@ TEST_P(NgTest, ConditionLeverIsHeldAtItsRestingPlaces) {
     using Pairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
     const LeverCase cases[] = {
         {"full at sea level", 0, 16384, 3, [](const NgTwin&) { return Pairs{}; }},
-        {"below full at sea level", 0, 10000, 3, [](const NgTwin& t) { return Pairs{{t.lever_full_event, 0}}; }},
+        {"below full at sea level", 0, 10000, 3,
+         [](const NgTwin& t) {
+             return Pairs{{t.lever_full_event, 0}};
+         }},
         {"full at 1000 m", 1000, 16384, 3,
-         [](const NgTwin& t) { return Pairs{{t.lever_setting_event, altitude_setting(1000)}}; }},
+         [](const NgTwin& t) {
+             return Pairs{{t.lever_setting_event, altitude_setting(1000)}};
+         }},
         {"at the 1000 m setting", 1000, altitude_setting(1000), 3, [](const NgTwin&) { return Pairs{}; }},
         {"full at 3000 m", 3000, 16384, 3,
-         [](const NgTwin& t) { return Pairs{{t.lever_setting_event, altitude_setting(3000)}}; }},
-        {"full at 5000 m", 5000, 16384, 3, [](const NgTwin& t) { return Pairs{{t.lever_setting_event, 6300}}; }},
+         [](const NgTwin& t) {
+             return Pairs{{t.lever_setting_event, altitude_setting(3000)}};
+         }},
+        {"full at 5000 m", 5000, 16384, 3,
+         [](const NgTwin& t) {
+             return Pairs{{t.lever_setting_event, 6300}};
+         }},
         {"at 6300 at 5000 m", 5000, 6300, 3, [](const NgTwin&) { return Pairs{}; }},
         {"between cut-off and run, switch on", 0, 3000, 3,
-         [](const NgTwin& t) { return Pairs{{t.switch_off_event, 0}, {t.cut_off_event, 0}, {t.cut_off_event, 0}}; }},
+         [](const NgTwin& t) {
+             return Pairs{{t.switch_off_event, 0}, {t.cut_off_event, 0}, {t.cut_off_event, 0}};
+         }},
         {"between cut-off and run, switch at start", 0, 3000, 4,
-         [](const NgTwin& t) { return Pairs{{t.cut_off_event, 0}, {t.cut_off_event, 0}}; }},
-        {"cut-off, switch on", 0, 0, 3, [](const NgTwin& t) { return Pairs{{t.switch_off_event, 0}}; }},
+         [](const NgTwin& t) {
+             return Pairs{{t.cut_off_event, 0}, {t.cut_off_event, 0}};
+         }},
+        {"cut-off, switch on", 0, 0, 3,
+         [](const NgTwin& t) {
+             return Pairs{{t.switch_off_event, 0}};
+         }},
         {"cut-off, switch off", 0, 0, 0, [](const NgTwin&) { return Pairs{}; }},
-        {"run, switch at 1", 0, 16384, 1, [](const NgTwin& t) { return Pairs{{t.manual_ignition_event, 0}}; }},
-        {"run, switch at 2", 0, 16384, 2, [](const NgTwin& t) { return Pairs{{t.manual_ignition_event, 0}}; }},
+        {"run, switch at 1", 0, 16384, 1,
+         [](const NgTwin& t) {
+             return Pairs{{t.manual_ignition_event, 0}};
+         }},
+        {"run, switch at 2", 0, 16384, 2,
+         [](const NgTwin& t) {
+             return Pairs{{t.manual_ignition_event, 0}};
+         }},
     };
     power_up(true);
     for (const auto& c : cases) {
@@ -570,4 +592,4 @@ TEST_P(NgTest, ConditionLeverIsHeldAtItsRestingPlaces) {
 INSTANTIATE_TEST_SUITE_P(BothEngines, NgTest, ::testing::ValuesIn(ng_twins),
                          [](const auto& info) { return info.index == 0 ? "Left" : "Right"; });
 
-}  // namespace
+}   // namespace

@@ -335,10 +335,12 @@ TEST_P(IttTest, HalfRunningFlagCountsAsRunning) {
 
 TEST_P(IttTest, TooltipNamesTheIndicatedTemperature) {
     start_engine(300.0);
-    EXPECT_EQ(itt().tooltip(150, 150), std::string(GetParam().tooltip_prefix) + "540 \xB0" "C)");
+    EXPECT_EQ(itt().tooltip(150, 150), std::string(GetParam().tooltip_prefix) +
+                                           "540 \xB0"
+                                           "C)");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, IttTest, ::testing::ValuesIn(itt_twins),
                          [](const auto& info) { return info.index == 0 ? "Left" : "Right"; });
 
-}  // namespace
+}   // namespace

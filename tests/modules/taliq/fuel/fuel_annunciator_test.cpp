@@ -28,7 +28,7 @@ private:
 
 TEST_P(TransferLamp, LitWhileTransferOnWithEmptyTank) {
     ASSERT_FALSE(lamp_lit(side()));
-    click(side().transfer);  // tank empty: the transfer is inhibited, the switch stays on
+    click(side().transfer);   // tank empty: the transfer is inhibited, the switch stays on
     step(3);
     EXPECT_TRUE(shown(side().switch_pump_on));
     EXPECT_TRUE(lamp_lit(side()));
@@ -85,5 +85,5 @@ TEST_F(FuelPanelTest, RightCockLampFollowsTheFuelPanelPlacedFirst) {
 INSTANTIATE_TEST_SUITE_P(FuelPanelSides, TransferLamp, ::testing::ValuesIn(both_sides),
                          [](const auto& info) { return std::string(info.param->name); });
 
-}  // namespace
-}  // namespace fuel_test
+}   // namespace
+}   // namespace fuel_test

@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(FuelPanelCases, BoostPump1,
 TEST_F(FuelPanelFeedTest, BoostPump1PictureFollowsTheSwitch) {
     for (const FuelSide* s : both_sides) {
         SCOPED_TRACE(s->name);
-        click(crossfeed_knob);  // open: nothing moves the switch back
+        click(crossfeed_knob);   // open: nothing moves the switch back
         click(s->pump1);
         step();
         EXPECT_TRUE(shown(s->pump1_on));
@@ -189,8 +189,7 @@ TEST_F(FuelPanelFeedTest, BoostPump1PictureFollowsTheSwitch) {
 
 // ---- transfer PUMP ON / OFF and TEST ---------------------------------------------------
 
-constexpr Arrangement ready_to_transfer = {
-    .own_selector = Tank::own_main, .own_external = 500.0, .own_state = 1.0};
+constexpr Arrangement ready_to_transfer = {.own_selector = Tank::own_main, .own_external = 500.0, .own_state = 1.0};
 
 // clang-format off
 const ClickCase transfer_cases[] = {
@@ -320,9 +319,13 @@ class CrossfeedClose : public FuelPanelFeedTest, public ::testing::WithParamInte
 
 TEST_P(CrossfeedClose, SendsEachEngineBackToItsOwnTanksAndClicksLast) {
     const CrossfeedCloseCase& c = GetParam();
-    arrange(left_side, {.crossfeed_open = true, .own_pump1 = c.left_pump1, .other_pump1 = c.right_pump1,
-                        .own_transfer = c.left_transfer, .other_transfer = c.right_transfer,
-                        .own_external = c.left_external, .other_external = c.right_external});
+    arrange(left_side, {.crossfeed_open = true,
+                        .own_pump1 = c.left_pump1,
+                        .other_pump1 = c.right_pump1,
+                        .own_transfer = c.left_transfer,
+                        .other_transfer = c.right_transfer,
+                        .own_external = c.left_external,
+                        .other_external = c.right_external});
     set(left_side.selector, 0);
     set(right_side.selector, 0);
     click(crossfeed_knob);
@@ -338,13 +341,31 @@ TEST_P(CrossfeedClose, SendsEachEngineBackToItsOwnTanksAndClicksLast) {
 
 INSTANTIATE_TEST_SUITE_P(
     FuelPanelCases, CrossfeedClose,
-    ::testing::Values(
-        CrossfeedCloseCase{"left_transfer_right_main", true, true, true, false, 500.0, 500.0,
-                           {{event::left_selector_left_external, 0}, {event::right_selector_right_main, 0}}},
-        CrossfeedCloseCase{"dry_left_external_right_transfer", true, true, true, true, 0.0, 500.0,
-                           {{event::left_selector_left_main, 0}, {event::right_selector_set, 7}}},
-        CrossfeedCloseCase{"pumps_off_cut_both", false, false, false, true, 500.0, 500.0,
-                           {{event::left_selector_off, 0}, {event::right_selector_off, 0}}}),
+    ::testing::Values(CrossfeedCloseCase{"left_transfer_right_main",
+                                         true,
+                                         true,
+                                         true,
+                                         false,
+                                         500.0,
+                                         500.0,
+                                         {{event::left_selector_left_external, 0},
+                                          {event::right_selector_right_main, 0}}},
+                      CrossfeedCloseCase{"dry_left_external_right_transfer",
+                                         true,
+                                         true,
+                                         true,
+                                         true,
+                                         0.0,
+                                         500.0,
+                                         {{event::left_selector_left_main, 0}, {event::right_selector_set, 7}}},
+                      CrossfeedCloseCase{"pumps_off_cut_both",
+                                         false,
+                                         false,
+                                         false,
+                                         true,
+                                         500.0,
+                                         500.0,
+                                         {{event::left_selector_off, 0}, {event::right_selector_off, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- selector following, crossfeed closed ------------------------------------------------
@@ -354,11 +375,11 @@ struct FollowCase {
     Tank selector;
     double own_external;
     int crossfeed_gate;
-    Events left, right;        // sent in each update
-    bool pump1_on;             // pump 1 picture
-    bool transfer_shown;       // switch at PUMP ON
-    bool crossfeed_opens_now;  // open pictures and click in this update
-    bool crossfeed_open_next;  // open pictures in the next update
+    Events left, right;         // sent in each update
+    bool pump1_on;              // pump 1 picture
+    bool transfer_shown;        // switch at PUMP ON
+    bool crossfeed_opens_now;   // open pictures and click in this update
+    bool crossfeed_open_next;   // open pictures in the next update
 };
 
 void PrintTo(const FollowCase& c, std::ostream* out) { *out << c.name; }
@@ -405,21 +426,61 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::ValuesIn(both_sides),
         ::testing::Values(
             FollowCase{"off", Tank::off, 500.0, 1, {}, {}, false, false, false, false},
-            FollowCase{"all_with_external", Tank::all, 500.0, 1, {{event::left_selector_left_external, 0}}, {{event::right_selector_set, 7}}, false, false, false,
+            FollowCase{"all_with_external",
+                       Tank::all,
+                       500.0,
+                       1,
+                       {{event::left_selector_left_external, 0}},
+                       {{event::right_selector_set, 7}},
+                       false,
+                       false,
+                       false,
                        false},
-            FollowCase{"all_dry_external", Tank::all, 0.0, 1, {{event::left_selector_left_main, 0}}, {{event::right_selector_right_main, 0}}, false, false, false,
+            FollowCase{"all_dry_external",
+                       Tank::all,
+                       0.0,
+                       1,
+                       {{event::left_selector_left_main, 0}},
+                       {{event::right_selector_right_main, 0}},
+                       false,
+                       false,
+                       false,
                        false},
             FollowCase{"own_main", Tank::own_main, 500.0, 1, {}, {}, true, false, false, false},
             FollowCase{"own_external", Tank::own_external, 500.0, 1, {}, {}, true, true, false, false},
-            FollowCase{"own_external_below_1", Tank::own_external, 0.99, 1, {{event::left_selector_left_main, 0}}, {{event::right_selector_right_main, 0}}, true, true,
-                       false, false},
+            FollowCase{"own_external_below_1",
+                       Tank::own_external,
+                       0.99,
+                       1,
+                       {{event::left_selector_left_main, 0}},
+                       {{event::right_selector_right_main, 0}},
+                       true,
+                       true,
+                       false,
+                       false},
             FollowCase{"other_main_opens_crossfeed", Tank::other_main, 500.0, 1, {}, {}, false, false, true, true},
-            FollowCase{"other_external_opens_crossfeed", Tank::other_external, 500.0, 1, {}, {}, false, false, true,
+            FollowCase{
+                "other_external_opens_crossfeed", Tank::other_external, 500.0, 1, {}, {}, false, false, true, true},
+            FollowCase{"other_main_without_gate_opens_silently",
+                       Tank::other_main,
+                       500.0,
+                       0,
+                       {},
+                       {},
+                       false,
+                       false,
+                       false,
                        true},
-            FollowCase{"other_main_without_gate_opens_silently", Tank::other_main, 500.0, 0, {}, {}, false, false,
-                       false, true},
-            FollowCase{"unknown_value_takes_own_main", Tank::unknown, 500.0, 1, {{event::left_selector_left_main, 0}}, {{event::right_selector_right_main, 0}}, false,
-                       false, false, false})),
+            FollowCase{"unknown_value_takes_own_main",
+                       Tank::unknown,
+                       500.0,
+                       1,
+                       {{event::left_selector_left_main, 0}},
+                       {{event::right_selector_right_main, 0}},
+                       false,
+                       false,
+                       false,
+                       false})),
     follow_name);
 
 TEST_F(FuelPanelFeedTest, LeftExternalRunningDryWithSelector6ReturnsToLeftMain) {
@@ -430,21 +491,28 @@ TEST_F(FuelPanelFeedTest, LeftExternalRunningDryWithSelector6ReturnsToLeftMain) 
     step(3);
     EXPECT_TRUE(sent().empty());
     set(left_side.external_quantity, 0.9);
-    step(2);  // the light update reads the quantity, the next update acts on it
+    step(2);   // the light update reads the quantity, the next update acts on it
     EXPECT_EQ(sent(), (Events{{event::left_selector_left_main, 0}}));
 }
 
 // The simulator's answer to the selector events, for stories over several updates.
 void answer_selector_events(panelhost::Panel& panel, const Events& events) {
     for (const auto& [id, value] : events) {
-        const std::uint32_t selector = id < event::right_selector_off ? token::left_fuel_selector : token::right_fuel_selector;
+        const std::uint32_t selector =
+            id < event::right_selector_off ? token::left_fuel_selector : token::right_fuel_selector;
         switch (id) {
-            case event::left_selector_off: case event::right_selector_off: panel.set(selector, 0); break;
-            case event::left_selector_all: case event::right_selector_all: panel.set(selector, 1); break;
-            case event::left_selector_left_main: case event::right_selector_left_main: panel.set(selector, 2); break;
-            case event::left_selector_right_main: case event::right_selector_right_main: panel.set(selector, 3); break;
-            case event::left_selector_left_external: case event::right_selector_left_external: panel.set(selector, 6); break;
-            case event::left_selector_set: case event::right_selector_set: panel.set(selector, value); break;
+            case event::left_selector_off:
+            case event::right_selector_off: panel.set(selector, 0); break;
+            case event::left_selector_all:
+            case event::right_selector_all: panel.set(selector, 1); break;
+            case event::left_selector_left_main:
+            case event::right_selector_left_main: panel.set(selector, 2); break;
+            case event::left_selector_right_main:
+            case event::right_selector_right_main: panel.set(selector, 3); break;
+            case event::left_selector_left_external:
+            case event::right_selector_left_external: panel.set(selector, 6); break;
+            case event::left_selector_set:
+            case event::right_selector_set: panel.set(selector, value); break;
             default: break;
         }
     }
@@ -468,7 +536,8 @@ TEST_P(DryExternal, EngineReturnsToItsMainTankOnceAndStaysThere) {
         answer_selector_events(panel(), now);
         all.insert(all.end(), now.begin(), now.end());
     }
-    EXPECT_EQ(all, (&side == &left_side ? Events{{event::left_selector_left_main, 0}} : Events{{event::right_selector_right_main, 0}}));
+    EXPECT_EQ(all, (&side == &left_side ? Events{{event::left_selector_left_main, 0}}
+                                        : Events{{event::right_selector_right_main, 0}}));
     EXPECT_EQ(get(side.selector), selector_value(side, Tank::own_main));
 }
 
@@ -492,9 +561,14 @@ class Allocation : public FuelPanelFeedTest, public ::testing::WithParamInterfac
 protected:
     void arrange_case(const AllocationCase& c) {
         arrange(left_side, {.crossfeed_open = true,
-                            .own_pump1 = c.left_pump1, .other_pump1 = c.right_pump1,
-                            .own_transfer = c.left_transfer, .other_transfer = c.right_transfer,
-                            .own_main = c.lm, .other_main = c.rm, .own_external = c.lx, .other_external = c.rx});
+                            .own_pump1 = c.left_pump1,
+                            .other_pump1 = c.right_pump1,
+                            .own_transfer = c.left_transfer,
+                            .other_transfer = c.right_transfer,
+                            .own_main = c.lm,
+                            .other_main = c.rm,
+                            .own_external = c.lx,
+                            .other_external = c.rx});
     }
 };
 
@@ -528,25 +602,25 @@ INSTANTIATE_TEST_SUITE_P(
         // both pumps 1, both transfers
         AllocationCase{"all_on_both_externals", true, true, true, true, 10.0, 10.0, usable, usable, 6, 7},
         AllocationCase{"all_on_both_mains_only", true, true, true, true, usable, usable, 10.0, 0.0, 2, 3},
-        AllocationCase{"all_on_right_external_only_left_main_dry", true, true, true, true, 10.0, usable, 0.0, usable,
-                       7, 7},
+        AllocationCase{"all_on_right_external_only_left_main_dry", true, true, true, true, 10.0, usable, 0.0, usable, 7,
+                       7},
         AllocationCase{"all_on_left_external_right_dry", true, true, true, true, usable, 10.0, usable, 10.0, 6, 6},
         AllocationCase{"all_on_left_main_only", true, true, true, true, usable, 0.0, 0.0, 0.0, 2, 2},
         AllocationCase{"all_on_nothing_usable", true, true, true, true, 10.0, 10.0, 10.0, 10.0, 2, 2},
         AllocationCase{"all_on_right_main_only", true, true, true, true, 0.0, usable, 10.0, 0.0, 3, 3},
         AllocationCase{"all_on_left_external_right_main", true, true, true, true, usable, usable, usable, 10.0, 6, 3},
-        AllocationCase{"all_on_left_external_10_is_not_usable", true, true, true, true, usable, usable, 10.0, 11.0,
-                       2, 7},
+        AllocationCase{"all_on_left_external_10_is_not_usable", true, true, true, true, usable, usable, 10.0, 11.0, 2,
+                       7},
         // both pumps 1, no transfer
         AllocationCase{"pumps_both_mains", true, true, false, false, usable, usable, usable, usable, 2, 3},
         AllocationCase{"pumps_left_main_only", true, true, false, false, usable, 10.0, usable, usable, 2, 2},
         AllocationCase{"pumps_right_main_only", true, true, false, false, 0.0, usable, 0.0, 0.0, 3, 3},
         AllocationCase{"pumps_nothing_usable_takes_right_main", true, true, false, false, 10.0, 0.0, 0.0, 0.0, 3, 3},
         // both pumps 1, left transfer
-        AllocationCase{"left_transfer_external_and_right_main", true, true, true, false, 0.0, usable, usable, usable,
-                       6, 3},
-        AllocationCase{"left_transfer_external_right_main_dry", true, true, true, false, 0.0, 10.0, usable, usable,
-                       6, 6},
+        AllocationCase{"left_transfer_external_and_right_main", true, true, true, false, 0.0, usable, usable, usable, 6,
+                       3},
+        AllocationCase{"left_transfer_external_right_main_dry", true, true, true, false, 0.0, 10.0, usable, usable, 6,
+                       6},
         AllocationCase{"left_transfer_left_main_only", true, true, true, false, usable, 10.0, 10.0, usable, 2, 2},
         AllocationCase{"left_transfer_nothing_usable", true, true, true, false, 0.0, 0.0, 0.0, 0.0, 2, 2},
         AllocationCase{"left_transfer_right_main_only", true, true, true, false, 10.0, usable, 0.0, 0.0, 3, 3},
@@ -554,18 +628,18 @@ INSTANTIATE_TEST_SUITE_P(
         // both pumps 1, right transfer
         AllocationCase{"right_transfer_left_main_right_external", true, true, false, true, usable, usable, usable,
                        usable, 2, 7},
-        AllocationCase{"right_transfer_external_left_main_dry", true, true, false, true, 10.0, 0.0, usable, usable,
-                       7, 7},
+        AllocationCase{"right_transfer_external_left_main_dry", true, true, false, true, 10.0, 0.0, usable, usable, 7,
+                       7},
         AllocationCase{"right_transfer_left_main_only", true, true, false, true, usable, 0.0, usable, 10.0, 2, 2},
         AllocationCase{"right_transfer_nothing_usable", true, true, false, true, 0.0, 10.0, 0.0, 0.0, 2, 2},
         AllocationCase{"right_transfer_right_main_only", true, true, false, true, 0.0, usable, usable, 10.0, 3, 3},
         AllocationCase{"right_transfer_both_mains", true, true, false, true, usable, usable, 0.0, 10.0, 2, 3},
         // one pump 1
-        AllocationCase{"left_pump_left_transfer_external", true, false, true, false, usable, usable, usable, usable,
-                       6, 6},
+        AllocationCase{"left_pump_left_transfer_external", true, false, true, false, usable, usable, usable, usable, 6,
+                       6},
         AllocationCase{"left_pump_left_transfer_dry", true, false, true, false, usable, usable, 10.0, usable, 2, 2},
-        AllocationCase{"right_pump_right_transfer_external", false, true, false, true, usable, usable, usable,
-                       usable, 7, 7},
+        AllocationCase{"right_pump_right_transfer_external", false, true, false, true, usable, usable, usable, usable,
+                       7, 7},
         AllocationCase{"right_pump_right_transfer_dry", false, true, false, true, usable, usable, usable, 10.0, 3, 3},
         AllocationCase{"left_pump_no_transfer", true, false, false, false, 0.0, 0.0, 0.0, 0.0, 2, 2},
         AllocationCase{"right_pump_no_transfer", false, true, false, false, 0.0, 0.0, 0.0, 0.0, 3, 3},
@@ -577,10 +651,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FuelPanelFeedTest, BothPumps1OffCutsOnlyWhatIsStillOn) {
-    arrange(left_side, {.crossfeed_open = true, .own_selector = Tank::own_main, .other_selector = Tank::other_main,
-                        .own_state = 1.0, .other_state = 1.0});
+    arrange(left_side, {.crossfeed_open = true,
+                        .own_selector = Tank::own_main,
+                        .other_selector = Tank::other_main,
+                        .own_state = 1.0,
+                        .other_state = 1.0});
     step();
-    EXPECT_EQ(sent(), (Events{{event::left_ignition_off, 0}, {event::right_ignition_off, 0}, {event::left_selector_off, 0}, {event::right_selector_off, 0}}));
+    EXPECT_EQ(sent(), (Events{{event::left_ignition_off, 0},
+                              {event::right_ignition_off, 0},
+                              {event::left_selector_off, 0},
+                              {event::right_selector_off, 0}}));
 
     set(left_side.engine_state, 0.0);
     set(left_side.selector, 0);
@@ -593,5 +673,5 @@ TEST_F(FuelPanelFeedTest, BothPumps1OffCutsOnlyWhatIsStillOn) {
     EXPECT_TRUE(sent().empty()) << "a steady state sends nothing";
 }
 
-}  // namespace
-}  // namespace fuel_test
+}   // namespace
+}   // namespace fuel_test

@@ -31,8 +31,8 @@ struct FuelSide {
     // where to click (gauge pixels)
     Spot guard, cock_switch, pump1, pump2, transfer, test, press_to_test;
     // pictures by list index
-    int cock_down, cock_up, guard_picture, light, light_pressed, switch_test, switch_off, switch_pump_on,
-        pump1_off, pump1_on, pump2_off, pump2_on;
+    int cock_down, cock_up, guard_picture, light, light_pressed, switch_test, switch_off, switch_pump_on, pump1_off,
+        pump1_on, pump2_off, pump2_on;
     const char* guard_open_sound;
     double full_level;
     int flash_period;
@@ -106,4 +106,4 @@ private:
     panelhost::Gauge* gauge_ = nullptr;
 };
 
-}  // namespace fuel_test
+}   // namespace fuel_test

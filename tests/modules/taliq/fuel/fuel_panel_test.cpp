@@ -53,8 +53,8 @@ TEST_F(FuelPanelTest, HasTwentyEightElements) { EXPECT_EQ(gauge().element_count(
 
 // Pixels between neighbouring areas belong to none of them.
 TEST_F(FuelPanelTest, GapsBetweenAreasDoNothing) {
-    for (const Spot spot : {Spot{79, 60}, Spot{342, 60}, Spot{210, 10}, Spot{210, 90}, Spot{150, 75},
-                            Spot{140, 275}, Spot{125, 260}}) {
+    for (const Spot spot :
+         {Spot{79, 60}, Spot{342, 60}, Spot{210, 10}, Spot{210, 90}, Spot{150, 75}, Spot{140, 275}, Spot{125, 260}}) {
         click(spot);
         EXPECT_TRUE(sent().empty()) << spot.x << ", " << spot.y;
         EXPECT_TRUE(clicks().empty()) << spot.x << ", " << spot.y;
@@ -85,7 +85,7 @@ TEST_P(EachSide, GuardOpensThenCockSwitchClosesCockAndCutsEngineState) {
 TEST_P(EachSide, CockSwitchOpensClosedCockWithoutCuttingEngineState) {
     set(side().cock, 0.0);
     click(side().guard);
-    step(2);  // the lever follows the cock token one update after reading it
+    step(2);   // the lever follows the cock token one update after reading it
     EXPECT_TRUE(shown(side().cock_down));
     EXPECT_TRUE(hidden(side().cock_up));
     drain();
@@ -101,7 +101,7 @@ TEST_P(EachSide, GuardClosesOnlyOverAnOpenCock) {
     step();
     drain();
 
-    click(side().guard);  // cock closed: refused silently
+    click(side().guard);   // cock closed: refused silently
     step();
     EXPECT_TRUE(clicks().empty());
     EXPECT_TRUE(hidden(side().guard_picture));
@@ -265,19 +265,18 @@ std::string hold_off_name(const ::testing::TestParamInfo<std::tuple<const FuelSi
     return std::string(std::get<0>(info.param)->name) + "_" + std::get<1>(info.param).name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FuelPanelSelectors, HoldOff,
-    ::testing::Combine(::testing::ValuesIn(both_sides),
-                       ::testing::Values(HoldOffCase{"selector_off", 0, 0, false},
-                                         HoldOffCase{"selector_all", 1, 1, false},
-                                         HoldOffCase{"selector_unknown", 4, 4, false},
-                                         HoldOffCase{"own_main", 2, 3, false},
-                                         HoldOffCase{"crossfeed_open", 0, 0, true})),
-    hold_off_name);
+INSTANTIATE_TEST_SUITE_P(FuelPanelSelectors, HoldOff,
+                         ::testing::Combine(::testing::ValuesIn(both_sides),
+                                            ::testing::Values(HoldOffCase{"selector_off", 0, 0, false},
+                                                              HoldOffCase{"selector_all", 1, 1, false},
+                                                              HoldOffCase{"selector_unknown", 4, 4, false},
+                                                              HoldOffCase{"own_main", 2, 3, false},
+                                                              HoldOffCase{"crossfeed_open", 0, 0, true})),
+                         hold_off_name);
 
 TEST_P(EachSide, PressToTestLightsForSeventeenUpdatesWithClicks) {
     click(side().press_to_test);
-    click(side().press_to_test);  // a second press does not click again
+    click(side().press_to_test);   // a second press does not click again
     EXPECT_EQ(clicks(), Files{"sound\\ZOLT_Click3.wav"});
     for (int update = 1; update <= 17; ++update) {
         step();
@@ -337,5 +336,5 @@ TEST_P(EachSide, LightsAreNotDrawnUnderFailure20) {
 INSTANTIATE_TEST_SUITE_P(FuelPanelSides, EachSide, ::testing::ValuesIn(both_sides), side_name);
 INSTANTIATE_TEST_SUITE_P(FuelPanelSides, TransferLight, ::testing::ValuesIn(both_sides), side_name);
 
-}  // namespace
-}  // namespace fuel_test
+}   // namespace
+}   // namespace fuel_test

@@ -67,12 +67,12 @@ struct WaveShape {
     std::string riff = "RIFF";
     std::string form = "WAVE";
     std::uint16_t format_tag = 1;
-    std::uint32_t fmt_size = 16;          // bytes of the "fmt " chunk (PCM: 16 or fewer)
-    std::uint16_t extra_count = 0;        // non-PCM: extra format bytes after the count
-    bool list_chunks = false;             // LIST chunks before "fmt " and before "data"
+    std::uint32_t fmt_size = 16;     // bytes of the "fmt " chunk (PCM: 16 or fewer)
+    std::uint16_t extra_count = 0;   // non-PCM: extra format bytes after the count
+    bool list_chunks = false;        // LIST chunks before "fmt " and before "data"
     bool with_data = true;
     std::uint32_t data_bytes = 64;
-    std::uint32_t data_claim = 0;         // size written in the header; 0: data_bytes
+    std::uint32_t data_claim = 0;   // size written in the header; 0: data_bytes
 };
 
 void put32(std::string& out, std::uint32_t v) {
@@ -93,11 +93,11 @@ void chunk(std::string& out, const std::string& id, const std::string& body, std
 std::string wave_bytes(const WaveShape& shape) {
     std::string format;
     put16(format, shape.format_tag);
-    put16(format, 1);          // channels
-    put32(format, 22050);      // samples per second
-    put32(format, 44100);      // average bytes per second
-    put16(format, 2);          // block align
-    put16(format, 16);         // bits per sample
+    put16(format, 1);       // channels
+    put32(format, 22050);   // samples per second
+    put32(format, 44100);   // average bytes per second
+    put16(format, 2);       // block align
+    put16(format, 16);      // bits per sample
     if (shape.format_tag != 1) {
         put16(format, shape.extra_count);
         format += std::string(shape.extra_count, '\x5A');
@@ -226,8 +226,8 @@ TEST_F(SoundlibTest, SoundsShareOneDeviceUntilTheLastIsClosed) {
     const std::int32_t first = open_tone();
     const std::int32_t second = soundlib_open(owner, tone);
     EXPECT_EQ(second, 2);
-    EXPECT_EQ(ops(), (std::vector<std::string>{"set_cooperative_level", "create_buffer", "lock", "unlock",
-                                               "set_volume", "set_pan", "get_caps"}));
+    EXPECT_EQ(ops(), (std::vector<std::string>{"set_cooperative_level", "create_buffer", "lock", "unlock", "set_volume",
+                                               "set_pan", "get_caps"}));
     soundlib_close(first);
     EXPECT_EQ(ops(), (std::vector<std::string>{"stop", "release_buffer"}));
     // The freed entry is taken again while another sound is loaded.
@@ -266,7 +266,7 @@ TEST_F(SoundlibTest, AFileWithChunksToSkipAndAnOddDataSizeLoadsAllItsData) {
 struct RefusedFile {
     const char* what;
     WaveShape shape;
-    const char* name;          // opened as "sound\\<name>"; the shape is written as "refused.wav"
+    const char* name;   // opened as "sound\\<name>"; the shape is written as "refused.wav"
     const char* message;
 };
 
@@ -297,10 +297,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedFile{"not_pcm", {.format_tag = 2, .extra_count = 32}, "refused.wav", invalid},
                       RefusedFile{"short_fmt_chunk", {.fmt_size = 14}, "refused.wav", invalid},
                       RefusedFile{"no_data_chunk", {.with_data = false}, "refused.wav", unreadable},
-                      RefusedFile{"data_ends_early", {.data_bytes = 64, .data_claim = 200}, "refused.wav",
-                                  unreadable},
-                      RefusedFile{"data_size_beyond_memory", {.data_bytes = 64, .data_claim = 0xFFFFFFF0u},
-                                  "refused.wav", unreadable}),
+                      RefusedFile{"data_ends_early", {.data_bytes = 64, .data_claim = 200}, "refused.wav", unreadable},
+                      RefusedFile{"data_size_beyond_memory",
+                                  {.data_bytes = 64, .data_claim = 0xFFFFFFF0u},
+                                  "refused.wav",
+                                  unreadable}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // The record keeps 255 characters; a longer name is refused even when it
@@ -330,8 +331,8 @@ TEST_F(SoundlibTest, ANameOfAtMost255CharactersIsKeptAndALongerOneRefused) {
 
 struct FailingOpenCall {
     const char* call;
-    int nth;                   // which call of it in this Open fails
-    const char* message;       // nullptr: none
+    int nth;               // which call of it in this Open fails
+    const char* message;   // nullptr: none
 };
 
 class FailingOpenCallTest : public SoundlibTest, public ::testing::WithParamInterface<FailingOpenCall> {};
@@ -368,26 +369,22 @@ TEST_P(FailingOpenCallTest, FailsTheOpenAndLeavesNothingBehind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, FailingOpenCallTest,
-    ::testing::Values(FailingOpenCall{"mmioOpenA", 1, invalid},      // the format check
-                      FailingOpenCall{"GlobalAlloc", 1, invalid},    // the format check's format block
+    ::testing::Values(FailingOpenCall{"mmioOpenA", 1, invalid},     // the format check
+                      FailingOpenCall{"GlobalAlloc", 1, invalid},   // the format check's format block
                       FailingOpenCall{"GlobalAlloc", 2, "Kann keinen Speicher allokieren"},   // the record
-                      FailingOpenCall{"mmioOpenA", 2, unreadable},   // the reader
-                      FailingOpenCall{"GlobalAlloc", 3, unreadable}, // the reader's format block
-                      FailingOpenCall{"GlobalAlloc", 4, unreadable}, // the wave data
+                      FailingOpenCall{"mmioOpenA", 2, unreadable},                            // the reader
+                      FailingOpenCall{"GlobalAlloc", 3, unreadable},   // the reader's format block
+                      FailingOpenCall{"GlobalAlloc", 4, unreadable},   // the wave data
                       FailingOpenCall{"acmMetrics", 1, "ACM Metrics failed, aborting"},
                       FailingOpenCall{"DirectSoundCreate", 1, nullptr},
-                      FailingOpenCall{"CreateSoundBuffer", 1, nullptr},
-                      FailingOpenCall{"Lock", 1, nullptr},
-                      FailingOpenCall{"Unlock", 1, nullptr},
-                      FailingOpenCall{"SetVolume", 1, nullptr},
-                      FailingOpenCall{"SetPan", 1, nullptr},
-                      FailingOpenCall{"GetCaps", 1, nullptr},
-                      FailingOpenCall{"mmioDescend", 1, invalid},    // the format check's RIFF chunk
-                      FailingOpenCall{"mmioRead", 1, invalid},       // the format check's "fmt " bytes
+                      FailingOpenCall{"CreateSoundBuffer", 1, nullptr}, FailingOpenCall{"Lock", 1, nullptr},
+                      FailingOpenCall{"Unlock", 1, nullptr}, FailingOpenCall{"SetVolume", 1, nullptr},
+                      FailingOpenCall{"SetPan", 1, nullptr}, FailingOpenCall{"GetCaps", 1, nullptr},
+                      FailingOpenCall{"mmioDescend", 1, invalid},   // the format check's RIFF chunk
+                      FailingOpenCall{"mmioRead", 1, invalid},      // the format check's "fmt " bytes
                       FailingOpenCall{"GlobalLock", 1, invalid},
-                      FailingOpenCall{"mmioSeek", 1, unreadable},    // back to the RIFF form's chunks
-                      FailingOpenCall{"mmioGetInfo", 1, unreadable},
-                      FailingOpenCall{"mmioAdvance", 1, unreadable},
+                      FailingOpenCall{"mmioSeek", 1, unreadable},   // back to the RIFF form's chunks
+                      FailingOpenCall{"mmioGetInfo", 1, unreadable}, FailingOpenCall{"mmioAdvance", 1, unreadable},
                       FailingOpenCall{"mmioSetInfo", 1, unreadable},
                       // Without a cooperative level the device makes no buffers.
                       FailingOpenCall{"SetCooperativeLevel", 1, nullptr}),
@@ -470,11 +467,11 @@ TEST_F(SoundlibTest, HandlesWithoutASoundDoNothing) {
 
 struct FailingPlayCall {
     const char* what;
-    bool playing_first;        // the sound is started before the failing call
+    bool playing_first;   // the sound is started before the failing call
     const char* call;
-    bool stop;                 // the failing operation: Stop, else Play
+    bool stop;   // the failing operation: Stop, else Play
     std::int32_t result;
-    const char* message;       // nullptr: none
+    const char* message;   // nullptr: none
     std::vector<std::string> ops;
     std::int32_t stop_after;   // what a following Stop returns
 };
@@ -505,15 +502,27 @@ INSTANTIATE_TEST_SUITE_P(
     Calls, FailingPlayCallTest,
     ::testing::Values(
         FailingPlayCall{"play_fails", false, "Play", false, 1, "Cannot start playing", {"get_status", "play!"}, 0},
-        FailingPlayCall{"rewind_on_play_fails", true, "SetCurrentPosition", false, 1, "Cannot set current position",
-                        {"get_status", "set_position!"}, 1},
+        FailingPlayCall{"rewind_on_play_fails",
+                        true,
+                        "SetCurrentPosition",
+                        false,
+                        1,
+                        "Cannot set current position",
+                        {"get_status", "set_position!"},
+                        1},
         // Status unknown: started as if it were not playing.
         FailingPlayCall{"status_fails", false, "GetStatus", false, 1, nullptr, {"get_status!", "play"}, 1},
         // Still marked playing, so a second Stop tries again.
         FailingPlayCall{"stop_fails", true, "Stop", true, 0, "Cannot stop sound", {"stop!"}, 1},
         // Stopped, only not rewound: nothing left to stop.
-        FailingPlayCall{"rewind_on_stop_fails", true, "SetCurrentPosition", true, 0, "Cannot set current position",
-                        {"stop", "set_position!"}, 0}),
+        FailingPlayCall{"rewind_on_stop_fails",
+                        true,
+                        "SetCurrentPosition",
+                        true,
+                        0,
+                        "Cannot set current position",
+                        {"stop", "set_position!"},
+                        0}),
     [](const auto& info) { return std::string(info.param.what); });
 
-}  // namespace
+}   // namespace

@@ -24,4 +24,4 @@ private:
     HANDLE event_;
 };
 
-}  // namespace testing::internal
+}   // namespace testing::internal
