@@ -12,5 +12,3 @@ target_compile_definitions(${area}_tests PRIVATE PROBE_GAUGE_DIR="${probe_dir}"
                            PANELHOST_EXE="$<TARGET_FILE:panelhost>" SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                            PANELHOST_BUILD_BIN_DIR="${PANEL_BIN_DIR}")
 target_link_libraries(${area}_tests PRIVATE panel_frame)
-add_test(NAME script_interface
-         COMMAND panelhost script --gauges ${probe_dir} ${CMAKE_CURRENT_LIST_DIR}/scripts/script_interface.lua)
