@@ -76,35 +76,15 @@ void draw_module(const Arguments& args, const std::string& name, const DrawingBo
     for (const int id : ids) {
         const panelhost::BitmapInfo& info = *module.bitmaps().find(id);
         const LineHint line = split_hint(info.description);
-        Surface s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, info.size.width, info.size.height));
-        {
-            Context cr(cairo_create(s.get()));
-            set(cr.get(), colour::clear);
-            cairo_paint(cr.get());
-            auto uses = art.uses.find(id);
-            const Job job{cr.get(),
-                          id,
-                          double(info.size.width),
-                          double(info.size.height),
-                          line.text,
-                          uses != art.uses.end() ? uses->second : none,
-                          art};
-            drawings.at(id)(job);
-        }
-        cairo_surface_flush(s.get());
-        panelhost::render::write_png(s.get(), folder / (std::to_string(id) + ".png"));
-        if (args.detail > 1) {
-            // The same drawing at k times the pixels, for a picture shown
-            // larger than its size: drawn again rather than enlarged.
-            const int k = args.detail;
-            const fs::path detail_folder = folder / (std::to_string(k) + "x");
-            fs::create_directories(detail_folder);
-            Surface d(cairo_image_surface_create(CAIRO_FORMAT_RGB24, info.size.width * k, info.size.height * k));
+        // The drawing at k times the picture's pixels: drawn again at each
+        // size rather than enlarged.
+        auto draw_at = [&](int k) {
+            Surface drawn(cairo_image_surface_create(CAIRO_FORMAT_RGB24, info.size.width * k, info.size.height * k));
             {
-                Context cr(cairo_create(d.get()));
+                Context cr(cairo_create(drawn.get()));
                 set(cr.get(), colour::clear);
                 cairo_paint(cr.get());
-                cairo_scale(cr.get(), k, k);
+                if (k != 1) cairo_scale(cr.get(), k, k);
                 auto uses = art.uses.find(id);
                 const Job job{cr.get(),
                               id,
@@ -115,8 +95,17 @@ void draw_module(const Arguments& args, const std::string& name, const DrawingBo
                               art};
                 drawings.at(id)(job);
             }
-            cairo_surface_flush(d.get());
-            panelhost::render::write_png(d.get(), detail_folder / (std::to_string(id) + ".png"));
+            cairo_surface_flush(drawn.get());
+            return drawn;
+        };
+        Surface s = draw_at(1);
+        panelhost::render::write_png(s.get(), folder / (std::to_string(id) + ".png"));
+        if (args.detail > 1) {
+            // For a picture shown larger than its size.
+            const fs::path detail_folder = folder / (std::to_string(args.detail) + "x");
+            fs::create_directories(detail_folder);
+            const Surface detail = draw_at(args.detail);
+            panelhost::render::write_png(detail.get(), detail_folder / (std::to_string(id) + ".png"));
         }
         if (args.resources) {
             write_bmp(s.get(), folder / (std::to_string(id) + ".bmp"));
